@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test with ctest (offscreen).
+# Extra arguments go to ctest, e.g. `scripts/test.sh -R recipients_`.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/build.sh"
+build="${BUILD_DIR:-$root/build}"
+export QT_QPA_PLATFORM=offscreen
+export QTWEBENGINE_DISABLE_SANDBOX=1
+cd "$build"
+ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -1,0 +1,110 @@
+#include "platform/Folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+namespace {
+
+QString &programFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+QString &dataFolderValue()
+{
+    static QString folder;
+    return folder;
+}
+
+QString &tempFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+constexpr QFileDevice::Permissions OwnerOnly =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+} // namespace
+
+QString Folders::withSlash(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(u'/'))
+        return folder;
+    return folder + u'/';
+}
+
+QString Folders::programFolder()
+{
+    if (!programFolderOverride().isEmpty())
+        return programFolderOverride();
+    return withSlash(QCoreApplication::applicationDirPath());
+}
+
+void Folders::setProgramFolder(const QString &folder)
+{
+    programFolderOverride() = withSlash(folder);
+}
+
+QString Folders::applicationDataFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+}
+
+bool Folders::makePrivateFolder(const QString &folder)
+{
+    QDir dir(folder);
+    if (!dir.exists() && !QDir().mkpath(folder))
+        return false;
+    return QFile::setPermissions(folder, OwnerOnly);
+}
+
+QString Folders::createDataFolder()
+{
+    const QString appData = applicationDataFolder();
+    if (!appData.isEmpty()) {
+        const QString brisvane = withSlash(appData) + QStringLiteral("Brisvane/");
+        const QString folder = brisvane + QStringLiteral("Postrider Lindel/");
+        if (!QDir(brisvane).exists())
+            makePrivateFolder(brisvane);
+        if (!QDir(folder).exists())
+            makePrivateFolder(folder);
+        return folder;
+    }
+    // The program folder belongs to root once installed, so the fallback lives in
+    // the user's home folder under the same name.
+    const QString folder = withSlash(QDir::homePath()) + QStringLiteral("Application Data/");
+    if (!QDir(folder).exists())
+        makePrivateFolder(folder);
+    return folder;
+}
+
+QString Folders::dataFolder()
+{
+    return dataFolderValue();
+}
+
+void Folders::setDataFolder(const QString &folder)
+{
+    dataFolderValue() = withSlash(folder);
+}
+
+QString Folders::tempFolder()
+{
+    QString folder = tempFolderOverride();
+    if (folder.isEmpty()) {
+        const QString cache =
+            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+        folder = withSlash(cache) + QStringLiteral("Brisvane/Postrider Lindel/Temp/");
+    }
+    makePrivateFolder(folder);
+    return folder;
+}
+
+void Folders::setTempFolder(const QString &folder)
+{
+    tempFolderOverride() = withSlash(folder);
+}

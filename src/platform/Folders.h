@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QString>
+
+// The program's folders. Paths that name a folder end in "/".
+class Folders
+{
+public:
+    // The folder of the shipped files (Group.mdb, help, pictures): the executable's
+    // folder unless a test or an installation says otherwise.
+    static QString programFolder();
+    static void setProgramFolder(const QString &folder);
+
+    // The per-user application-data folder, the stand-in of the system's: the XDG data
+    // folder. Empty when the system names none.
+    static QString applicationDataFolder();
+
+    // Works out and creates the data folder (0700): "Brisvane/Postrider Lindel/" under
+    // the application-data folder, or "Application Data/" under the user's home folder
+    // when there is none. Returns the path ending in "/"; does not set DataFolder.
+    static QString createDataFolder();
+
+    // DataFolder: set once at start-up, read everywhere after.
+    static QString dataFolder();
+    static void setDataFolder(const QString &folder);
+
+    // A private temporary folder for this user (0700, created on demand), in place of
+    // the shared system folder, so the fixed temporary names ("Preview.htm",
+    // "Preview.eml", ...) never sit where another user can reach them.
+    static QString tempFolder();
+    static void setTempFolder(const QString &folder);
+
+    // Creates the folder (and its parents) with owner-only access. False when it fails.
+    static bool makePrivateFolder(const QString &folder);
+
+    // Appends "/" when missing.
+    static QString withSlash(const QString &folder);
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/SettingsStore.h"
+
+#include <QMap>
+#include <QPair>
+
+// Test double: settings kept in memory.
+class MemorySettingsStore : public SettingsStore
+{
+public:
+    QString GetSetting(const QString &section, const QString &key,
+                       const QString &defaultValue = QString()) const override;
+    void SaveSetting(const QString &section, const QString &key, const QString &value) override;
+    void DeleteSection(const QString &section) override;
+    bool HasSetting(const QString &section, const QString &key) const override;
+
+private:
+    QMap<QPair<QString, QString>, QString> m_values;
+};

@@ -1,0 +1,128 @@
+#include "platform/QtUserPrompts.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QUrl>
+
+namespace {
+
+QMessageBox::Icon toQtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Critical: return QMessageBox::Critical;
+    case MessageIcon::Question: return QMessageBox::Question;
+    case MessageIcon::Exclamation: return QMessageBox::Warning;
+    case MessageIcon::Information: return QMessageBox::Information;
+    case MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons toQtButtons(MessageButtons buttons)
+{
+    switch (buttons) {
+    case MessageButtons::Ok: return QMessageBox::Ok;
+    case MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageButtons::RetryCancel: return QMessageBox::Retry | QMessageBox::Cancel;
+    case MessageButtons::AbortRetryIgnore:
+        return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton toQtButton(MessageAnswer answer)
+{
+    switch (answer) {
+    case MessageAnswer::Ok: return QMessageBox::Ok;
+    case MessageAnswer::Cancel: return QMessageBox::Cancel;
+    case MessageAnswer::Yes: return QMessageBox::Yes;
+    case MessageAnswer::No: return QMessageBox::No;
+    case MessageAnswer::Retry: return QMessageBox::Retry;
+    case MessageAnswer::Abort: return QMessageBox::Abort;
+    case MessageAnswer::Ignore: return QMessageBox::Ignore;
+    }
+    return QMessageBox::NoButton;
+}
+
+MessageAnswer fromQtButton(int button)
+{
+    switch (button) {
+    case QMessageBox::Ok: return MessageAnswer::Ok;
+    case QMessageBox::Yes: return MessageAnswer::Yes;
+    case QMessageBox::No: return MessageAnswer::No;
+    case QMessageBox::Retry: return MessageAnswer::Retry;
+    case QMessageBox::Abort: return MessageAnswer::Abort;
+    case QMessageBox::Ignore: return MessageAnswer::Ignore;
+    default: return MessageAnswer::Cancel;
+    }
+}
+
+QString initialPath(const FileDialogRequest &request)
+{
+    if (request.fileName.isEmpty())
+        return request.folder;
+    if (request.folder.isEmpty() || QFileInfo(request.fileName).isAbsolute())
+        return request.fileName;
+    return request.folder + u'/' + request.fileName;
+}
+
+} // namespace
+
+MessageAnswer QtUserPrompts::messageBox(const QString &text, MessageIcon icon,
+                                        MessageButtons buttons, const QString &caption,
+                                        MessageAnswer defaultAnswer)
+{
+    QMessageBox box(toQtIcon(icon), caption, text, toQtButtons(buttons), parentWindow());
+    const auto def = toQtButton(defaultAnswer);
+    if (box.standardButtons() & def)
+        box.setDefaultButton(def);
+    return fromQtButton(box.exec());
+}
+
+QString QtUserPrompts::openFileName(const FileDialogRequest &request)
+{
+    return QFileDialog::getOpenFileName(parentWindow(), request.title, initialPath(request),
+                                        request.filter);
+}
+
+QStringList QtUserPrompts::openFileNames(const FileDialogRequest &request)
+{
+    return QFileDialog::getOpenFileNames(parentWindow(), request.title, initialPath(request),
+                                         request.filter);
+}
+
+QString QtUserPrompts::saveFileName(const FileDialogRequest &request)
+{
+    QFileDialog dialog(parentWindow(), request.title, initialPath(request), request.filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
+}
+
+QString QtUserPrompts::folderName(const QString &title, const QString &folder)
+{
+    return QFileDialog::getExistingDirectory(parentWindow(), title, folder);
+}
+
+bool QtUserPrompts::printDialog(QPrinter *printer)
+{
+    QPrintDialog dialog(printer, parentWindow());
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool QtUserPrompts::openWithDefaultProgram(const QString &pathOrUrl)
+{
+    const QUrl url = QFileInfo::exists(pathOrUrl) ? QUrl::fromLocalFile(pathOrUrl)
+                                                  : QUrl(pathOrUrl, QUrl::StrictMode);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
