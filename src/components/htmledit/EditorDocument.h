@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+// The members of the message editor that the rest of the program uses: the main
+// window's document as the sending run, the preview, the content tools and the
+// message tools see it. `HtmlEditor` implements it on the real engine; tests use
+// an in-memory stand-in. Every call returns with the document as it is after all
+// earlier calls.
+class EditorDocument
+{
+public:
+    virtual ~EditorDocument() = default;
+
+    // The file the document was loaded from or last saved to; empty when it has none.
+    virtual QString CurrentDocumentPath() const = 0;
+    // Writes the whole document (head included) as HTML; after success the
+    // document's path is `path` and it is no longer dirty.
+    virtual bool SaveDocument(const QString &path) = 0;
+    virtual bool LoadDocument(const QString &path) = 0;
+    virtual void NewDocument() = 0;
+    virtual bool IsDirty() const = 0;
+
+    // The whole HTML source; putting it replaces the whole document.
+    virtual QString DocumentHTML() const = 0;
+    virtual void setDocumentHTML(const QString &html) = 0;
+
+    // The body's text without markup, CR LF line breaks; pictures contribute nothing.
+    virtual QString outerText() const = 0;
+    // The text of the title element, empty when there is none.
+    virtual QString title() const = 0;
+
+    // Page colours ("#rrggbb" or empty): "bgColor", "fgColor", "linkColor",
+    // "vlinkColor", "alinkColor".
+    virtual QString pageColor(const QString &name) const = 0;
+    virtual void setPageColor(const QString &name, const QString &color) = 0;
+
+    // Inserts HTML at the caret, replacing a selection; does nothing, and reports
+    // nothing, when there is no text range.
+    virtual void pasteHTML(const QString &html) = 0;
+};
