@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// The one rule that decides whether a text is an acceptable e-mail address: the
+// pattern is sought anywhere in the text, not anchored.
+inline constexpr char EmailPattern[] =
+    R"(([a-zA-Z0-9_\-\.]+)@([a-zA-Z0-9_\-\.]+)\.([a-zA-Z]{2,5}))";
+
+// True when the text holds an address; otherwise tells the user "Invalid email address."
+// (exclamation, OK) and answers false once the message is dismissed.
+bool IsValidEmail(const QString &address);
+
+// The same answer without any message.
+bool IsValidEmailQuiet(const QString &address);

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "recipients/RecordSet.h"
+#include "recipients/SqlCipherConnection.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// What `FindGroupId` reads of a group's row: its id (0 when there is no such group)
+// and its ordering text (Null when the row holds none).
+struct GroupLookup
+{
+    qint64 id = 0;
+    QVariant sortSql;
+};
+
+// The four ways `SearchRecipients` compares, as the search window's list names them.
+enum class SearchComparison { Equals, Contains, StartsWith, EndsWith };
+
+// "Equals", "Contains", "Starts with", "Ends with"; false for any other text.
+bool SearchComparisonFromText(const QString &text, SearchComparison *comparison);
+
+// One connection to the recipient database "Group.mdb" and the catalogue of statements
+// that every part of the program runs on it. Each operation opens its own connection
+// with `OpenGroupDatabase` and lets it go at its end. Nothing here reports a failure to
+// the user: a connection that did not open or a statement that failed gives an empty
+// result, an id of 0 and a false return, and the caller goes on.
+class GroupDatabase
+{
+public:
+    GroupDatabase() = default;
+    explicit GroupDatabase(SqlCipherConnection connection);
+
+    // DataFolder followed by "Group.mdb".
+    static QString fileName();
+    // The password of the setting Database\Password (protected form); when the key is
+    // absent, the password of the shipped file.
+    static QString password();
+
+    bool isOpen() const { return m_connection.isOpen(); }
+    void Close() { m_connection.close(); }
+    SqlCipherConnection &connection() { return m_connection; }
+
+    // The catalogue. Group names and addresses compare with letter case ignored.
+    GroupLookup FindGroupId(const QString &groupName);
+    RecordSet ListGroupNames();
+    RecordSet SelectGroupAddresses(qint64 groupId);
+    RecordSet SelectGroupGridRows(qint64 groupId, const QVariant &sortSql);
+    RecordSet SelectGroupRecipients(qint64 groupId, const QVariant &sortSql);
+    RecordSet FindRecipientByEmail(qint64 groupId, const QString &email);
+    // `column` is the position in the record (RecipientColumns); any other gives no rows.
+    RecordSet SearchRecipients(qint64 groupId, int column, SearchComparison comparison,
+                               const QString &term);
+    // Eighteen texts in record order; fewer are filled up with empty texts.
+    bool InsertRecipient(qint64 groupId, const QStringList &fields);
+    bool InsertRecipientAddress(qint64 groupId, const QString &email);
+    bool InsertRecipientEmail(qint64 groupId, const QString &email)
+    {
+        return InsertRecipientAddress(groupId, email);
+    }
+    bool InsertGroup(const QString &groupName);
+    bool UpdateRecipient(qint64 recipientId, const QStringList &fields);
+    bool RenameGroup(const QString &newName, const QString &oldName);
+    // Both deletions or neither, so no recipient is ever left without its group.
+    bool DeleteGroup(const QString &groupName, qint64 groupId);
+    bool DeleteRecipient(qint64 recipientId);
+
+    // Bounded transactions for the long operations (see TransactionBatch).
+    bool BeginTransaction() { return m_connection.beginTransaction(); }
+    bool CommitTransaction() { return m_connection.commitTransaction(); }
+    void RollbackTransaction() { m_connection.rollbackTransaction(); }
+
+private:
+    SqlCipherConnection m_connection;
+};
+
+// The connection of one operation: "Group.mdb" in DataFolder with the configured
+// password. Not open when the file is missing, the password is wrong or DataFolder is
+// not set yet.
+GroupDatabase OpenGroupDatabase();
+// The same for a file and password of the caller's choice (tests, the build's generator).
+GroupDatabase OpenGroupDatabase(const QString &fileName, const QString &password);
+
+// The ORDER BY part for a group's stored ordering, or an empty text for none. The
+// ordering is text from the file, so only a plain list of record columns and [ID], each
+// ASC or DESC, is taken; anything else orders nothing.
+QString GroupOrderClause(const QVariant &sortSql);

@@ -1,0 +1,107 @@
+#include "recipients/RecordSet.h"
+
+#include "recipients/SqlCipherHandle.h"
+
+#include <sqlcipher/sqlite3.h>
+
+RecordSet::RecordSet(std::shared_ptr<SqlCipherHandle> handle, sqlite3_stmt *statement)
+    : m_handle(std::move(handle))
+    , m_statement(statement)
+{
+    if (!m_statement || !m_handle)
+        return;
+    const int count = sqlite3_column_count(m_statement);
+    m_names.reserve(count);
+    for (int i = 0; i < count; ++i)
+        m_names.append(QString::fromUtf8(sqlite3_column_name(m_statement, i)));
+    step();
+}
+
+RecordSet::~RecordSet()
+{
+    Close();
+}
+
+RecordSet::RecordSet(RecordSet &&other) noexcept
+    : m_handle(std::move(other.m_handle))
+    , m_statement(std::exchange(other.m_statement, nullptr))
+    , m_names(std::move(other.m_names))
+    , m_row(std::exchange(other.m_row, false))
+{
+}
+
+RecordSet &RecordSet::operator=(RecordSet &&other) noexcept
+{
+    if (this != &other) {
+        Close();
+        m_handle = std::move(other.m_handle);
+        m_statement = std::exchange(other.m_statement, nullptr);
+        m_names = std::move(other.m_names);
+        m_row = std::exchange(other.m_row, false);
+    }
+    return *this;
+}
+
+void RecordSet::step()
+{
+    // A failing step ends the walk as the end of the rows does.
+    m_row = sqlite3_step(m_statement) == SQLITE_ROW;
+    if (!m_row)
+        sqlite3_reset(m_statement);
+}
+
+void RecordSet::MoveNext()
+{
+    if (m_row)
+        step();
+}
+
+void RecordSet::Close()
+{
+    if (m_statement && m_handle)
+        m_handle->release(m_statement);
+    m_statement = nullptr;
+    m_handle.reset();
+    m_row = false;
+}
+
+QVariant RecordSet::Fields(const QString &name) const
+{
+    if (!m_row)
+        return QVariant();
+    int index = int(m_names.indexOf(name));
+    if (index < 0) {
+        for (int i = 0; i < m_names.size(); ++i) {
+            if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0) {
+                index = i;
+                break;
+            }
+        }
+        if (index < 0)
+            return QVariant();
+    }
+    switch (sqlite3_column_type(m_statement, index)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_statement, index)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_statement, index));
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, index));
+        const int size = sqlite3_column_bytes(m_statement, index);
+        return QVariant(QString::fromUtf8(text ? text : "", size));
+    }
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, index));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(m_statement, index)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+qint64 RecordSet::IdField(const QString &name) const
+{
+    bool ok = false;
+    const qint64 id = Fields(name).toLongLong(&ok);
+    return ok ? id : 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class SqlCipherHandle;
+struct sqlite3_stmt;
+
+// The result of a statement that selects rows, read once and forwards only: right
+// after the statement its first row is current. A statement that failed gives an
+// empty result, so every walk over it ends at once.
+class RecordSet
+{
+public:
+    RecordSet() = default;
+    // Takes the statement, values already bound, and makes its first row current.
+    RecordSet(std::shared_ptr<SqlCipherHandle> handle, sqlite3_stmt *statement);
+    ~RecordSet();
+    RecordSet(RecordSet &&other) noexcept;
+    RecordSet &operator=(RecordSet &&other) noexcept;
+    RecordSet(const RecordSet &) = delete;
+    RecordSet &operator=(const RecordSet &) = delete;
+
+    // True when no row is current (`EOF`; the name is taken by the C library's macro).
+    bool Eof() const { return !m_row; }
+    // The column of the current row by its name, letter case ignored: a Null column,
+    // an unknown name and a walk past the end give an invalid QVariant; text is a
+    // QString (the empty text stays distinct from Null), integers are qint64.
+    QVariant Fields(const QString &name) const;
+    void MoveNext();
+    void Close();
+
+    // An integer column of the current row (an id), 0 when there is no row or no number.
+    qint64 IdField(const QString &name = QStringLiteral("ID")) const;
+
+private:
+    void step();
+
+    std::shared_ptr<SqlCipherHandle> m_handle;
+    sqlite3_stmt *m_statement = nullptr;
+    QStringList m_names;
+    bool m_row = false;
+};

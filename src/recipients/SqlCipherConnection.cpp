@@ -1,0 +1,187 @@
+#include "recipients/SqlCipherConnection.h"
+
+#include "recipients/SqlCipherHandle.h"
+#include "recipients/UnicodeNoCase.h"
+
+#include <QFile>
+
+#define SQLITE_HAS_CODEC 1
+#include <sqlcipher/sqlite3.h>
+
+namespace {
+
+QByteArrayView view(const void *data, int size)
+{
+    return QByteArrayView(static_cast<const char *>(data), size);
+}
+
+int collate(void *, int sizeA, const void *a, int sizeB, const void *b)
+{
+    return UnicodeNoCase::compare(view(a, sizeA), view(b, sizeB));
+}
+
+// X LIKE Y calls like(Y, X): the pattern comes first.
+void likeFunction(sqlite3_context *context, int, sqlite3_value **values)
+{
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL
+        || sqlite3_value_type(values[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto *pattern = sqlite3_value_text(values[0]);
+    const int patternSize = sqlite3_value_bytes(values[0]);
+    const auto *text = sqlite3_value_text(values[1]);
+    const int textSize = sqlite3_value_bytes(values[1]);
+    sqlite3_result_int(context,
+                       UnicodeNoCase::like(view(pattern, patternSize), view(text, textSize)));
+}
+
+bool registerFunctions(sqlite3 *db)
+{
+    return sqlite3_create_collation_v2(db, UnicodeNoCase::CollationName, SQLITE_UTF8, nullptr,
+                                       collate, nullptr)
+               == SQLITE_OK
+           && sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                      likeFunction, nullptr, nullptr)
+                  == SQLITE_OK;
+}
+
+bool bindAll(sqlite3_stmt *statement, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant &value = values.at(i);
+        int rc = SQLITE_OK;
+        switch (value.typeId()) {
+        case QMetaType::UnknownType:
+            rc = sqlite3_bind_null(statement, i + 1);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::Long:
+        case QMetaType::Short:
+            rc = sqlite3_bind_int64(statement, i + 1, value.toLongLong());
+            break;
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(statement, i + 1, text.constData(), int(text.size()),
+                                   SQLITE_TRANSIENT);
+            break;
+        }
+        }
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SqlCipherConnection::SqlCipherConnection(std::shared_ptr<SqlCipherHandle> handle)
+    : m_handle(std::move(handle))
+{
+}
+
+SqlCipherConnection SqlCipherConnection::open(const QString &fileName, const QString &password,
+                                              OpenMode mode)
+{
+    if (fileName.isEmpty())
+        return {};
+    int flags = SQLITE_OPEN_READWRITE;
+    if (mode == OpenMode::Create)
+        flags |= SQLITE_OPEN_CREATE;
+    sqlite3 *db = nullptr;
+    const QByteArray path = QFile::encodeName(fileName);
+    const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
+    auto handle = std::make_shared<SqlCipherHandle>(db);
+    if (rc != SQLITE_OK || !db)
+        return {};
+    const QByteArray key = password.toUtf8();
+    if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK)
+        return {};
+    // The key is only tried by the first read: a wrong password or a file that is no
+    // database fails here, and the connection counts as not opened.
+    if (!registerFunctions(db)
+        || sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)
+               != SQLITE_OK)
+        return {};
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
+                 nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    return SqlCipherConnection(std::move(handle));
+}
+
+void SqlCipherConnection::close()
+{
+    m_handle.reset();
+}
+
+sqlite3 *SqlCipherConnection::db() const
+{
+    return m_handle ? m_handle->db() : nullptr;
+}
+
+sqlite3_stmt *SqlCipherConnection::prepare(const QByteArray &sql, const QVariantList &values)
+{
+    if (!m_handle)
+        return nullptr;
+    sqlite3_stmt *statement = m_handle->take(sql);
+    if (statement && !bindAll(statement, values)) {
+        m_handle->release(statement);
+        return nullptr;
+    }
+    return statement;
+}
+
+RecordSet SqlCipherConnection::query(const QByteArray &sql, const QVariantList &values)
+{
+    sqlite3_stmt *statement = prepare(sql, values);
+    if (!statement)
+        return RecordSet();
+    return RecordSet(m_handle, statement);
+}
+
+bool SqlCipherConnection::execute(const QByteArray &sql, const QVariantList &values)
+{
+    sqlite3_stmt *statement = prepare(sql, values);
+    if (!statement)
+        return false;
+    int rc = SQLITE_ROW;
+    while (rc == SQLITE_ROW)
+        rc = sqlite3_step(statement);
+    m_handle->release(statement);
+    return rc == SQLITE_DONE;
+}
+
+bool SqlCipherConnection::executeScript(const QByteArray &sql)
+{
+    return m_handle
+           && sqlite3_exec(m_handle->db(), sql.constData(), nullptr, nullptr, nullptr)
+                  == SQLITE_OK;
+}
+
+bool SqlCipherConnection::beginTransaction()
+{
+    return execute(QByteArrayLiteral("BEGIN"));
+}
+
+bool SqlCipherConnection::commitTransaction()
+{
+    return execute(QByteArrayLiteral("COMMIT"));
+}
+
+void SqlCipherConnection::rollbackTransaction()
+{
+    if (inTransaction())
+        execute(QByteArrayLiteral("ROLLBACK"));
+}
+
+bool SqlCipherConnection::inTransaction() const
+{
+    return m_handle && sqlite3_get_autocommit(m_handle->db()) == 0;
+}
+
+qint64 SqlCipherConnection::lastInsertId() const
+{
+    return m_handle ? sqlite3_last_insert_rowid(m_handle->db()) : 0;
+}

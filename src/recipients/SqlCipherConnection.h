@@ -1,0 +1,52 @@
+#pragma once
+
+#include "recipients/RecordSet.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+struct sqlite3;
+class SqlCipherHandle;
+
+// A connection to a SQLCipher file: opened with its password, with the case-blind
+// collation and LIKE of the recipient database registered, in WAL mode with
+// synchronous NORMAL. Values are always bound, never written into the text.
+// A connection that did not open runs nothing: every query gives an empty result.
+class SqlCipherConnection
+{
+public:
+    enum class OpenMode { Existing, Create };
+
+    SqlCipherConnection() = default;
+    static SqlCipherConnection open(const QString &fileName, const QString &password,
+                                    OpenMode mode = OpenMode::Existing);
+
+    bool isOpen() const { return m_handle != nullptr; }
+    void close();
+
+    // Values: QString binds text (a null QString as the empty text), integers bind
+    // integers, an invalid QVariant binds Null.
+    RecordSet query(const QByteArray &sql, const QVariantList &values = {});
+    bool execute(const QByteArray &sql, const QVariantList &values = {});
+    // Several statements without values (schemas, pragmas).
+    bool executeScript(const QByteArray &sql);
+
+    // Groups statements: a long operation commits every few thousand rows so that a
+    // million-row import neither syncs per row nor holds one endless transaction.
+    bool beginTransaction();
+    bool commitTransaction();
+    void rollbackTransaction();
+    bool inTransaction() const;
+
+    qint64 lastInsertId() const;
+    sqlite3 *db() const;
+
+private:
+    explicit SqlCipherConnection(std::shared_ptr<SqlCipherHandle> handle);
+    struct sqlite3_stmt *prepare(const QByteArray &sql, const QVariantList &values);
+
+    std::shared_ptr<SqlCipherHandle> m_handle;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArrayView>
+
+// Letter case is ignored in every comparison of the recipient database, also beyond
+// ASCII, the way the old engine compared. Both functions take UTF-8 and work byte by
+// byte while the texts are ASCII, folding Unicode only where they are not.
+namespace UnicodeNoCase {
+
+// The name under which the collation is registered and declared in the schema.
+inline constexpr char CollationName[] = "UNICODE_NOCASE";
+
+// <0, 0 or >0 as a orders before, like or after b.
+int compare(QByteArrayView a, QByteArrayView b);
+
+// The LIKE comparison: "%" is any text (also none), "_" one character; no escape.
+bool like(QByteArrayView pattern, QByteArrayView text);
+
+} // namespace UnicodeNoCase
