@@ -21,6 +21,15 @@ class FoldersTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        // The test removes and creates folders under HOME and XDG_DATA_HOME: only in
+        // the private ones that ctest gives it, never in a real user's.
+        if (!qEnvironmentVariable("HOME").contains("/tests/home/")
+            || !qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+            QSKIP("run through ctest, which gives the test folders of its own");
+    }
+
     void dataFolder_data()
     {
         QTest::addColumn<bool>("systemNamesOne");

@@ -105,6 +105,8 @@ private slots:
 
     void defaultKeyFileLivesInTheConfigurationFolder()
     {
+        if (!qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+            QSKIP("run through ctest, which sets the configuration folder");
         const QString expected = qEnvironmentVariable("XDG_CONFIG_HOME")
                                  + "/Postrider Lindel.key";
         QCOMPARE(ProtectedData().keyFile(), expected);
