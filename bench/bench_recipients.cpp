@@ -83,6 +83,17 @@ int main(int argc, char *argv[])
     std::printf("rows %lld, statements per commit %d, start VmHWM %ld kB\n",
                 static_cast<long long>(rows), perCommit, statusKb("VmHWM"));
 
+    // Every operation opens its own connection; the key derivation is its main cost.
+    {
+        QElapsedTimer timer;
+        timer.start();
+        constexpr int opens = 20;
+        for (int i = 0; i < opens; ++i)
+            OpenGroupDatabase().FindGroupId(QStringLiteral("none"));
+        std::printf("open + one look-up: %.1f ms per connection\n",
+                    double(timer.elapsed()) / opens);
+    }
+
     // The catalogue path: look-up, then insert, in bounded transactions.
     qint64 importMs = 0;
     qint64 groupId = 0;

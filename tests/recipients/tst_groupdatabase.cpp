@@ -37,6 +37,21 @@ private slots:
         QCOMPARE(GroupDatabase::password().size(), 15);
     }
 
+    void shippedSchemaHoldsTheRecordColumnsInOrder()
+    {
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        QStringList expected{"ID", "G-ID"};
+        for (const RecipientColumn &column : RecipientColumns)
+            expected.append(column.name);
+        QCOMPARE(GroupDatabaseFixture::walk(db.connection().query("PRAGMA table_info([Emails])"),
+                                            "name"),
+                 expected);
+        QCOMPARE(GroupDatabaseFixture::walk(db.connection().query("PRAGMA table_info([Groups])"),
+                                            "name"),
+                 (QStringList{"ID", "GroupName", "SortSQL"}));
+    }
+
     void passwordComesFromTheProtectedSetting()
     {
         GroupDatabaseFixture fx;
