@@ -35,6 +35,12 @@ private slots:
         QVERIFY(db.isOpen());
         QVERIFY(GroupDatabaseFixture::walk(db.ListGroupNames(), "GroupName").isEmpty());
         QCOMPARE(GroupDatabase::password().size(), 15);
+        QCOMPARE(GroupDatabaseFixture::walk(db.connection().query("PRAGMA journal_mode"),
+                                            "journal_mode"),
+                 QStringList{"wal"});
+        QCOMPARE(GroupDatabaseFixture::walk(db.connection().query("PRAGMA synchronous"),
+                                            "synchronous"),
+                 QStringList{"1"});
     }
 
     void shippedSchemaHoldsTheRecordColumnsInOrder()
