@@ -68,6 +68,7 @@ private slots:
     void attachmentErrors();
     void wrapLength();
     void headerCharsets();
+    void textBeyondCharset();
 
 private:
     QJsonObject save(SmtpComponent &smtp, const QString &name);
@@ -538,6 +539,30 @@ void TestSmtpComponent::headerCharsets()
         QCOMPARE(attachmentNamed(m, QStringLiteral("Prüfung été.txt")).value("base64").toString(),
                  QString::fromLatin1(QByteArray("x\r\n").toBase64()));
     }
+}
+
+void TestSmtpComponent::textBeyondCharset()
+{
+    // Text the charset cannot hold keeps its characters: plain text goes in UTF-8,
+    // HTML keeps the charset and writes character references.
+    SmtpComponent text;
+    text.setCharSet(QStringLiteral("iso-8859-1"));
+    text.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+    text.setBodyText(QStringLiteral("café 日本"));
+    QJsonObject m = save(text, QStringLiteral("beyond-text.eml"));
+    QCOMPARE(partOfType(m, "text/plain").value("charset").toString(), QStringLiteral("utf-8"));
+    QCOMPARE(plainLines(partOfType(m, "text/plain").value("text").toString()), QStringLiteral("café 日本"));
+
+    SmtpComponent html;
+    html.setCharSet(QStringLiteral("iso-8859-1"));
+    html.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+    const QString doc = writeFile(m_dir.filePath(QStringLiteral("beyond.htm")),
+                                  QStringLiteral("<p>café 日本 😀</p>").toUtf8());
+    QCOMPARE(html.ImportHtmlBody(doc, 2), 0);
+    m = save(html, QStringLiteral("beyond-html.eml"));
+    const QJsonObject part = partOfType(m, "text/html");
+    QCOMPARE(part.value("charset").toString(), QStringLiteral("iso-8859-1"));
+    QVERIFY(part.value("text").toString().contains(QStringLiteral("café &#26085;&#26412; &#128512;")));
 }
 
 QTEST_GUILESS_MAIN(TestSmtpComponent)
