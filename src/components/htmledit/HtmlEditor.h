@@ -81,8 +81,12 @@ signals:
     void ShowContextMenu(const QPoint &position);
     void ContextMenuAction(int index);
 
-private:
+protected:
+    // Runs a script in the glue's world and waits for its value (invalid when the
+    // engine does not answer). Tests use it to look inside the document.
     QVariant evaluate(const QString &script) const;
+
+private:
     bool openUrl(const QUrl &url, const QString &html);
     void afterLoad();
     void applyAids();

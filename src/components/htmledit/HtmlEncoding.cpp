@@ -1,7 +1,9 @@
 #include "components/htmledit/HtmlEncoding.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QStringEncoder>
+#include <QStringList>
 
 namespace {
 
@@ -29,8 +31,15 @@ QByteArray HtmlEncoding::encode(const QString &html)
     if (charset == QLatin1String("utf-8") || charset == QLatin1String("utf8"))
         return html.toUtf8();
 
-    const bool known = !charset.isEmpty()
-                       && QStringEncoder(charset.toLatin1().constData()).isValid();
+    // Browsers read these labels as Windows-1252, and so shall the file be written.
+    static const QStringList western = {
+        QStringLiteral("iso-8859-1"), QStringLiteral("iso8859-1"), QStringLiteral("latin1"),
+        QStringLiteral("l1"), QStringLiteral("us-ascii"), QStringLiteral("ascii"),
+        QStringLiteral("windows-1252"), QStringLiteral("cp1252")};
+    QByteArray name = charset.toLatin1();
+    if (western.contains(charset) && QStringEncoder("windows-1252").isValid())
+        name = "windows-1252";
+    const bool known = !charset.isEmpty() && QStringEncoder(name.constData()).isValid();
     QByteArray out;
     out.reserve(html.size());
     for (qsizetype i = 0; i < html.size(); ++i) {
@@ -46,10 +55,14 @@ QByteArray HtmlEncoding::encode(const QString &html)
             length = 2;
         }
         if (known) {
-            QStringEncoder encoder(charset.toLatin1().constData(),
-                                   QStringConverter::Flag::Stateless);
-            const QByteArray bytes = encoder.encode(QStringView(html).mid(i, length));
-            if (!encoder.hasError() && !bytes.isEmpty()) {
+            // An encoder may put a substitute in silently; only bytes that read
+            // back as the same character are kept.
+            const QStringView character = QStringView(html).mid(i, length);
+            QStringEncoder encoder(name.constData(), QStringConverter::Flag::Stateless);
+            const QByteArray bytes = encoder.encode(character);
+            QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
+            const QString back = decoder.decode(bytes);
+            if (!encoder.hasError() && !bytes.isEmpty() && back == character) {
                 out += bytes;
                 i += length - 1;
                 continue;
