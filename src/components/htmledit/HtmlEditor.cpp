@@ -105,6 +105,10 @@ HtmlEditor::HtmlEditor(QWidget *parent)
     m_view->setPage(m_page);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &HtmlEditor::popUpContextMenu);
+    // Without its page process the engine answers nothing: no call waits for it
+    // then, until the next document starts a new one.
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this] { m_engineLost = true; });
 
     QWebEngineScript glue;
     glue.setName(QStringLiteral("postrider-editor"));
@@ -132,6 +136,8 @@ QVariant HtmlEditor::evaluate(const QString &script) const
         bool done = false;
         QEventLoop *loop = nullptr;
     };
+    if (m_engineLost)
+        return QVariant();
     auto wait = std::make_shared<Wait>();
     m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                           [wait](const QVariant &result) {
@@ -146,6 +152,7 @@ QVariant HtmlEditor::evaluate(const QString &script) const
         QEventLoop loop;
         wait->loop = &loop;
         QTimer::singleShot(ScriptWaitMs, &loop, &QEventLoop::quit);
+        connect(m_page, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
         ++m_waitDepth;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         --m_waitDepth;
@@ -165,6 +172,7 @@ bool HtmlEditor::openUrl(const QUrl &url, const QString &html)
                                         ok = success;
                                         loop.quit();
                                     });
+    m_engineLost = false;
     {
         EditorPage::OwnNavigation own(m_page);
         if (html.isNull())
@@ -173,6 +181,8 @@ bool HtmlEditor::openUrl(const QUrl &url, const QString &html)
             m_page->setHtml(html, url);
         if (!finished) {
             QTimer::singleShot(LoadWaitMs, &loop, &QEventLoop::quit);
+            connect(m_page, &QWebEnginePage::renderProcessTerminated, &loop,
+                    &QEventLoop::quit);
             ++m_waitDepth;
             loop.exec(QEventLoop::ExcludeUserInputEvents);
             --m_waitDepth;
@@ -445,8 +455,9 @@ bool HtmlEditor::PrintDocument(QPrinter *printer)
         });
         m_view->print(printer);
     }
-    if (!finished) {
+    if (!finished && !m_engineLost) {
         QTimer::singleShot(PrintWaitMs, &loop, &QEventLoop::quit);
+        connect(m_page, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
         ++m_waitDepth;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         --m_waitDepth;

@@ -106,4 +106,5 @@ private:
     bool m_showBorders = true;
     bool m_showDetails = true;
     mutable int m_waitDepth = 0;
+    bool m_engineLost = false;
 };

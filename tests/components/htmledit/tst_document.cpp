@@ -1,6 +1,11 @@
 #include "InspectableEditor.h"
 
+#include <csignal>
+
 #include <QFile>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -312,6 +317,26 @@ private slots:
         QVERIFY(!m_editor->IsDirty());
         m_editor->pasteHTML("typed ");
         QVERIFY(m_editor->IsDirty());
+    }
+
+    void lostPageProcessDoesNotHangTheCaller()
+    {
+        InspectableEditor editor;
+        editor.setDocumentHTML("<html><body>doomed</body></html>");
+        const qint64 pid = editor.view()->page()->renderProcessPid();
+        QVERIFY(pid > 0);
+        QSignalSpy lost(editor.view()->page(), &QWebEnginePage::renderProcessTerminated);
+        QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
+        QVERIFY(lost.wait(30000) || lost.count() == 1);
+        // Calls return at once with nothing, and nothing is inserted anywhere.
+        QVERIFY(!editor.IsDirty());
+        QCOMPARE(editor.outerText(), QString());
+        editor.pasteHTML("x");
+        // A new document brings the engine back.
+        editor.NewDocument();
+        editor.pasteHTML("back");
+        QCOMPARE(editor.outerText(), QString("back"));
+        QVERIFY(editor.IsDirty());
     }
 
     void instancesAreIndependent()
