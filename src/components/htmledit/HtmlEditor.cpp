@@ -6,6 +6,7 @@
 #include "platform/Folders.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -128,6 +129,11 @@ HtmlEditor::HtmlEditor(QWidget *parent)
 
 HtmlEditor::~HtmlEditor() = default;
 
+void HtmlEditor::prepareApplication()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
 QVariant HtmlEditor::evaluate(const QString &script) const
 {
     struct Wait
@@ -153,9 +159,7 @@ QVariant HtmlEditor::evaluate(const QString &script) const
         wait->loop = &loop;
         QTimer::singleShot(ScriptWaitMs, &loop, &QEventLoop::quit);
         connect(m_page, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
-        ++m_waitDepth;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-        --m_waitDepth;
         wait->loop = nullptr;
     }
     return wait->result;
@@ -183,10 +187,8 @@ bool HtmlEditor::openUrl(const QUrl &url, const QString &html)
             QTimer::singleShot(LoadWaitMs, &loop, &QEventLoop::quit);
             connect(m_page, &QWebEnginePage::renderProcessTerminated, &loop,
                     &QEventLoop::quit);
-            ++m_waitDepth;
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-            --m_waitDepth;
-        }
+                loop.exec(QEventLoop::ExcludeUserInputEvents);
+            }
     }
     disconnect(connection);
     afterLoad();
@@ -458,9 +460,7 @@ bool HtmlEditor::PrintDocument(QPrinter *printer)
     if (!finished && !m_engineLost) {
         QTimer::singleShot(PrintWaitMs, &loop, &QEventLoop::quit);
         connect(m_page, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
-        ++m_waitDepth;
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-        --m_waitDepth;
     }
     disconnect(connection);
     return ok;

@@ -29,7 +29,13 @@ public:
     explicit HtmlEditor(QWidget *parent = nullptr);
     ~HtmlEditor() override;
 
-    // EditorDocument
+    // The engine shares the application's drawing contexts; call this before the
+    // QApplication is created.
+    static void prepareApplication();
+
+    // EditorDocument. Putting the whole HTML works as loading it would: the
+    // document is then unchanged and keeps its path, and relative pictures resolve
+    // against its folder (the program folder for a document without a file).
     QString CurrentDocumentPath() const override;
     bool SaveDocument(const QString &path) override;
     bool LoadDocument(const QString &path) override;
@@ -105,6 +111,5 @@ private:
     QList<int> m_menuStates;
     bool m_showBorders = true;
     bool m_showDetails = true;
-    mutable int m_waitDepth = 0;
     bool m_engineLost = false;
 };
