@@ -113,7 +113,8 @@ HtmlEditor::HtmlEditor(QWidget *parent)
 
     QWebEngineScript glue;
     glue.setName(QStringLiteral("postrider-editor"));
-    glue.setSourceCode(glueSource());
+    static const QString source = glueSource();
+    glue.setSourceCode(source);
     glue.setInjectionPoint(QWebEngineScript::DocumentCreation);
     glue.setWorldId(QWebEngineScript::ApplicationWorld);
     glue.setRunsOnSubFrames(false);
@@ -197,7 +198,11 @@ bool HtmlEditor::openUrl(const QUrl &url, const QString &html)
 
 void HtmlEditor::afterLoad()
 {
-    evaluate(QStringLiteral("postrider.ready()"));
+    // A page's first documents can come up before the engine has taken the
+    // injected glue; those get it now.
+    static const QString glue = glueSource();
+    evaluate(QStringLiteral("if (typeof postrider === 'undefined') {\n") + glue
+             + QStringLiteral("\n}\npostrider.ready();"));
     applyAids();
 }
 
