@@ -126,6 +126,9 @@
             const attribute = colourAttributes[name];
             if (!attribute || !document.body)
                 return false;
+            // Putting back the colour it has is no change to the document.
+            if (value === (document.body.getAttribute(attribute) || ''))
+                return true;
             if (value === '')
                 document.body.removeAttribute(attribute);
             else

@@ -161,6 +161,11 @@ private slots:
         m_editor->setPageColor("bgColor", "");
         QCOMPARE(m_editor->pageColor("bgColor"), QString());
         QVERIFY(!m_editor->DocumentHTML().contains("bgcolor", Qt::CaseInsensitive));
+        // The Body dialog cancelled puts back the colours the page has: no change.
+        m_editor->setDocumentHTML("<html><body text=\"#000080\"><p>x</p></body></html>");
+        m_editor->setPageColor("bgColor", "");
+        m_editor->setPageColor("fgColor", "#000080");
+        QVERIFY(!m_editor->IsDirty());
         m_editor->setPageColor("noSuchColor", "#000000");
         QCOMPARE(m_editor->pageColor("noSuchColor"), QString());
     }
