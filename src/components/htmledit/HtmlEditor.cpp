@@ -188,8 +188,8 @@ bool HtmlEditor::openUrl(const QUrl &url, const QString &html)
             QTimer::singleShot(LoadWaitMs, &loop, &QEventLoop::quit);
             connect(m_page, &QWebEnginePage::renderProcessTerminated, &loop,
                     &QEventLoop::quit);
-                loop.exec(QEventLoop::ExcludeUserInputEvents);
-            }
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+        }
     }
     disconnect(connection);
     afterLoad();

@@ -20,7 +20,9 @@ class QWebEngineView;
 // style blocks) survives editing and saving. The page's own scripts never run;
 // the editing glue runs in a script world of its own. Every member returns with
 // the document as it is after all earlier calls: each waits for the engine in a
-// short local event loop that takes no user input meanwhile.
+// short local event loop that takes no user input meanwhile, so no click or key
+// can start a second command in the middle of one. A call made from a timer
+// during such a wait is served in turn, in a loop of its own.
 class HtmlEditor : public QWidget, public EditorDocument
 {
     Q_OBJECT
