@@ -1,0 +1,227 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class SmtpMessageWriter;
+
+// Our SMTP component: builds one message at a time, saves it, and (through its
+// session half) sends it. It reads no settings and no window: every caller
+// configures it through its properties, and a property that was never set keeps
+// the component's own default, so a setting that matches nothing simply leaves
+// the property alone.
+//
+// The message stays a model (recipients, headers, body texts, attachments) until
+// it is saved or sent, so that ReplaceToken works on the literal text of every
+// body part before anything is encoded.
+class SmtpComponent : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Statuses of the message operations; 0 is success. The session statuses
+    // (5, 7, 8, 9, 15 ... 27) follow the same numbering.
+    enum Status : int {
+        Ok = 0,
+        Exception = 1,
+        OutOfMemory = 3,
+        BodyOrAttachmentError = 4,
+        FileOpenError = 10,
+        FileReadError = 11,
+    };
+
+    // ImportHtmlBody's own statuses.
+    enum ImportStatus : int {
+        ImportOk = 0,
+        ImportOpenFailed = 1,
+        ImportReadFailed = 2,
+        ImportInvalidParameter = 3,
+        ImportParseFailed = 101,
+    };
+
+    enum OptionFlag : int {
+        ExtendedCharsets = 0x10,     // header words in UTF-8 whatever the message charset
+        NoSenderReceiverHeaders = 0x40,
+        NoAuthInMailFrom = 0x100,
+    };
+
+    enum AttachmentFlag : int {
+        AttachBase64 = 0,
+        AttachQuotedPrintable = 64,
+        AttachUnencoded = 512,
+    };
+
+    enum ImportFlag : int {
+        ImportEmbedPictures = 2,
+        ImportTextPart = 4,
+    };
+
+    enum RecipientKind : int { To = 1, Cc = 2 };
+
+    struct Recipient
+    {
+        QString name;
+        QString address;
+        int kind = To;
+    };
+
+    explicit SmtpComponent(QObject *parent = nullptr);
+    ~SmtpComponent() override;
+
+    // ---- Properties. Each getter gives what was set, or nothing when unset; the
+    // component's own default then applies (noted beside each).
+
+    // Session properties, used by the session half (connect, log in, send).
+    void setThreadMode(int mode) { m_threadMode = mode; }              // default 1
+    std::optional<int> threadMode() const { return m_threadMode; }
+    void setOptionFlags(int flags) { m_optionFlags = flags; }          // default 0
+    std::optional<int> optionFlags() const { return m_optionFlags; }
+    void setMailServer(const QString &server) { m_mailServer = server; }  // default ""
+    std::optional<QString> mailServer() const { return m_mailServer; }
+    void setPort(int port) { m_port = port; }                          // default 25
+    std::optional<int> port() const { return m_port; }
+    void setTimeout(int seconds) { m_timeout = seconds; }              // default 60
+    std::optional<int> timeout() const { return m_timeout; }
+    void setLocalHostName(const QString &name) { m_localHostName = name; }  // default: ours
+    std::optional<QString> localHostName() const { return m_localHostName; }
+    void setUserName(const QString &name) { m_userName = name; }       // default: no log-in
+    std::optional<QString> userName() const { return m_userName; }
+    void setPassword(const QString &password) { m_password = password; }
+    std::optional<QString> password() const { return m_password; }
+    void setAuthMode(int mode) { m_authMode = mode; }                  // 1 LOGIN, 2 CRAM-MD5, 4 NTLM
+    std::optional<int> authMode() const { return m_authMode; }
+    void setPipelining(int on) { m_pipelining = on; }                  // default 0
+    std::optional<int> pipelining() const { return m_pipelining; }
+    void setDsnNotify(int value) { m_dsnNotify = value; }              // unset: no NOTIFY
+    std::optional<int> dsnNotify() const { return m_dsnNotify; }
+    void setDsnReturn(int value) { m_dsnReturn = value; }              // unset: no RET
+    std::optional<int> dsnReturn() const { return m_dsnReturn; }
+
+    // Message properties.
+    void setFromName(const QString &name) { m_fromName = name; }       // default ""
+    std::optional<QString> fromName() const { return m_fromName; }
+    void setFromAddress(const QString &address) { m_fromAddress = address; }  // default ""
+    std::optional<QString> fromAddress() const { return m_fromAddress; }
+    void setContentEncoding(int encoding) { m_contentEncoding = encoding; }    // default 1
+    std::optional<int> contentEncoding() const { return m_contentEncoding; }
+    void setContentEncoding2(int encoding) { m_contentEncoding2 = encoding; }  // default 1
+    std::optional<int> contentEncoding2() const { return m_contentEncoding2; }
+    void setCharSet(const QString &charset) { m_charSet = charset; }   // default/""; UTF-8
+    std::optional<QString> charSet() const { return m_charSet; }
+    void setWrapLength(int length) { m_wrapLength = length; }          // default 0 (none)
+    std::optional<int> wrapLength() const { return m_wrapLength; }
+    void setBoundaryPrefix(const QString &prefix) { m_boundaryPrefix = prefix; }
+    std::optional<QString> boundaryPrefix() const { return m_boundaryPrefix; }
+    void setPriority(const QString &priority) { m_priority = priority; }  // "1", "3", "5"
+    std::optional<QString> priority() const { return m_priority; }
+    void setSubject(const QString &subject) { m_subject = subject; }   // default: none
+    std::optional<QString> subject() const { return m_subject; }
+    void setBodyFormat(int format) { m_bodyFormat = format; }          // 0 text, 1 HTML
+    std::optional<int> bodyFormat() const { return m_bodyFormat; }
+    void setBodyText(const QString &text) { m_bodyText = text; }
+    QString bodyText() const { return m_bodyText; }
+
+    // ---- Message operations.
+
+    void AddRecipient(const QString &name, const QString &address, int kind);
+    // Kept across ResetMessage, like every property.
+    void AddHeader(const QString &name, const QString &value);
+    // Flags 0 base64, 64 quoted-printable, 512 unencoded. 10 when the file does
+    // not open, 11 when it cannot be read; the message stays usable.
+    int AddAttachment(const QString &path, const QString &reserved, int flags);
+    // A uuencoded block in the body text (non-MIME messages).
+    int AddPlainAttachment(const QString &path, int flags);
+    // The HTML body from a file: flags 2, or 6 to add a generated text part. The
+    // document's local pictures become related parts; relative references are
+    // resolved against `baseFolder` (default: the file's own folder).
+    int ImportHtmlBody(const QString &path, int flags, const QString &baseFolder = QString());
+    // Replaces the literal token by the value in every body part (flag 1).
+    int ReplaceToken(const QString &token, const QString &value, int flags);
+    // One header text encoded as RFC 2047 words: method 1 "Q", 2 "B", in the given
+    // charset (empty: UTF-8). "ERR:..." when the text cannot be written in it.
+    QString EncodeHeader(const QString &text, const QString &charset, int method, int flags);
+    // Writes exactly the bytes that Send transmits.
+    int SaveMessage(const QString &path);
+    // Flag 3: drops recipients, attachments, body and subject; properties and
+    // added headers stay.
+    void ResetMessage(int flags);
+
+    // ---- The message as it goes out (used by SaveMessage and by Send).
+
+    // The whole message, CR LF line ends, dot-stuffing not applied. Empty, with
+    // `status` set, when it cannot be built.
+    QByteArray messageBytes(int *status = nullptr) const;
+    // The envelope: the sender address and the addresses of every recipient.
+    QString envelopeFrom() const;
+    QStringList envelopeRecipients() const;
+    const QList<Recipient> &recipients() const { return m_recipients; }
+
+    // ---- Session half: OpenSession, ServerInfo, Send, CloseSession, Finish, Abort
+    // and the ConnectLog / Progress signals are added by the session code.
+
+private:
+    friend class SmtpMessageWriter;
+
+    struct Attachment
+    {
+        QString path;
+        QString fileName;
+        QByteArray data;
+        int flags = 0;
+        bool plain = false;      // uuencoded into the body text
+    };
+    struct RelatedPart
+    {
+        QString contentId;
+        QString fileName;
+        QString mimeType;
+        QByteArray data;
+    };
+    struct Header
+    {
+        QString name;
+        QString value;
+    };
+
+    // Session properties.
+    std::optional<int> m_threadMode;
+    std::optional<int> m_optionFlags;
+    std::optional<QString> m_mailServer;
+    std::optional<int> m_port;
+    std::optional<int> m_timeout;
+    std::optional<QString> m_localHostName;
+    std::optional<QString> m_userName;
+    std::optional<QString> m_password;
+    std::optional<int> m_authMode;
+    std::optional<int> m_pipelining;
+    std::optional<int> m_dsnNotify;
+    std::optional<int> m_dsnReturn;
+
+    // Message properties.
+    std::optional<QString> m_fromName;
+    std::optional<QString> m_fromAddress;
+    std::optional<int> m_contentEncoding;
+    std::optional<int> m_contentEncoding2;
+    std::optional<QString> m_charSet;
+    std::optional<int> m_wrapLength;
+    std::optional<QString> m_boundaryPrefix;
+    std::optional<QString> m_priority;
+    std::optional<QString> m_subject;
+    std::optional<int> m_bodyFormat;
+
+    // The message model.
+    QString m_bodyText;
+    QString m_htmlBody;
+    QString m_htmlTextPart;      // generated text part of an imported HTML body
+    bool m_hasHtmlBody = false;
+    bool m_hasHtmlTextPart = false;
+    QList<RelatedPart> m_related;
+    QList<Recipient> m_recipients;
+    QList<Attachment> m_attachments;
+    QList<Header> m_headers;
+};
