@@ -168,10 +168,14 @@ void SmtpSession::fail(int status, const QString &reason)
 {
     if (callEnded())
         return;
+    // The status first: a handler of the log line below may call abort().
+    m_status = status;
+    dropConnection();
+    m_timer->stop();
     if (!reason.isEmpty())
         logLine(reason);
-    dropConnection();
-    finish(status);
+    if (m_loop)
+        m_loop->exit();
 }
 
 void SmtpSession::dropConnection()
@@ -185,12 +189,42 @@ void SmtpSession::dropConnection()
     m_phase = Phase::Idle;
     m_expected.clear();
     m_writingBody = false;
-    if (m_socket) {
-        m_socket->disconnect(this);
-        m_socket->abort();
-        m_socket->deleteLater();
-        m_socket = nullptr;
+    retireSocket();
+}
+
+void SmtpSession::retireSocket()
+{
+    if (!m_socket)
+        return;
+    m_socket->disconnect(this);
+    m_retired.append(m_socket);
+    m_socket = nullptr;
+    QMetaObject::invokeMethod(this, &SmtpSession::closeRetired, Qt::QueuedConnection);
+}
+
+void SmtpSession::closeRetired()
+{
+    // A socket must not be closed inside one of its own signals (the TLS backend
+    // goes on using its state after our slot returns); the slot's guard calls
+    // here again once the last of them has returned.
+    if (m_inSocketSignal > 0)
+        return;
+    for (QSslSocket *socket : std::exchange(m_retired, {})) {
+        socket->abort();
+        delete socket;
     }
+}
+
+SmtpSession::SocketSignal::SocketSignal(SmtpSession *session)
+    : m_session(session)
+{
+    ++m_session->m_inSocketSignal;
+}
+
+SmtpSession::SocketSignal::~SocketSignal()
+{
+    if (--m_session->m_inSocketSignal == 0 && !m_session->m_retired.isEmpty())
+        QMetaObject::invokeMethod(m_session, &SmtpSession::closeRetired, Qt::QueuedConnection);
 }
 
 // ---- Connecting
@@ -240,11 +274,7 @@ void SmtpSession::connectNext()
         return;
     }
     const QHostAddress address = m_addresses.takeFirst();
-    if (m_socket) {
-        m_socket->disconnect(this);
-        m_socket->abort();
-        m_socket->deleteLater();
-    }
+    retireSocket();
     m_socket = new QSslSocket(this);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
@@ -254,6 +284,8 @@ void SmtpSession::connectNext()
         if (extra.isEmpty())
             logLine(QStringLiteral("No certificate could be read from %1.")
                         .arg(m_settings.trustedCertificateFile));
+        if (callEnded())
+            return;
         tls.addCaCertificates(extra);
     }
     m_socket->setSslConfiguration(tls);
@@ -271,12 +303,15 @@ void SmtpSession::connectNext()
     m_expected.clear();
     logLine(QStringLiteral("Connecting to %1 port %2.")
                 .arg(address.toString()).arg(m_settings.port));
+    if (callEnded())
+        return;
     restartTimer();
     m_socket->connectToHost(address, quint16(m_settings.port));
 }
 
 void SmtpSession::onConnected()
 {
+    const SocketSignal guard(this);
     if (m_settings.implicitTls) {
         m_phase = Phase::Handshake;
         restartTimer();
@@ -290,10 +325,13 @@ void SmtpSession::onConnected()
 
 void SmtpSession::onEncrypted()
 {
+    const SocketSignal guard(this);
     m_encrypted = true;
     const QSslCipher cipher = m_socket->sessionCipher();
     logLine(QStringLiteral("TLS started (%1, %2).")
                 .arg(cipher.protocolString(), cipher.name()));
+    if (callEnded())
+        return;
     m_phase = Phase::Conversation;
     restartTimer();
     if (m_settings.implicitTls && !m_afterTls) {
@@ -308,18 +346,24 @@ void SmtpSession::onEncrypted()
 
 void SmtpSession::onSslErrors(const QList<QSslError> &errors)
 {
-    for (const QSslError &error : errors)
+    const SocketSignal guard(this);
+    for (const QSslError &error : errors) {
         logLine(QStringLiteral("TLS: %1").arg(error.errorString()));
+        if (callEnded())
+            return;
+    }
     // A log-in must only go to the server we meant; without one, encryption that
     // is not verified still beats none against a passive listener.
     if (m_settings.userName.isEmpty()) {
         logLine(QStringLiteral("The certificate is not verified; going on without a log-in."));
-        m_socket->ignoreSslErrors();
+        if (!callEnded())
+            m_socket->ignoreSslErrors();
     }
 }
 
 void SmtpSession::onSocketError(QAbstractSocket::SocketError error)
 {
+    const SocketSignal guard(this);
     if (callEnded() || !m_socket) {
         // A dropped idle connection: the next call connects anew.
         if (!m_busy && m_socket) {
@@ -332,7 +376,8 @@ void SmtpSession::onSocketError(QAbstractSocket::SocketError error)
     if (m_phase == Phase::Connecting) {
         if (!m_addresses.isEmpty()) {
             logLine(text);
-            connectNext();
+            if (!callEnded())
+                connectNext();
             return;
         }
         fail(ConnectFailed, QStringLiteral("Could not connect: %1").arg(text));
@@ -381,6 +426,7 @@ void SmtpSession::restartTimer()
 
 void SmtpSession::onReadyRead()
 {
+    const SocketSignal guard(this);
     if (!m_socket)
         return;
     m_input.append(m_socket->readAll());
@@ -463,6 +509,8 @@ void SmtpSession::handleReply(const SmtpReply &reply)
             return;
         }
         logLine(QStringLiteral("STARTTLS was refused; going on without TLS."));
+        if (callEnded())
+            return;
         m_tlsRefused = true;
         afterHello();
         return;
@@ -596,11 +644,11 @@ void SmtpSession::handleReply(const SmtpReply &reply)
     case Step::Quit: {
         const bool quitOk = reply.code() == 221 && !reply.isMalformed();
         if (m_socket) {
+            // Whatever the socket reports about its closing is no news to us now.
             m_socket->disconnect(this);
             m_socket->disconnectFromHost();
-            m_socket->deleteLater();
-            m_socket = nullptr;
         }
+        retireSocket();
         m_open = false;
         m_loggedIn = false;
         m_phase = Phase::Idle;
@@ -693,6 +741,8 @@ void SmtpSession::startLogin()
 
 void SmtpSession::loggedIn()
 {
+    if (callEnded())
+        return;
     m_loggedIn = !m_settings.userName.isEmpty();
     m_open = true;
     finish(Ok);
@@ -776,6 +826,7 @@ void SmtpSession::resetTransaction(int status)
 
 void SmtpSession::onBytesWritten(qint64 bytes)
 {
+    const SocketSignal guard(this);
     restartTimer();
     if (!m_writingBody)
         return;

@@ -142,8 +142,23 @@ private:
         QByteArray payload;
     };
 
+    // Held by every slot that a socket signal calls.
+    class SocketSignal
+    {
+    public:
+        explicit SocketSignal(SmtpSession *session);
+        ~SocketSignal();
+        SocketSignal(const SocketSignal &) = delete;
+        SocketSignal &operator=(const SocketSignal &) = delete;
+
+    private:
+        SmtpSession *m_session;
+    };
+
     template<typename Start>
     int runCall(Start start);
+    void retireSocket();
+    void closeRetired();
     void finish(int status);
     void fail(int status, const QString &reason);
     void dropConnection();
@@ -185,6 +200,8 @@ private:
 
     Settings m_settings;
     QSslSocket *m_socket = nullptr;
+    QList<QSslSocket *> m_retired;      // dropped, to be closed outside their signals
+    int m_inSocketSignal = 0;
     QTimer *m_timer = nullptr;
     QEventLoop *m_loop = nullptr;
     int m_lookupId = -1;

@@ -391,6 +391,39 @@ private slots:
         QCOMPARE(session.close(), int(SmtpSession::Ok));
     }
 
+    // The window may cancel inside any log line or progress step: wherever it
+    // happens, the call then in progress returns Aborted and nothing breaks.
+    void abortAtEveryStep()
+    {
+        const auto run = [this](int abortAt, int *steps) {
+            SmtpSession session;
+            session.setSettings(settings(TestSmtpServer::ehloName(), true));
+            int seen = 0;
+            const auto step = [&] {
+                if (++seen == abortAt)
+                    session.abort();
+            };
+            connect(&session, &SmtpSession::connectLog, &session, step);
+            connect(&session, &SmtpSession::progress, &session, step);
+            QList<int> statuses{session.open()};
+            statuses.append(session.send(QStringLiteral("a@postrider.test"),
+                                         {QStringLiteral("b@x.test")},
+                                         message(QStringLiteral("b@x.test"))));
+            statuses.append(session.close());
+            *steps = seen;
+            return statuses;
+        };
+        int steps = 0;
+        QCOMPARE(run(0, &steps), (QList<int>{0, 0, 0}));
+        QVERIFY(steps > 10);
+        for (int abortAt = 1; abortAt <= steps; ++abortAt) {
+            int ignored = 0;
+            const QList<int> statuses = run(abortAt, &ignored);
+            QVERIFY2(statuses.contains(int(SmtpSession::Aborted)),
+                     qPrintable(QStringLiteral("step %1").arg(abortAt)));
+        }
+    }
+
     // A second call while one runs (from a handler of connectLog) is refused.
     void reentryRefused()
     {
