@@ -1,5 +1,13 @@
 #include "components/smtp/SmtpComponent.h"
 
+#include "components/smtp/HeaderEncoder.h"
+#include "components/smtp/HtmlBodyImport.h"
+#include "components/smtp/SmtpMessageWriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
 SmtpComponent::SmtpComponent(QObject *parent)
     : QObject(parent)
 {
@@ -9,34 +17,139 @@ SmtpComponent::~SmtpComponent() = default;
 
 void SmtpComponent::AddRecipient(const QString &name, const QString &address, int kind)
 {
-    m_recipients.append({name, address, kind});
+    m_recipients.append({name, address, kind == Cc ? int(Cc) : int(To)});
 }
 
 void SmtpComponent::AddHeader(const QString &name, const QString &value)
 {
+    // A name that is no header field name would break the header block; drop it.
+    if (!HeaderEncoder::isValidName(name))
+        return;
     m_headers.append({name, value});
 }
 
-int SmtpComponent::AddAttachment(const QString &, const QString &, int) { return Exception; }
-int SmtpComponent::AddPlainAttachment(const QString &, int) { return Exception; }
-int SmtpComponent::ImportHtmlBody(const QString &, int, const QString &) { return ImportInvalidParameter; }
-int SmtpComponent::ReplaceToken(const QString &, const QString &, int) { return Exception; }
-QString SmtpComponent::EncodeHeader(const QString &, const QString &, int, int) { return QStringLiteral("ERR:"); }
-int SmtpComponent::SaveMessage(const QString &) { return Exception; }
-
-void SmtpComponent::ResetMessage(int)
+static int readAttachment(const QString &path, QByteArray *data)
 {
+    QFile file(path);
+    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return SmtpComponent::FileOpenError;
+    *data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return SmtpComponent::FileReadError;
+    return SmtpComponent::Ok;
+}
+
+int SmtpComponent::AddAttachment(const QString &path, const QString &reserved, int flags)
+{
+    Q_UNUSED(reserved);
+    Attachment a;
+    const int status = readAttachment(path, &a.data);
+    if (status != Ok)
+        return status;
+    a.path = path;
+    a.fileName = QFileInfo(path).fileName();
+    a.flags = flags;
+    m_attachments.append(a);
+    return Ok;
+}
+
+int SmtpComponent::AddPlainAttachment(const QString &path, int flags)
+{
+    Attachment a;
+    const int status = readAttachment(path, &a.data);
+    if (status != Ok)
+        return status;
+    a.path = path;
+    a.fileName = QFileInfo(path).fileName();
+    a.flags = flags;
+    a.plain = true;
+    m_attachments.append(a);
+    return Ok;
+}
+
+int SmtpComponent::ImportHtmlBody(const QString &path, int flags, const QString &baseFolder)
+{
+    const HtmlBodyImport imported = HtmlBodyImport::read(path, flags, baseFolder);
+    if (imported.status != ImportOk)
+        return imported.status;
+    m_htmlBody = imported.html;
+    m_hasHtmlBody = true;
+    m_hasHtmlTextPart = (flags & ImportTextPart) != 0;
+    m_htmlTextPart = imported.text;
+    m_related.clear();
+    for (const HtmlBodyImport::Picture &p : imported.pictures)
+        m_related.append({p.contentId, p.fileName, p.mimeType, p.data});
+    return ImportOk;
+}
+
+int SmtpComponent::ReplaceToken(const QString &token, const QString &value, int flags)
+{
+    Q_UNUSED(flags);
+    if (token.isEmpty())
+        return ImportInvalidParameter;
+    // Every occurrence, case-sensitive, in every body part; the value goes in as
+    // given (an HTML body receives it unchanged).
+    m_bodyText.replace(token, value);
+    m_htmlBody.replace(token, value);
+    m_htmlTextPart.replace(token, value);
+    return Ok;
+}
+
+QString SmtpComponent::EncodeHeader(const QString &text, const QString &charset, int method,
+                                    int flags)
+{
+    Q_UNUSED(flags);
+    if (method != 1 && method != 2)
+        return QStringLiteral("ERR: unknown encoding method");
+    const std::optional<QByteArray> words = HeaderEncoder::encodedWords(
+        HeaderEncoder::singleLine(text), charset,
+        method == 1 ? HeaderEncoder::Method::Q : HeaderEncoder::Method::B);
+    if (!words)
+        return QStringLiteral("ERR: the text cannot be written in charset \"%1\"").arg(charset);
+    return QString::fromLatin1(*words);
+}
+
+int SmtpComponent::SaveMessage(const QString &path)
+{
+    int status = Ok;
+    const QByteArray bytes = messageBytes(&status);
+    if (status != Ok)
+        return status;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return FileOpenError;
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return FileOpenError;
+    return Ok;
+}
+
+void SmtpComponent::ResetMessage(int flags)
+{
+    Q_UNUSED(flags);
     m_recipients.clear();
+    m_attachments.clear();
+    m_bodyText.clear();
+    m_htmlBody.clear();
+    m_htmlTextPart.clear();
+    m_hasHtmlBody = false;
+    m_hasHtmlTextPart = false;
+    m_related.clear();
+    // A recipient whose merged subject is empty must not get the one before.
+    m_subject.reset();
+    m_messageId.clear();
+    m_date.clear();
+    m_boundarySeed = 0;
 }
 
 QByteArray SmtpComponent::messageBytes(int *status) const
 {
-    if (status)
-        *status = Exception;
-    return {};
+    return SmtpMessageWriter::write(*this, status);
 }
 
-QString SmtpComponent::envelopeFrom() const { return m_fromAddress.value_or(QString()); }
+QString SmtpComponent::envelopeFrom() const
+{
+    return m_fromAddress.value_or(QString());
+}
 
 QStringList SmtpComponent::envelopeRecipients() const
 {

@@ -256,4 +256,10 @@ private:
     QList<Recipient> m_recipients;
     QList<Attachment> m_attachments;
     QList<Header> m_headers;
+
+    // Fixed at the first build of a message and kept until ResetMessage, so that
+    // saving and sending the same message give the same bytes.
+    mutable QByteArray m_messageId;
+    mutable QByteArray m_date;
+    mutable quint64 m_boundarySeed = 0;
 };

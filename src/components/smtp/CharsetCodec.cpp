@@ -1,0 +1,135 @@
+#include "components/smtp/CharsetCodec.h"
+
+#include <QHash>
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace {
+
+QString iconvName(const QString &charset)
+{
+    static const QHash<QString, QString> aliases = {
+        // Logical and visual Hebrew share one byte table; only the label differs.
+        {QStringLiteral("iso-8859-8-i"), QStringLiteral("ISO-8859-8")},
+        // The Korean label of the old mail programs names Unified Hangul Code.
+        {QStringLiteral("iso-ir-149"), QStringLiteral("CP949")},
+        {QStringLiteral("ks_c_5601-1987"), QStringLiteral("CP949")},
+    };
+    const QString lower = charset.trimmed().toLower();
+    return aliases.value(lower, lower);
+}
+
+std::optional<QByteArray> viaIconv(const QByteArray &utf8, const QString &charset)
+{
+    const QByteArray to = iconvName(charset).toLatin1();
+    iconv_t cd = iconv_open(to.constData(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+
+    QByteArray out;
+    out.resize(utf8.size() * 4 + 32);
+    char *in = const_cast<char *>(utf8.constData());
+    size_t inLeft = size_t(utf8.size());
+    char *dst = out.data();
+    size_t outLeft = size_t(out.size());
+    bool ok = true;
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &dst, &outLeft) == size_t(-1)) {
+            if (errno == E2BIG) {
+                const qsizetype used = dst - out.data();
+                out.resize(out.size() * 2);
+                dst = out.data() + used;
+                outLeft = size_t(out.size() - used);
+                continue;
+            }
+            ok = false;
+            break;
+        }
+    }
+    // Back to the initial shift state (ISO-2022-JP, UTF-7 ...).
+    if (ok && iconv(cd, nullptr, nullptr, &dst, &outLeft) == size_t(-1))
+        ok = false;
+    iconv_close(cd);
+    if (!ok)
+        return std::nullopt;
+    out.resize(dst - out.data());
+    return out;
+}
+
+// Bytes 0x80 to 0xFF stand for U+F780 to U+F7FF; ASCII is itself.
+std::optional<QByteArray> userDefined(const QString &text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x80)
+            out.append(char(u));
+        else if (u >= 0xF780 && u <= 0xF7FF)
+            out.append(char(u - 0xF780 + 0x80));
+        else
+            return std::nullopt;
+    }
+    return out;
+}
+
+// HZ (RFC 1843): GB2312 bytes with the high bit cleared between "~{" and "~}",
+// "~~" for a tilde, and ASCII mode at every line end.
+std::optional<QByteArray> hz(const QString &text)
+{
+    QByteArray out;
+    bool gb = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() < 0x80) {
+            if (gb) {
+                out.append("~}");
+                gb = false;
+            }
+            if (c == u'~')
+                out.append("~~");
+            else
+                out.append(char(c.unicode()));
+            continue;
+        }
+        const std::optional<QByteArray> pair = viaIconv(QString(c).toUtf8(), QStringLiteral("GB2312"));
+        if (!pair || pair->size() != 2)
+            return std::nullopt;
+        if (!gb) {
+            out.append("~{");
+            gb = true;
+        }
+        out.append(char(pair->at(0) & 0x7F));
+        out.append(char(pair->at(1) & 0x7F));
+    }
+    if (gb)
+        out.append("~}");
+    return out;
+}
+
+} // namespace
+
+std::optional<QByteArray> CharsetCodec::encode(const QString &text, const QString &charset)
+{
+    const QString name = charset.trimmed().toLower();
+    if (name.isEmpty() || name == QLatin1String("utf-8"))
+        return text.toUtf8();
+    if (name == QLatin1String("x-user-defined"))
+        return userDefined(text);
+    if (name == QLatin1String("hz-gb-2312"))
+        return hz(text);
+    return viaIconv(text.toUtf8(), name);
+}
+
+bool CharsetCodec::isKnown(const QString &charset)
+{
+    return encode(QStringLiteral("A"), charset).has_value();
+}
+
+bool CharsetCodec::isAsciiCompatible(const QString &charset)
+{
+    const std::optional<QByteArray> probe =
+        encode(QStringLiteral("A+~-z09 .=?_"), charset);
+    return probe && *probe == "A+~-z09 .=?_";
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Text to bytes in a MIME charset. The account's charset list holds a few names
+// the system's iconv does not know ("hz-gb-2312", "iso-8859-8-i", "iso-ir-149",
+// "x-user-defined"); they are written here from their definitions or mapped to
+// the iconv charset with the same bytes.
+class CharsetCodec
+{
+public:
+    // The bytes of `text` in `charset` (empty: UTF-8), or nothing when the charset
+    // is unknown or cannot hold every character. Stateful charsets end in their
+    // initial state, so each call's result stands alone.
+    static std::optional<QByteArray> encode(const QString &text, const QString &charset);
+
+    // True when `charset` names a charset we can write.
+    static bool isKnown(const QString &charset);
+
+    // True when the charset's bytes are ASCII wherever the text is ASCII, so that
+    // an ASCII-only text can be written unchanged under its label.
+    static bool isAsciiCompatible(const QString &charset);
+};

@@ -1,0 +1,429 @@
+// GLib names a struct member "signals", which Qt defines as a keyword: GMime first.
+#include <gmime/gmime.h>
+
+#include "components/smtp/SmtpMessageWriter.h"
+
+#include "components/smtp/CharsetCodec.h"
+#include "components/smtp/HeaderEncoder.h"
+#include "components/smtp/SmtpComponent.h"
+
+#include <QDateTime>
+#include <QMimeDatabase>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace {
+
+void ensureGMime()
+{
+    static const bool ready = [] {
+        g_mime_init();
+        return true;
+    }();
+    (void)ready;
+}
+
+// Owns one GObject reference.
+template <typename T>
+struct Ref
+{
+    T *p = nullptr;
+    explicit Ref(T *object) : p(object) {}
+    ~Ref() { if (p) g_object_unref(p); }
+    Ref(const Ref &) = delete;
+    Ref &operator=(const Ref &) = delete;
+};
+
+QString normalisedLines(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+// Hard wrap at blanks; a word longer than the line is cut.
+QString wrapped(const QString &text, int length)
+{
+    if (length <= 0)
+        return text;
+    QStringList out;
+    for (QString line : text.split(u'\n')) {
+        while (line.size() > length) {
+            qsizetype cut = line.lastIndexOf(u' ', length);
+            if (cut <= 0) {
+                out.append(line.left(length));
+                line = line.mid(length);
+            } else {
+                out.append(line.left(cut));
+                line = line.mid(cut + 1);
+            }
+        }
+        out.append(line);
+    }
+    return out.join(u'\n');
+}
+
+QByteArray toCrLf(const QByteArray &lf)
+{
+    QByteArray out = lf;
+    out.replace("\n", "\r\n");
+    return out;
+}
+
+bool isAscii(const QByteArray &bytes)
+{
+    for (char c : bytes) {
+        if (uchar(c) > 0x7E)
+            return false;
+    }
+    return true;
+}
+
+// True when the bytes can travel as lines unchanged: no NUL, no lone CR or LF,
+// no line over 998 bytes.
+bool isLineSafe(const QByteArray &bytes)
+{
+    qsizetype lineLength = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c == '\0')
+            return false;
+        if (c == '\r') {
+            if (i + 1 >= bytes.size() || bytes.at(i + 1) != '\n')
+                return false;
+            ++i;
+            lineLength = 0;
+            continue;
+        }
+        if (c == '\n')
+            return false;
+        if (++lineLength > 998)
+            return false;
+    }
+    return true;
+}
+
+void setContent(GMimePart *part, const QByteArray &bytes, GMimeContentEncoding encoding)
+{
+    Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
+    Ref<GMimeDataWrapper> wrapper(
+        g_mime_data_wrapper_new_with_stream(stream.p, GMIME_CONTENT_ENCODING_DEFAULT));
+    g_mime_part_set_content(part, wrapper.p);
+    g_mime_part_set_content_encoding(part, encoding);
+}
+
+GMimeContentEncoding textEncoding(int setting, const QByteArray &crlfBytes)
+{
+    switch (setting) {
+    case 0:
+        // Unencoded text that could not travel as lines goes quoted-printable.
+        if (!isLineSafe(crlfBytes))
+            return GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
+        return isAscii(crlfBytes) ? GMIME_CONTENT_ENCODING_7BIT : GMIME_CONTENT_ENCODING_8BIT;
+    case 2:
+        return GMIME_CONTENT_ENCODING_BASE64;
+    default:
+        return GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
+    }
+}
+
+class Builder
+{
+public:
+    Builder(int optionFlags, const QString &charset, const QString &boundaryPrefix, quint64 seed)
+        : m_optionFlags(optionFlags), m_charset(charset), m_prefix(boundaryPrefix), m_random(seed)
+    {
+    }
+
+    GMimePart *textPart(const QString &text, int encoding, int wrap)
+    {
+        const QString lines = wrapped(normalisedLines(text), wrap);
+        QString cs = m_charset;
+        std::optional<QByteArray> bytes = CharsetCodec::encode(lines, cs);
+        if (!bytes) {
+            // Text the chosen charset cannot hold goes in UTF-8 rather than lose characters.
+            cs = QStringLiteral("utf-8");
+            bytes = lines.toUtf8();
+        }
+        return part("text", "plain", cs, toCrLf(*bytes), encoding);
+    }
+
+    GMimePart *htmlPart(const QString &html, int encoding)
+    {
+        QString cs = m_charset;
+        QString source = normalisedLines(html);
+        if (!CharsetCodec::encode(source, cs)) {
+            // In HTML a character the charset lacks can still be written as a reference.
+            QString out;
+            for (qsizetype i = 0; i < source.size(); ++i) {
+                QString c = source.mid(i, source.at(i).isHighSurrogate() ? 2 : 1);
+                i += c.size() - 1;
+                if (CharsetCodec::encode(c, cs))
+                    out += c;
+                else
+                    out += QStringLiteral("&#%1;").arg(c.toUcs4().value(0));
+            }
+            source = out;
+        }
+        // The document's own charset declaration must name what we send.
+        static const QRegularExpression meta(
+            QStringLiteral("(<meta\\b[^>]*charset\\s*=\\s*[\"']?)([A-Za-z0-9_:.-]+)"),
+            QRegularExpression::CaseInsensitiveOption);
+        std::optional<QByteArray> bytes = CharsetCodec::encode(
+            QString(source).replace(meta, QStringLiteral("\\1") + cs), cs);
+        if (!bytes) {
+            cs = QStringLiteral("utf-8");
+            bytes = QString(source).replace(meta, QStringLiteral("\\1") + cs).toUtf8();
+        }
+        return part("text", "html", cs, toCrLf(*bytes), encoding);
+    }
+
+    GMimePart *part(const char *type, const char *subtype, const QString &charset,
+                    const QByteArray &bytes, int encoding)
+    {
+        GMimePart *p = g_mime_part_new_with_type(type, subtype);
+        g_mime_object_set_content_type_parameter(GMIME_OBJECT(p), "charset",
+                                                 charset.toLatin1().constData());
+        setContent(p, bytes, textEncoding(encoding, bytes));
+        return p;
+    }
+
+    GMimeMultipart *multipart(const char *subtype)
+    {
+        GMimeMultipart *m = g_mime_multipart_new_with_subtype(subtype);
+        const QString boundary = QStringLiteral("----=_%1_%2_%3")
+            .arg(m_prefix)
+            .arg(++m_boundaries, 3, 10, QLatin1Char('0'))
+            .arg(m_random.generate64(), 16, 16, QLatin1Char('0'));
+        g_mime_multipart_set_boundary(m, boundary.toLatin1().constData());
+        return m;
+    }
+
+    void setFileName(GMimePart *p, const QString &fileName)
+    {
+        const QString name = HeaderEncoder::singleLine(fileName);
+        g_mime_part_set_filename(p, name.toUtf8().constData());
+        const QString cs = HeaderEncoder::charsetFor(name, headerCharset());
+        GMimeContentDisposition *disposition = g_mime_object_get_content_disposition(GMIME_OBJECT(p));
+        if (disposition) {
+            GMimeParam *param = g_mime_param_list_get_parameter(
+                g_mime_content_disposition_get_parameters(disposition), "filename");
+            if (param && CharsetCodec::isKnown(cs) && cs != QLatin1String("hz-gb-2312")
+                && cs != QLatin1String("x-user-defined"))
+                g_mime_param_set_charset(param, cs.toLatin1().constData());
+        }
+    }
+
+    QString headerCharset() const
+    {
+        if (m_optionFlags & SmtpComponent::ExtendedCharsets)
+            return QStringLiteral("utf-8");
+        return m_charset;
+    }
+
+private:
+    int m_optionFlags;
+    QString m_charset;
+    QString m_prefix;
+    int m_boundaries = 0;
+    QRandomGenerator64 m_random;
+};
+
+QByteArray addressHeaderValue(const QString &name, const QString &address, const QString &charset)
+{
+    QString addr = HeaderEncoder::singleLine(address).trimmed();
+    addr.remove(u'<');
+    addr.remove(u'>');
+    const QByteArray phrase = HeaderEncoder::phrase(name, charset);
+    const QByteArray spec = addr.toUtf8();
+    if (phrase.isEmpty())
+        return spec.isEmpty() ? QByteArray("<>") : spec;
+    return phrase + " <" + spec + '>';
+}
+
+QByteArray messageIdDomain(const SmtpComponent &c)
+{
+    const QString from = c.envelopeFrom();
+    const qsizetype at = from.lastIndexOf(u'@');
+    static const QRegularExpression domain(QStringLiteral("^[A-Za-z0-9.-]+$"));
+    if (at >= 0 && domain.match(from.mid(at + 1)).hasMatch())
+        return from.mid(at + 1).toLatin1();
+    const QString host = c.localHostName().value_or(QString());
+    if (domain.match(host).hasMatch())
+        return host.toLatin1();
+    return "postrider.localdomain";
+}
+
+} // namespace
+
+QByteArray SmtpMessageWriter::uuencode(const QByteArray &data, const QString &fileName)
+{
+    auto enc = [](int v) { return char(v ? (v & 0x3F) + 0x20 : '`'); };
+    QByteArray out = "begin 644 " + HeaderEncoder::singleLine(fileName).toUtf8() + '\n';
+    for (qsizetype pos = 0; pos < data.size(); pos += 45) {
+        const QByteArray chunk = data.mid(pos, 45);
+        out.append(enc(int(chunk.size())));
+        for (qsizetype i = 0; i < chunk.size(); i += 3) {
+            const uchar a = uchar(chunk.at(i));
+            const uchar b = i + 1 < chunk.size() ? uchar(chunk.at(i + 1)) : 0;
+            const uchar d = i + 2 < chunk.size() ? uchar(chunk.at(i + 2)) : 0;
+            out.append(enc(a >> 2));
+            out.append(enc(((a << 4) | (b >> 4)) & 0x3F));
+            out.append(enc(((b << 2) | (d >> 6)) & 0x3F));
+            out.append(enc(d & 0x3F));
+        }
+        out.append('\n');
+    }
+    out.append("`\nend\n");
+    return out;
+}
+
+QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status)
+{
+    ensureGMime();
+    if (status)
+        *status = SmtpComponent::Ok;
+
+    QString charset = c.m_charSet.value_or(QString()).trimmed();
+    if (charset.isEmpty() || !CharsetCodec::isKnown(charset))
+        charset = QStringLiteral("utf-8");
+    const QString prefix = c.m_boundaryPrefix.value_or(QString()).isEmpty()
+        ? QStringLiteral("NextPart") : HeaderEncoder::singleLine(*c.m_boundaryPrefix).remove(u' ');
+    if (c.m_messageId.isEmpty()) {
+        c.m_messageId = "<" + QUuid::createUuid().toString(QUuid::Id128).toLatin1() + "."
+            + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + "@" + messageIdDomain(c) + ">";
+        c.m_date = QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1();
+        c.m_boundarySeed = QRandomGenerator::global()->generate64();
+    }
+    Builder build(c.m_optionFlags.value_or(0), charset, prefix, c.m_boundarySeed);
+    const int bodyEncoding = c.m_contentEncoding.value_or(1);
+    const int textEncoding = c.m_contentEncoding2.value_or(1);
+    const int wrap = c.m_wrapLength.value_or(0);
+
+    QByteArray plainBlocks;
+    QList<const SmtpComponent::Attachment *> mimeAttachments;
+    for (const SmtpComponent::Attachment &a : c.m_attachments) {
+        if (a.plain)
+            plainBlocks += '\n' + SmtpMessageWriter::uuencode(a.data, a.fileName);
+        else
+            mimeAttachments.append(&a);
+    }
+    const QString uuText = QString::fromLatin1(plainBlocks);
+
+    GMimeObject *body = nullptr;
+    if (c.m_hasHtmlBody) {
+        GMimeObject *html = GMIME_OBJECT(build.htmlPart(c.m_htmlBody, bodyEncoding));
+        if (!c.m_related.isEmpty()) {
+            GMimeMultipart *related = build.multipart("related");
+            g_mime_object_set_content_type_parameter(GMIME_OBJECT(related), "type", "text/html");
+            g_mime_multipart_add(related, html);
+            g_object_unref(html);
+            for (const SmtpComponent::RelatedPart &r : c.m_related) {
+                const QStringList type = r.mimeType.split(u'/');
+                GMimePart *p = g_mime_part_new_with_type(type.value(0).toLatin1().constData(),
+                                                         type.value(1).toLatin1().constData());
+                setContent(p, r.data, GMIME_CONTENT_ENCODING_BASE64);
+                g_mime_part_set_content_id(p, r.contentId.toLatin1().constData());
+                g_mime_object_set_disposition(GMIME_OBJECT(p), GMIME_DISPOSITION_INLINE);
+                build.setFileName(p, r.fileName);
+                g_mime_multipart_add(related, GMIME_OBJECT(p));
+                g_object_unref(p);
+            }
+            html = GMIME_OBJECT(related);
+        }
+        if (c.m_hasHtmlTextPart || !uuText.isEmpty()) {
+            GMimeMultipart *alternative = build.multipart("alternative");
+            GMimePart *text = build.textPart(c.m_htmlTextPart + uuText, textEncoding, wrap);
+            g_mime_multipart_add(alternative, GMIME_OBJECT(text));
+            g_object_unref(text);
+            g_mime_multipart_add(alternative, html);
+            g_object_unref(html);
+            body = GMIME_OBJECT(alternative);
+        } else {
+            body = html;
+        }
+    } else if (c.m_bodyFormat.value_or(0) == 1 && !c.m_bodyText.isEmpty()) {
+        body = GMIME_OBJECT(build.htmlPart(c.m_bodyText, bodyEncoding));
+    } else {
+        body = GMIME_OBJECT(build.textPart(c.m_bodyText + uuText, bodyEncoding, wrap));
+    }
+
+    if (!mimeAttachments.isEmpty()) {
+        GMimeMultipart *mixed = build.multipart("mixed");
+        g_mime_multipart_add(mixed, body);
+        g_object_unref(body);
+        QMimeDatabase mimes;
+        for (const SmtpComponent::Attachment *a : mimeAttachments) {
+            const QStringList type = mimes.mimeTypeForFile(a->fileName, QMimeDatabase::MatchExtension)
+                                         .name().split(u'/');
+            GMimePart *p = g_mime_part_new_with_type(type.value(0).toLatin1().constData(),
+                                                     type.value(1).toLatin1().constData());
+            GMimeContentEncoding encoding = GMIME_CONTENT_ENCODING_BASE64;
+            // Quoted-printable and unencoded only where the bytes survive them
+            // unchanged; anything else still travels, as base64.
+            if (a->flags & SmtpComponent::AttachUnencoded) {
+                if (isLineSafe(a->data) && isAscii(a->data))
+                    encoding = GMIME_CONTENT_ENCODING_7BIT;
+            } else if (a->flags & SmtpComponent::AttachQuotedPrintable) {
+                if (isLineSafe(a->data))
+                    encoding = GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
+            }
+            setContent(p, a->data, encoding);
+            g_mime_object_set_disposition(GMIME_OBJECT(p), GMIME_DISPOSITION_ATTACHMENT);
+            build.setFileName(p, a->fileName);
+            g_mime_multipart_add(mixed, GMIME_OBJECT(p));
+            g_object_unref(p);
+        }
+        body = GMIME_OBJECT(mixed);
+    }
+
+    // Top-level headers.
+    const QString headerCs = build.headerCharset();
+    QByteArray head;
+    head += HeaderEncoder::line("Message-ID", c.m_messageId);
+    head += HeaderEncoder::line("Date", c.m_date);
+    head += HeaderEncoder::line("From", addressHeaderValue(c.m_fromName.value_or(QString()),
+                                                           c.m_fromAddress.value_or(QString()), headerCs));
+    QList<QByteArray> to, cc;
+    for (const SmtpComponent::Recipient &r : c.m_recipients)
+        (r.kind == SmtpComponent::Cc ? cc : to).append(addressHeaderValue(r.name, r.address, headerCs));
+    if (!to.isEmpty())
+        head += HeaderEncoder::line("To", to.join(", "));
+    if (!cc.isEmpty())
+        head += HeaderEncoder::line("Cc", cc.join(", "));
+    if (c.m_subject)
+        head += HeaderEncoder::line("Subject", HeaderEncoder::unstructured(*c.m_subject, headerCs));
+    head += "MIME-Version: 1.0\r\n";
+
+    const QString priority = c.m_priority.value_or(QString());
+    const char *level = priority == QLatin1String("1") ? "High"
+        : priority == QLatin1String("3") ? "Normal" : priority == QLatin1String("5") ? "Low" : nullptr;
+    if (level) {
+        head += "X-Priority: " + priority.toLatin1() + "\r\n";
+        head += HeaderEncoder::line("X-MSMail-Priority", level);
+        head += HeaderEncoder::line("Importance", level);
+    }
+    if (!(c.m_optionFlags.value_or(0) & SmtpComponent::NoSenderReceiverHeaders)) {
+        head += HeaderEncoder::line("X-Sender",
+                                    HeaderEncoder::unstructured(c.envelopeFrom(), headerCs));
+        for (const QString &address : c.envelopeRecipients())
+            head += HeaderEncoder::line("X-Receiver", HeaderEncoder::unstructured(address, headerCs));
+    }
+    for (const SmtpComponent::Header &h : c.m_headers)
+        head += HeaderEncoder::line(h.name.toLatin1(), HeaderEncoder::unstructured(h.value, headerCs));
+
+    GMimeFormatOptions *options = g_mime_format_options_new();
+    g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
+    Ref<GMimeStream> stream(g_mime_stream_mem_new());
+    const ssize_t written = g_mime_object_write_to_stream(body, options, stream.p);
+    g_mime_format_options_free(options);
+    g_object_unref(body);
+    if (written < 0) {
+        if (status)
+            *status = SmtpComponent::BodyOrAttachmentError;
+        return {};
+    }
+    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream.p));
+    return head + QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len));
+}

@@ -1,0 +1,65 @@
+#include "sending/MergeTokens.h"
+
+#include "components/smtp/SmtpComponent.h"
+#include "sending/AccountSettings.h"
+#include "sending/CharacterSettings.h"
+
+const QList<QPair<QString, QString>> &MergeTokens::tokens()
+{
+    static const QList<QPair<QString, QString>> table = {
+        {QStringLiteral("$*MergeEmail*$"), QStringLiteral("G-Email")},
+        {QStringLiteral("$*MergeTitle*$"), QStringLiteral("G-Title")},
+        {QStringLiteral("$*MergeFirstName*$"), QStringLiteral("G-FirstName")},
+        {QStringLiteral("$*MergeLastName*$"), QStringLiteral("G-LastName")},
+        {QStringLiteral("$*MergeCountry*$"), QStringLiteral("G-Country")},
+        {QStringLiteral("$*MergeState*$"), QStringLiteral("G-State")},
+        {QStringLiteral("$*MergeCity*$"), QStringLiteral("G-City")},
+        {QStringLiteral("$*MergeAddress1*$"), QStringLiteral("G-Address1")},
+        {QStringLiteral("$*MergeAddress2*$"), QStringLiteral("G-Address2")},
+        {QStringLiteral("$*MergeZIPCode*$"), QStringLiteral("G-ZIPCode")},
+        {QStringLiteral("$*MergePhone*$"), QStringLiteral("G-Phone")},
+        {QStringLiteral("$*MergeFax*$"), QStringLiteral("G-Fax")},
+        {QStringLiteral("$*MergeCompany*$"), QStringLiteral("G-Company")},
+        {QStringLiteral("$*MergeJobTitle*$"), QStringLiteral("G-JobTitle")},
+        {QStringLiteral("$*MergeWebSite*$"), QStringLiteral("G-WebSite")},
+        {QStringLiteral("$*MergeField1*$"), QStringLiteral("G-Add1")},
+        {QStringLiteral("$*MergeField2*$"), QStringLiteral("G-Add2")},
+        {QStringLiteral("$*MergeField3*$"), QStringLiteral("G-Add3")},
+    };
+    return table;
+}
+
+void MergeTokens::SetMessageSubject(SmtpComponent &smtp, const QString &text,
+                                    const std::function<void(const QString &)> &report)
+{
+    const QString mode = AccountSettings::advanced(QStringLiteral("Encoding"), QStringLiteral("MIME"));
+    if (mode == QLatin1String("Plain")) {
+        smtp.setSubject(text);
+        return;
+    }
+    if (mode != QLatin1String("MIME"))
+        return;
+
+    const QString headerEncoding = AccountSettings::account(QStringLiteral("HeaderEncoding"),
+                                                            QStringLiteral("Quoted Printable"));
+    if (headerEncoding == QLatin1String("None")) {
+        smtp.setSubject(text);
+        return;
+    }
+    int method = 0;
+    if (headerEncoding == QLatin1String("Quoted Printable"))
+        method = 1;
+    else if (headerEncoding == QLatin1String("Base 64"))
+        method = 2;
+    if (method == 0 || text.isEmpty())
+        return;
+
+    const QString encoded = smtp.EncodeHeader(text, CharacterSettings::GetCharSet(), method, 0);
+    if (encoded.isEmpty() || encoded.startsWith(QLatin1String("ERR:"))) {
+        smtp.setSubject(text);
+        if (report)
+            report(QLatin1String(SubjectEncodingFailed) + QStringLiteral("\r\n\r\n"));
+        return;
+    }
+    smtp.setSubject(encoded);
+}

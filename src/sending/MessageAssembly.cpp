@@ -1,0 +1,111 @@
+#include "sending/MessageAssembly.h"
+
+#include "components/htmledit/EditorDocument.h"
+#include "components/smtp/SmtpComponent.h"
+#include "platform/Folders.h"
+#include "sending/AccountSettings.h"
+#include "shell/Composer.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+void removeFile(const QString &path)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(path);
+}
+
+bool writeCopy(const QString &path, const QString &html)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(html.toUtf8());
+    return file.commit();
+}
+
+} // namespace
+
+QString MessageAssembly::previewDocumentPath()
+{
+    return Folders::tempFolder() + QStringLiteral("Preview.htm");
+}
+
+void MessageAssembly::AddComposerAttachments(SmtpComponent &smtp, Composer &composer)
+{
+    const QStringList items = composer.attachments();
+    for (const QString &path : items) {
+        const QString mode = AccountSettings::advanced(QStringLiteral("Encoding"), QStringLiteral("MIME"));
+        if (mode == QLatin1String("MIME")) {
+            const QString encoding = AccountSettings::account(QStringLiteral("AttachmentEncoding"),
+                                                              QStringLiteral("Base 64"));
+            if (encoding == QLatin1String("Base 64"))
+                smtp.AddAttachment(path, QString(), SmtpComponent::AttachBase64);
+            else if (encoding == QLatin1String("Quoted Printable"))
+                smtp.AddAttachment(path, QString(), SmtpComponent::AttachQuotedPrintable);
+            else if (encoding == QLatin1String("None"))
+                smtp.AddAttachment(path, QString(), SmtpComponent::AttachUnencoded);
+        } else if (mode == QLatin1String("Plain")) {
+            smtp.AddPlainAttachment(path, 0);
+        }
+    }
+}
+
+std::optional<int> MessageAssembly::SetComposerBody(SmtpComponent &smtp, Composer &composer)
+{
+    const QString format = composer.format();
+    EditorDocument &editor = composer.editor();
+    if (format == QLatin1String("Text")) {
+        smtp.setBodyFormat(0);
+        smtp.setBodyText(editor.outerText());
+        return std::nullopt;
+    }
+    if (format != QLatin1String("HTML"))
+        return std::nullopt;
+
+    smtp.setBodyFormat(1);
+    const QString temporary = previewDocumentPath();
+    removeFile(temporary);
+
+    QString path = editor.CurrentDocumentPath();
+    QString baseFolder;
+    const bool ownFile = !path.isEmpty()
+        && QFileInfo(path).absoluteFilePath() != QFileInfo(temporary).absoluteFilePath();
+    if (ownFile) {
+        editor.SaveDocument(path);
+        path = editor.CurrentDocumentPath();
+        baseFolder = QFileInfo(path).absolutePath();
+    } else {
+        writeCopy(temporary, editor.DocumentHTML());
+        path = temporary;
+    }
+
+    const QString textPart = AccountSettings::account(QStringLiteral("TextPart"), QStringLiteral("1"));
+    int flags = 0;
+    if (textPart == QLatin1String("0"))
+        flags = SmtpComponent::ImportEmbedPictures;
+    else if (textPart == QLatin1String("1"))
+        flags = SmtpComponent::ImportEmbedPictures | SmtpComponent::ImportTextPart;
+    else
+        return std::nullopt;
+    return smtp.ImportHtmlBody(path, flags, baseFolder);
+}
+
+QString MessageAssembly::ImportFailureText(int status)
+{
+    switch (status) {
+    case 1:
+        return QStringLiteral("Error 1: Failure opening file.");
+    case 2:
+        return QStringLiteral("Error 2: Failure reading file.");
+    case 3:
+        return QStringLiteral("Error 3: Invalid parameter.");
+    case 101:
+        return QStringLiteral("Error 101: Exception was thrown during parsing.");
+    default:
+        return QString();
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class Composer;
+class SmtpComponent;
+
+// The attachment and body steps that build one message from the main window's
+// composer; the sending run takes them for every recipient, the preview and the
+// message export once.
+class MessageAssembly
+{
+public:
+    // Every item of the attachment list, by Advanced\Encoding and
+    // Account\AttachmentEncoding (both read again for every item). Statuses are
+    // not examined: a file that cannot be attached does not stop the message.
+    static void AddComposerAttachments(SmtpComponent &smtp, Composer &composer);
+
+    // Body format and body from the composer's format and document. Returns the
+    // HTML import's status, or nothing when no import took place.
+    //
+    // A document with a file of its own is saved to that file and imported from
+    // it. A document without one is written to a private temporary copy for the
+    // import only: its path and its changed flag stay as they were, so the copy
+    // is never taken for the user's file.
+    static std::optional<int> SetComposerBody(SmtpComponent &smtp, Composer &composer);
+
+    // "Error 1: Failure opening file." ... for import statuses 1, 2, 3 and 101; "" otherwise.
+    static QString ImportFailureText(int status);
+
+    // The temporary HTML file: "Preview.htm" in the private temporary folder.
+    static QString previewDocumentPath();
+};

@@ -1,0 +1,489 @@
+#include "components/smtp/SmtpComponent.h"
+
+#include "MessageReader.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QString sampleFor(const QString &charset)
+{
+    static const QHash<QString, QString> samples = {
+        {QStringLiteral("Windows-1252"), QStringLiteral("Grüße, café – naïve €")},
+        {QStringLiteral("utf-8"), QStringLiteral("Grüße ☃ 日本語 Ελληνικά")},
+        {QStringLiteral("iso-8859-2"), QStringLiteral("Zażółć gęślą jaźń, Příliš")},
+        {QStringLiteral("iso-2022-jp"), QStringLiteral("日本語のテキスト、カタカナ")},
+        {QString(), QStringLiteral("Grüße ☃ 中文")},
+    };
+    return samples.value(charset);
+}
+
+QByteArray binaryData()
+{
+    QByteArray data;
+    for (int i = 0; i < 3000; ++i)
+        data.append(char((i * 7 + i / 13) & 0xFF));
+    data.append("\r\n\n\r\0end", 8);
+    return data;
+}
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write(bytes);
+    return path;
+}
+
+// A tiny valid PNG.
+QByteArray pngBytes()
+{
+    return QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+}
+
+} // namespace
+
+class TestSmtpComponent : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void messages_data();
+    void messages();
+    void allCharsets_data();
+    void allCharsets();
+    void encodeHeader_data();
+    void encodeHeader();
+    void noHeaderInjection();
+    void pictures();
+    void boundaryPrefix();
+    void resetAndHeaders();
+    void attachmentErrors();
+
+private:
+    QJsonObject save(SmtpComponent &smtp, const QString &name);
+    QTemporaryDir m_dir;
+    QString m_binary;
+    QString m_textFile;
+};
+
+void TestSmtpComponent::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_binary = writeFile(m_dir.filePath(QStringLiteral("data.bin")), binaryData());
+    m_textFile = writeFile(m_dir.filePath(QStringLiteral("notes.txt")),
+                           "line one\r\nline two\r\n");
+    QVERIFY(!m_binary.isEmpty() && !m_textFile.isEmpty());
+}
+
+QJsonObject TestSmtpComponent::save(SmtpComponent &smtp, const QString &name)
+{
+    const QString path = m_dir.filePath(name);
+    const int status = smtp.SaveMessage(path);
+    if (status != 0)
+        qWarning() << "SaveMessage" << status;
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    if (f.readAll() != smtp.messageBytes())
+        qWarning() << "saved bytes differ in length or content from messageBytes";
+    QString error;
+    const QJsonObject summary = readMessage(path, &error);
+    if (summary.isEmpty())
+        qWarning() << "reader failed:" << error;
+    return summary;
+}
+
+void TestSmtpComponent::messages_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<bool>("textPart");
+    QTest::addColumn<QString>("charset");
+    QTest::addColumn<int>("attachFlags");
+
+    const QStringList formats = {QStringLiteral("HTML"), QStringLiteral("Text"), QStringLiteral("Plain")};
+    const QStringList charsets = {QStringLiteral("Windows-1252"), QStringLiteral("utf-8"),
+                                  QStringLiteral("iso-8859-2"), QStringLiteral("iso-2022-jp"), QString()};
+    const QList<int> flags = {0, 64, 512};
+    for (const QString &format : formats) {
+        for (int encoding = 0; encoding <= 2; ++encoding) {
+            for (bool textPart : {false, true}) {
+                if (format != QLatin1String("HTML") && textPart)
+                    continue;
+                for (const QString &charset : charsets) {
+                    for (int flag : flags) {
+                        if (format == QLatin1String("Plain") && flag != 0)
+                            continue;
+                        const QString name = QStringLiteral("%1 enc%2 %3 %4 att%5")
+                            .arg(format).arg(encoding).arg(textPart ? "text" : "notext")
+                            .arg(charset.isEmpty() ? QStringLiteral("(empty)") : charset).arg(flag);
+                        QTest::newRow(name.toLatin1().constData())
+                            << format << encoding << textPart << charset << flag;
+                    }
+                }
+            }
+        }
+    }
+}
+
+void TestSmtpComponent::messages()
+{
+    QFETCH(QString, format);
+    QFETCH(int, encoding);
+    QFETCH(bool, textPart);
+    QFETCH(QString, charset);
+    QFETCH(int, attachFlags);
+
+    const QString sample = sampleFor(charset);
+    const QString token = QStringLiteral("$*MergeFirstName*$");
+    // One long line: unencoded it would break the 998-byte limit.
+    const QString longLine = QString(1200, u'x');
+    const QString bodyText = QStringLiteral("Dear ") + token + QStringLiteral(",\r\n") + sample
+        + QStringLiteral("\r\n\r\n") + longLine + QStringLiteral("\r\nBye.");
+
+    SmtpComponent smtp;
+    smtp.setFromName(sample.left(8));
+    smtp.setFromAddress(QStringLiteral("sender@example.org"));
+    smtp.AddRecipient(QStringLiteral("Ann Reader"), QStringLiteral("ann@example.org"), 1);
+    smtp.setSubject(smtp.EncodeHeader(sample, charset, 1, 0));
+    smtp.setContentEncoding(encoding);
+    smtp.setContentEncoding2(encoding);
+    smtp.setCharSet(charset);
+    smtp.AddHeader(QStringLiteral("X-Mailer"), QStringLiteral("Brisvane Postrider Lindel 9.9"));
+
+    if (format == QLatin1String("HTML")) {
+        const QString html = QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" "
+            "content=\"text/html; charset=utf-8\"><title>t</title></head><body><p>Dear ")
+            + token + QStringLiteral(",</p><p>") + sample + QStringLiteral("</p><p>") + longLine
+            + QStringLiteral("</p></body></html>");
+        const QString doc = writeFile(m_dir.filePath(QStringLiteral("doc.htm")), html.toUtf8());
+        smtp.setBodyFormat(1);
+        QCOMPARE(smtp.ImportHtmlBody(doc, textPart ? 6 : 2), 0);
+    } else {
+        smtp.setBodyFormat(0);
+        smtp.setBodyText(bodyText);
+    }
+    if (format == QLatin1String("Plain")) {
+        QCOMPARE(smtp.AddPlainAttachment(m_binary, 0), 0);
+    } else {
+        QCOMPARE(smtp.AddAttachment(m_binary, QString(), attachFlags), 0);
+        QCOMPARE(smtp.AddAttachment(m_textFile, QString(), attachFlags), 0);
+    }
+    QCOMPARE(smtp.ReplaceToken(token, QStringLiteral("Ann"), 1), 0);
+
+    const QJsonObject m = save(smtp, QStringLiteral("message.eml"));
+    QVERIFY(!m.isEmpty());
+    QCOMPARE(m.value("defects").toArray().size(), 0);
+    QVERIFY(!m.value("bare_lf").toBool());
+    QVERIFY(m.value("longest_line").toInt() <= 998);
+    QCOMPARE(m.value("subject").toString(), sample);
+    QCOMPARE(headerValues(m, "From").value(0).contains(sample.left(8)), true);
+    QCOMPARE(headerValues(m, "X-Mailer"), QStringList{"Brisvane Postrider Lindel 9.9"});
+    QCOMPARE(headerValues(m, "Message-ID").size(), 1);
+    QCOMPARE(headerValues(m, "Date").size(), 1);
+
+    for (const QJsonValue &p : messageParts(m))
+        QVERIFY2(p.toObject().value("defects").toArray().isEmpty(),
+                 qPrintable(QJsonDocument(p.toObject()).toJson()));
+
+    const QString wantCharset = charset.isEmpty() ? QStringLiteral("utf-8") : charset.toLower();
+    if (format == QLatin1String("HTML")) {
+        const QJsonObject html = partOfType(m, "text/html");
+        QCOMPARE(html.value("charset").toString(), wantCharset);
+        const QString htmlText = html.value("text").toString();
+        QVERIFY(htmlText.contains(sample));
+        QVERIFY(htmlText.contains(QStringLiteral("Dear Ann,")));
+        QVERIFY(htmlText.contains(longLine));
+        QVERIFY(htmlText.contains(QStringLiteral("charset=") + (charset.isEmpty() ? "utf-8" : charset)));
+        const QJsonObject text = partOfType(m, "text/plain");
+        QCOMPARE(text.isEmpty(), !textPart);
+        if (textPart) {
+            QVERIFY(text.value("text").toString().contains(sample));
+            QVERIFY(text.value("text").toString().contains(QStringLiteral("Dear Ann,")));
+        }
+    } else {
+        const QJsonObject text = partOfType(m, "text/plain");
+        QCOMPARE(text.value("charset").toString(), wantCharset);
+        QString got = plainLines(text.value("text").toString());
+        QString want = plainLines(QString(bodyText).replace(token, QStringLiteral("Ann")));
+        if (format == QLatin1String("Plain")) {
+            QVERIFY(got.startsWith(want));
+            QCOMPARE(partBytes(QJsonObject{{"base64", text.value("uudecoded")}}), binaryData());
+        } else {
+            QCOMPARE(got, want);
+        }
+        if (encoding == 0)
+            QCOMPARE(text.value("cte").toString(), QStringLiteral("quoted-printable"));
+    }
+
+    if (format != QLatin1String("Plain")) {
+        int attachments = 0;
+        for (const QJsonValue &v : messageParts(m)) {
+            const QJsonObject p = v.toObject();
+            if (p.value("disposition").toString() != QLatin1String("attachment"))
+                continue;
+            ++attachments;
+            if (p.value("filename").toString() == QLatin1String("data.bin")) {
+                QCOMPARE(partBytes(p), binaryData());
+            } else {
+                QCOMPARE(p.value("filename").toString(), QStringLiteral("notes.txt"));
+                QCOMPARE(p.value("type").toString(), QStringLiteral("text/plain"));
+                QCOMPARE(partBytes(p), QByteArray("line one\r\nline two\r\n"));
+            }
+        }
+        QCOMPARE(attachments, 2);
+    }
+}
+
+void TestSmtpComponent::allCharsets_data()
+{
+    QTest::addColumn<QString>("charset");
+    QTest::addColumn<QString>("text");
+    const QList<QPair<QString, QString>> rows = {
+        {"iso-8859-6", "مرحبا"}, {"windows-1256", "مرحبا"}, {"iso-8859-4", "Ąčęė"},
+        {"windows-1257", "Ąčęė"}, {"iso-8859-2", "Zażółć"}, {"windows-1250", "Zażółć"},
+        {"gb2312", "中文"}, {"hz-gb-2312", "中文 a~b"}, {"big5", "中文"}, {"iso-8859-5", "Привет"},
+        {"koi8-r", "Привет"}, {"koi8-u", "Привіт"}, {"windows-1251", "Привет"},
+        {"iso-8859-7", "Γειά"}, {"windows-1253", "Γειά"}, {"iso-8859-8-i", "שלום"},
+        {"iso-8859-8", "שלום"}, {"windows-1255", "שלום"}, {"euc-jp", "日本語"},
+        {"iso-2022-jp", "日本語"}, {"shift-jis", "日本語"}, {"iso-ir-149", "한국어"},
+        {"euc-kr", "한국어"}, {"iso-2022-kr", "한국어"}, {"iso-8859-3", "Ħĉ"},
+        {"iso-8859-15", "€œ"}, {"iso-8859-11", "ภาษาไทย"}, {"windows-874", "ภาษาไทย"},
+        {"iso-8859-9", "Türkçe ğış"}, {"windows-1254", "Türkçe ğış"}, {"utf-7", "Grüße ☃ a+b"},
+        {"utf-8", "Grüße ☃"}, {"us-ascii", "plain"}, {"x-user-defined", "x\uF7E4y"},
+        {"windows-1258", "Đông"}, {"iso-8859-1", "café"}, {"Windows-1252", "café €"},
+    };
+    QCOMPARE(rows.size(), 37);
+    for (const auto &row : rows)
+        QTest::newRow(row.first.toLatin1().constData()) << row.first << row.second;
+}
+
+void TestSmtpComponent::allCharsets()
+{
+    QFETCH(QString, charset);
+    QFETCH(QString, text);
+    for (int method : {1, 2}) {
+        SmtpComponent smtp;
+        smtp.setFromAddress(QStringLiteral("a@example.org"));
+        smtp.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+        const QString encoded = smtp.EncodeHeader(text, charset, method, 0);
+        QVERIFY2(!encoded.startsWith(QLatin1String("ERR:")), qPrintable(encoded));
+        QVERIFY(encoded.contains(QStringLiteral("=?") + charset + (method == 1 ? "?Q?" : "?B?")));
+        smtp.setSubject(encoded);
+        smtp.setCharSet(charset);
+        smtp.setContentEncoding(method);
+        smtp.setBodyText(text + QStringLiteral("\r\nsecond line"));
+        const QJsonObject m = save(smtp, QStringLiteral("charset.eml"));
+        QCOMPARE(m.value("subject").toString(), text);
+        const QJsonObject part = partOfType(m, "text/plain");
+        QCOMPARE(part.value("charset").toString(), charset.toLower());
+        QCOMPARE(plainLines(part.value("text").toString()), text + QStringLiteral("\nsecond line"));
+    }
+}
+
+void TestSmtpComponent::encodeHeader_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("charset");
+    QTest::addColumn<int>("method");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("Q windows-1252") << "Prix: 10 € – été" << "Windows-1252" << 1 << false;
+    QTest::newRow("B utf-8") << "Grüße ☃" << "utf-8" << 2 << false;
+    QTest::newRow("empty charset is UTF-8") << "日本語" << "" << 2 << false;
+    QTest::newRow("long text folds into words")
+        << QString(20, u'ä') + QString(100, u'z') + QString(30, u'é') << "iso-8859-1" << 1 << false;
+    QTest::newRow("long CJK in stateful charset") << QString(40, u'語') << "iso-2022-jp" << 2 << false;
+    QTest::newRow("unknown charset") << "Hello" << "no-such-charset" << 1 << true;
+    QTest::newRow("text beyond the charset") << "日本語" << "iso-8859-1" << 2 << true;
+    QTest::newRow("unknown method") << "Hello" << "utf-8" << 3 << true;
+}
+
+void TestSmtpComponent::encodeHeader()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, charset);
+    QFETCH(int, method);
+    QFETCH(bool, fails);
+    SmtpComponent smtp;
+    const QString encoded = smtp.EncodeHeader(text, charset, method, 0);
+    QCOMPARE(encoded.startsWith(QLatin1String("ERR:")), fails);
+    if (fails)
+        return;
+    for (const QString &w : encoded.split(u' '))
+        QVERIFY2(w.size() <= 75, qPrintable(w));
+    smtp.setSubject(encoded);
+    smtp.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+    const QJsonObject m = save(smtp, QStringLiteral("encoded.eml"));
+    QCOMPARE(m.value("subject").toString(), text);
+    // The folded Subject field keeps to 78 characters a line.
+    const QList<QByteArray> lines = smtp.messageBytes().split('\n');
+    bool inSubject = false;
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("Subject:"))
+            inSubject = true;
+        else if (!line.startsWith(' '))
+            inSubject = false;
+        if (inSubject)
+            QVERIFY2(line.trimmed().size() <= 76, line.constData());
+    }
+}
+
+void TestSmtpComponent::noHeaderInjection()
+{
+    SmtpComponent smtp;
+    smtp.setFromName(QStringLiteral("Eve\r\nX-Injected-From: 1"));
+    smtp.setFromAddress(QStringLiteral("eve@example.org\r\nX-Injected-Address: 1"));
+    smtp.AddRecipient(QStringLiteral("Bob\nX-Injected-Name: 1"), QStringLiteral("bob@example.org"), 1);
+    smtp.setSubject(QStringLiteral("Hello\r\nBcc: victim@example.org"));
+    smtp.AddHeader(QStringLiteral("X-Custom"), QStringLiteral("v\r\nX-Injected-Value: 1"));
+    smtp.AddHeader(QStringLiteral("Bad Name\r\nX-Injected-Header"), QStringLiteral("v"));
+    smtp.setBodyText(QStringLiteral("body"));
+    const QJsonObject m = save(smtp, QStringLiteral("injection.eml"));
+    QVERIFY(!m.isEmpty());
+    for (const QJsonValue &h : m.value("headers").toArray()) {
+        const QString name = h.toArray().at(0).toString();
+        QVERIFY2(!name.startsWith(QLatin1String("X-Injected")) && name != QLatin1String("Bcc"),
+                 qPrintable(name));
+    }
+    QCOMPARE(m.value("subject").toString(), QStringLiteral("Hello Bcc: victim@example.org"));
+    QCOMPARE(headerValues(m, "X-Custom"), QStringList{"v X-Injected-Value: 1"});
+    QVERIFY(!m.value("bare_lf").toBool());
+}
+
+void TestSmtpComponent::pictures()
+{
+    // The user edits doc/letter.htm; it is saved to a temporary copy elsewhere, so
+    // relative references must resolve against the document's own folder.
+    QDir root(m_dir.path());
+    root.mkpath(QStringLiteral("doc/img"));
+    root.mkpath(QStringLiteral("tmp"));
+    root.mkpath(QStringLiteral("abs"));
+    const QString relative = writeFile(root.filePath("doc/img/logo.png"), pngBytes());
+    const QString absolute = writeFile(root.filePath("abs/photo.png"), pngBytes() + "x");
+    const QString secret = writeFile(root.filePath("abs/secret.png"), "secret");
+    QVERIFY(!relative.isEmpty() && !absolute.isEmpty() && !secret.isEmpty());
+
+    const QString html = QStringLiteral(
+        "<html><body><img src=\"img/logo.png\"><img src='%1'>"
+        "<img src=\"file://%1\"><img src=\"http://example.org/remote.png\">"
+        "<table background=img/logo.png><tr><td>$*MergeAdd1*$</td></tr></table>"
+        "</body></html>").arg(absolute);
+    const QString copy = writeFile(root.filePath("tmp/Preview.htm"), html.toUtf8());
+
+    SmtpComponent smtp;
+    smtp.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+    smtp.setBodyFormat(1);
+    QCOMPARE(smtp.ImportHtmlBody(copy, 6, root.filePath("doc")), 0);
+    // A merge value that names a local picture is text, never a part.
+    smtp.ReplaceToken(QStringLiteral("$*MergeAdd1*$"),
+                      QStringLiteral("<img src=\"%1\">").arg(secret), 1);
+    const QJsonObject m = save(smtp, QStringLiteral("pictures.eml"));
+    QCOMPARE(m.value("type").toString(), QStringLiteral("multipart/alternative"));
+
+    const QString sent = partOfType(m, "text/html").value("text").toString();
+    QStringList cids;
+    QByteArrayList images;
+    for (const QJsonValue &v : messageParts(m)) {
+        const QJsonObject p = v.toObject();
+        if (p.value("type").toString() != QLatin1String("image/png"))
+            continue;
+        cids << p.value("cid").toString();
+        images << partBytes(p);
+        QVERIFY(sent.contains(QStringLiteral("cid:") + p.value("cid").toString()));
+    }
+    QCOMPARE(cids.size(), 2);   // one part per picture, however often it is named
+    QVERIFY(images.contains(pngBytes()));
+    QVERIFY(images.contains(pngBytes() + "x"));
+    QVERIFY(sent.contains(QStringLiteral("http://example.org/remote.png")));
+    QVERIFY(sent.contains(secret));
+    QVERIFY(!sent.contains(QStringLiteral("img/logo.png")));
+    QCOMPARE(m.value("boundaries").toArray().size(), 2);
+
+    QCOMPARE(smtp.ImportHtmlBody(root.filePath("missing.htm"), 6), 1);
+    QCOMPARE(smtp.ImportHtmlBody(root.filePath("doc"), 6), 1);
+    QCOMPARE(smtp.ImportHtmlBody(QString(), 6), 3);
+    QCOMPARE(smtp.ImportHtmlBody(copy, 9), 3);
+}
+
+void TestSmtpComponent::boundaryPrefix()
+{
+    SmtpComponent smtp;
+    smtp.setBoundaryPrefix(QStringLiteral("K3M5Q7R2T9"));
+    smtp.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+    smtp.setBodyText(QStringLiteral("body"));
+    QCOMPARE(smtp.AddAttachment(m_textFile, QString(), 0), 0);
+    QCOMPARE(smtp.AddAttachment(m_binary, QString(), 0), 0);
+    const QJsonObject m = save(smtp, QStringLiteral("boundary.eml"));
+    const QJsonArray boundaries = m.value("boundaries").toArray();
+    QCOMPARE(boundaries.size(), 1);
+    static const QRegularExpression shape(QStringLiteral("^----=_K3M5Q7R2T9_001_[0-9a-f]{16}$"));
+    QVERIFY2(shape.match(boundaries.at(0).toString()).hasMatch(), qPrintable(boundaries.at(0).toString()));
+
+    SmtpComponent plain;
+    plain.setBodyFormat(1);
+    const QString doc = writeFile(m_dir.filePath(QStringLiteral("b.htm")), "<p>x</p>");
+    QCOMPARE(plain.ImportHtmlBody(doc, 6), 0);
+    plain.AddAttachment(m_textFile, QString(), 0);
+    const QJsonObject n = save(plain, QStringLiteral("boundary2.eml"));
+    QCOMPARE(n.value("boundaries").toArray().size(), 2);
+    for (const QJsonValue &b : n.value("boundaries").toArray())
+        QVERIFY(b.toString().startsWith(QLatin1String("----=_NextPart_")));
+}
+
+void TestSmtpComponent::resetAndHeaders()
+{
+    SmtpComponent smtp;
+    smtp.setFromAddress(QStringLiteral("me@example.org"));
+    smtp.setPriority(QStringLiteral("1"));
+    smtp.AddHeader(QStringLiteral("Disposition-Notification-To"), QStringLiteral("me@example.org"));
+    smtp.AddRecipient(QStringLiteral("One"), QStringLiteral("one@example.org"), 1);
+    smtp.setSubject(QStringLiteral("First"));
+    smtp.setBodyText(QStringLiteral("first body"));
+    smtp.AddAttachment(m_textFile, QString(), 0);
+    QJsonObject m = save(smtp, QStringLiteral("first.eml"));
+    QCOMPARE(headerValues(m, "X-Priority"), QStringList{"1"});
+    QCOMPARE(headerValues(m, "Importance"), QStringList{"High"});
+    QCOMPARE(headerValues(m, "X-Sender"), QStringList{"me@example.org"});
+    QCOMPARE(headerValues(m, "X-Receiver"), QStringList{"one@example.org"});
+    QCOMPARE(smtp.envelopeRecipients(), QStringList{"one@example.org"});
+    const QString firstId = headerValues(m, "Message-ID").value(0);
+
+    smtp.ResetMessage(3);
+    smtp.AddRecipient(QStringLiteral("Two"), QStringLiteral("two@example.org"), 1);
+    smtp.setOptionFlags(SmtpComponent::NoSenderReceiverHeaders);
+    smtp.setBodyText(QStringLiteral("second body"));
+    m = save(smtp, QStringLiteral("second.eml"));
+    QVERIFY(m.value("subject").isNull());
+    QCOMPARE(m.value("type").toString(), QStringLiteral("text/plain"));
+    QCOMPARE(headerValues(m, "To"), QStringList{"Two <two@example.org>"});
+    QCOMPARE(headerValues(m, "Disposition-Notification-To"), QStringList{"me@example.org"});
+    QVERIFY(headerValues(m, "X-Sender").isEmpty());
+    QVERIFY(headerValues(m, "X-Receiver").isEmpty());
+    QVERIFY(headerValues(m, "Message-ID").value(0) != firstId);
+    QCOMPARE(smtp.envelopeFrom(), QStringLiteral("me@example.org"));
+    QCOMPARE(smtp.envelopeRecipients(), QStringList{"two@example.org"});
+}
+
+void TestSmtpComponent::attachmentErrors()
+{
+    SmtpComponent smtp;
+    QCOMPARE(smtp.AddAttachment(m_dir.filePath(QStringLiteral("none.bin")), QString(), 0), 10);
+    QCOMPARE(smtp.AddAttachment(QString(), QString(), 0), 10);
+    QCOMPARE(smtp.AddPlainAttachment(m_dir.path(), 0), 10);
+    smtp.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+    smtp.setBodyText(QStringLiteral("still usable"));
+    const QJsonObject m = save(smtp, QStringLiteral("errors.eml"));
+    QCOMPARE(plainLines(partOfType(m, "text/plain").value("text").toString()),
+             QStringLiteral("still usable"));
+    QCOMPARE(smtp.SaveMessage(m_dir.filePath(QStringLiteral("no/such/folder/x.eml"))), 10);
+}
+
+QTEST_GUILESS_MAIN(TestSmtpComponent)
+#include "tst_component.moc"
