@@ -39,7 +39,9 @@ import base64
 import hashlib
 import hmac
 import json
+import logging
 import os
+import shutil
 import signal
 import ssl
 import subprocess
@@ -246,6 +248,9 @@ async def bad_greeting(reader, writer):
 
 
 async def serve(folder):
+    # aiosmtpd's own warnings (deprecations it triggers itself) would bury the
+    # tracebacks that matter in server.out.
+    logging.getLogger("mail.log").setLevel(logging.ERROR)
     log = EventLog(os.path.join(folder, "events.log"))
     messages = os.path.join(folder, "messages")
     os.makedirs(messages, exist_ok=True)
@@ -290,9 +295,10 @@ async def serve(folder):
 def start(folder):
     stop(folder)
     os.makedirs(folder, exist_ok=True)
-    for name in ("server.json", "events.log"):
+    for name in ("server.json", "events.log", "server.out"):
         if os.path.exists(os.path.join(folder, name)):
             os.remove(os.path.join(folder, name))
+    shutil.rmtree(os.path.join(folder, "messages"), ignore_errors=True)
     make_certificate(folder)
     with open(os.path.join(folder, "server.out"), "ab") as out:
         subprocess.Popen([sys.executable, os.path.abspath(__file__), "serve", "--dir", folder],

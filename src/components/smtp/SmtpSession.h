@@ -2,15 +2,14 @@
 
 #include "components/smtp/SmtpReply.h"
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QSslError>
 #include <QString>
 #include <QStringList>
-
-#include <QSslError>
-#include <QAbstractSocket>
 
 class QEventLoop;
 class QHostInfo;
