@@ -26,6 +26,7 @@ recipient addresses.
                  dropdata      the connection is dropped after the 354
                  badchallenge  the CRAM-MD5 challenge is not base64
                  badquit       QUIT is answered with 500
+                 ntlm          AUTH NTLM offered as well (NTLMv2 checked)
     recipients   a local part starting with "refuse" is refused with 550
 
 Every event goes to the event log as one line:
@@ -44,6 +45,7 @@ import os
 import shutil
 import signal
 import ssl
+import struct
 import subprocess
 import sys
 import time
@@ -82,7 +84,7 @@ class Handler:
         if server.tls_context and not tls_active and "notls" not in words:
             kept.append("250-STARTTLS")
         if (tls_active or "notls" in words) and "noauth" not in words:
-            kept.append("250-AUTH CRAM-MD5 LOGIN PLAIN")
+            kept.append("250-AUTH CRAM-MD5 LOGIN PLAIN" + (" NTLM" if "ntlm" in words else ""))
         if "nopipelining" not in words:
             kept.append("250-PIPELINING")
         if "nodsn" not in words:
@@ -126,6 +128,52 @@ class Handler:
                          f"to={','.join('<' + r + '>' for r in envelope.rcpt_tos)} "
                          f"bytes={len(envelope.original_content)} stored={name}")
         return "250 2.0.0 OK queued"
+
+
+def md4(data):
+    """RFC 1320; Debian's OpenSSL 3 no longer gives hashlib an MD4."""
+    def rotl(x, n):
+        return ((x << n) | (x >> (32 - n))) & 0xFFFFFFFF
+    message = data + b"\x80" + b"\x00" * ((55 - len(data)) % 64) + struct.pack("<Q", len(data) * 8)
+    h = [0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476]
+    for chunk in range(0, len(message), 64):
+        x = struct.unpack("<16I", message[chunk:chunk + 64])
+        a, b, c, d = h
+        for i in range(16):
+            k, shift = i, (3, 7, 11, 19)[i % 4]
+            a, b, c, d = d, rotl((a + ((b & c) | (~b & d)) + x[k]) & 0xFFFFFFFF, shift), b, c
+        for i in range(16):
+            k, shift = (i % 4) * 4 + i // 4, (3, 5, 9, 13)[i % 4]
+            a, b, c, d = d, rotl((a + ((b & c) | (b & d) | (c & d)) + x[k] + 0x5A827999)
+                                 & 0xFFFFFFFF, shift), b, c
+        for i in range(16):
+            k = (0, 8, 4, 12, 2, 10, 6, 14, 1, 9, 5, 13, 3, 11, 7, 15)[i]
+            shift = (3, 9, 11, 15)[i % 4]
+            a, b, c, d = d, rotl((a + (b ^ c ^ d) + x[k] + 0x6ED9EBA1) & 0xFFFFFFFF, shift), b, c
+        h = [(v + n) & 0xFFFFFFFF for v, n in zip(h, (a, b, c, d))]
+    return struct.pack("<4I", *h)
+
+
+NTLM_DOMAIN = "POSTRIDER"
+
+
+def ntlm_challenge(server_challenge, timestamp):
+    def av(kind, value):
+        return struct.pack("<HH", kind, len(value)) + value
+    target_name = NTLM_DOMAIN.encode("utf-16-le")
+    target_info = (av(2, target_name) + av(1, "SMTPTEST".encode("utf-16-le"))
+                   + av(7, struct.pack("<Q", timestamp)) + av(0, b""))
+    flags = 0x00000001 | 0x00000004 | 0x00000200 | 0x00080000 | 0x00800000 | 0x20000000
+    header = (b"NTLMSSP\x00" + struct.pack("<I", 2)
+              + struct.pack("<HHI", len(target_name), len(target_name), 48)
+              + struct.pack("<I", flags) + server_challenge + b"\x00" * 8
+              + struct.pack("<HHI", len(target_info), len(target_info), 48 + len(target_name)))
+    return header + target_name + target_info
+
+
+def ntlm_field(message, index):
+    length, _, offset = struct.unpack_from("<HHI", message, 12 + 8 * index)
+    return message[offset:offset + length]
 
 
 def authenticator(server, session, envelope, mechanism, auth_data):
@@ -226,6 +274,33 @@ class TestSMTP(SMTP):
         expected = hmac.new(PASSWORD, challenge, hashlib.md5).hexdigest().encode()
         ok = user == USER and hmac.compare_digest(digest, expected)
         self.log_event("AUTH-OK" if ok else "AUTH-FAILED", "CRAM-MD5")
+        return AuthResult(success=ok, handled=False)
+
+
+    async def auth_NTLM(self, server, args):
+        if len(args) > 1:
+            negotiate = base64.b64decode(args[1])
+        else:
+            negotiate = await self.challenge_auth(b"")
+        if negotiate is MISSING or not negotiate.startswith(b"NTLMSSP\x00\x01"):
+            self.log_event("AUTH-FAILED", "NTLM negotiate message")
+            return AuthResult(success=False, handled=False)
+        server_challenge = os.urandom(8)
+        timestamp = (int(time.time()) + 11644473600) * 10000000
+        answer = await self.challenge_auth(ntlm_challenge(server_challenge, timestamp))
+        if answer is MISSING or not answer.startswith(b"NTLMSSP\x00\x03"):
+            return AuthResult(success=False, handled=True)
+        nt = ntlm_field(answer, 1)
+        domain = ntlm_field(answer, 2).decode("utf-16-le")
+        user = ntlm_field(answer, 3).decode("utf-16-le")
+        key = hmac.new(md4(PASSWORD.decode().encode("utf-16-le")),
+                       (user.upper() + domain).encode("utf-16-le"), hashlib.md5).digest()
+        blob = nt[16:]
+        proof = hmac.new(key, server_challenge + blob, hashlib.md5).digest()
+        ok = (user.encode() == USER and domain == NTLM_DOMAIN
+              and blob[8:16] == struct.pack("<Q", timestamp)
+              and hmac.compare_digest(proof, nt[:16]))
+        self.log_event("AUTH-OK" if ok else "AUTH-FAILED", f"NTLM user={user} domain={domain}")
         return AuthResult(success=ok, handled=False)
 
 

@@ -305,6 +305,9 @@ private slots:
         QTest::newRow("bad CRAM-MD5 challenge")
             << QStringLiteral("badchallenge") << QStringLiteral("crammd5") << to << 26;
         QTest::newRow("NTLM not offered") << QString() << QStringLiteral("ntlm") << to << 25;
+        QTest::newRow("NTLM") << QStringLiteral("ntlm") << QStringLiteral("ntlm") << to << 0;
+        QTest::newRow("NTLM with a wrong password")
+            << QStringLiteral("ntlm") << QStringLiteral("ntlm,wrongpassword") << to << 24;
         QTest::newRow("no AUTH at all") << QStringLiteral("noauth") << QStringLiteral("login") << to << 25;
         QTest::newRow("LOGIN without TLS") << QStringLiteral("notls") << QStringLiteral("login") << to << 25;
         QTest::newRow("CRAM-MD5 without TLS") << QStringLiteral("notls") << QStringLiteral("crammd5") << to << 0;
@@ -447,6 +450,7 @@ private slots:
         QTest::addColumn<QString>("words");
         QTest::newRow("AUTH LOGIN") << int(SmtpSession::AuthLogin) << QString();
         QTest::newRow("CRAM-MD5") << int(SmtpSession::AuthCramMd5) << QString();
+        QTest::newRow("NTLM") << int(SmtpSession::AuthNtlm) << QStringLiteral("ntlm");
         QTest::newRow("LOGIN refused in the clear")
             << int(SmtpSession::AuthLogin) << QStringLiteral("notls");
     }
