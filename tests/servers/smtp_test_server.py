@@ -27,6 +27,7 @@ recipient addresses.
                  badchallenge  the CRAM-MD5 challenge is not base64
                  badquit       QUIT is answered with 500
                  ntlm          AUTH NTLM offered as well (NTLMv2 checked)
+                 refusetls     STARTTLS offered but answered with 454; AUTH offered
     recipients   a local part starting with "refuse" is refused with 550
 
 Every event goes to the event log as one line:
@@ -83,7 +84,7 @@ class Handler:
                 if not r[4:].startswith(("STARTTLS", "AUTH", "HELP"))]
         if server.tls_context and not tls_active and "notls" not in words:
             kept.append("250-STARTTLS")
-        if (tls_active or "notls" in words) and "noauth" not in words:
+        if (tls_active or words & {"notls", "refusetls"}) and "noauth" not in words:
             kept.append("250-AUTH CRAM-MD5 LOGIN PLAIN" + (" NTLM" if "ntlm" in words else ""))
         if "nopipelining" not in words:
             kept.append("250-PIPELINING")
@@ -250,6 +251,12 @@ class TestSMTP(SMTP):
         if refused and self.envelope.mail_from:
             return await self.push("550 5.1.1 No such user here")
         await super().smtp_RCPT(rest)
+
+    async def smtp_STARTTLS(self, arg):
+        if "refusetls" in self.words:
+            self.log_event("STARTTLS", "refused")
+            return await self.push("454 4.7.0 TLS not available right now")
+        await super().smtp_STARTTLS(arg)
 
     async def smtp_DATA(self, arg):
         self.log_event("DATA-COMMAND")

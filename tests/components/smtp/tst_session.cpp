@@ -311,6 +311,11 @@ private slots:
         QTest::newRow("no AUTH at all") << QStringLiteral("noauth") << QStringLiteral("login") << to << 25;
         QTest::newRow("LOGIN without TLS") << QStringLiteral("notls") << QStringLiteral("login") << to << 25;
         QTest::newRow("CRAM-MD5 without TLS") << QStringLiteral("notls") << QStringLiteral("crammd5") << to << 0;
+        QTest::newRow("STARTTLS refused, no log-in") << QStringLiteral("refusetls") << QString() << to << 0;
+        QTest::newRow("STARTTLS refused, CRAM-MD5")
+            << QStringLiteral("refusetls") << QStringLiteral("crammd5") << to << 0;
+        QTest::newRow("STARTTLS refused, LOGIN")
+            << QStringLiteral("refusetls") << QStringLiteral("login") << to << 25;
         QTest::newRow("MAIL refused") << QStringLiteral("refusemail") << QString() << to << 7;
         QTest::newRow("MAIL refused, pipelined")
             << QStringLiteral("refusemail") << QStringLiteral("pipelining") << to << 7;
