@@ -124,12 +124,21 @@ std::optional<QByteArray> CharsetCodec::encode(const QString &text, const QStrin
 
 bool CharsetCodec::isKnown(const QString &charset)
 {
-    return encode(QStringLiteral("A"), charset).has_value();
+    thread_local QHash<QString, bool> known;
+    auto it = known.constFind(charset);
+    if (it == known.constEnd())
+        it = known.insert(charset, encode(QStringLiteral("A"), charset).has_value());
+    return *it;
 }
 
 bool CharsetCodec::isAsciiCompatible(const QString &charset)
 {
-    const std::optional<QByteArray> probe =
-        encode(QStringLiteral("A+~-z09 .=?_"), charset);
-    return probe && *probe == "A+~-z09 .=?_";
+    thread_local QHash<QString, bool> compatible;
+    auto it = compatible.constFind(charset);
+    if (it == compatible.constEnd()) {
+        const QByteArray probe = "A+~-z09 .=?_";
+        it = compatible.insert(charset,
+                               encode(QString::fromLatin1(probe), charset) == std::optional(probe));
+    }
+    return *it;
 }

@@ -101,6 +101,11 @@ HtmlBodyImport HtmlBodyImport::read(const QString &path, int flags, const QStrin
         return result;
     }
 
+    // A file with NUL bytes is no HTML document; importing it would send garbage.
+    if (bytes.contains('\0')) {
+        result.status = 101;
+        return result;
+    }
     QString html = decodeDocument(bytes);
     const QString base = baseFolder.isEmpty() ? QFileInfo(path).absolutePath() : baseFolder;
 

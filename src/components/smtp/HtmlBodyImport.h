@@ -18,7 +18,8 @@ public:
         QByteArray data;
     };
 
-    // 0 success; 1 the file does not open; 2 it cannot be read; 3 bad arguments.
+    // 0 success; 1 the file does not open; 2 it cannot be read; 3 bad arguments;
+    // 101 the file is no text document.
     int status = 3;
     QString html;
     QString text;

@@ -108,6 +108,9 @@ public:
     std::optional<QString> fromName() const { return m_fromName; }
     void setFromAddress(const QString &address) { m_fromAddress = address; }  // default ""
     std::optional<QString> fromAddress() const { return m_fromAddress; }
+    // 0 none, 1 quoted-printable, 2 base64. ContentEncoding is the main body part
+    // (the text, or the HTML), ContentEncoding2 the text part made beside an HTML
+    // body. Unencoded text with lines over 998 bytes goes quoted-printable.
     void setContentEncoding(int encoding) { m_contentEncoding = encoding; }    // default 1
     std::optional<int> contentEncoding() const { return m_contentEncoding; }
     void setContentEncoding2(int encoding) { m_contentEncoding2 = encoding; }  // default 1

@@ -8,6 +8,7 @@
 #include "components/smtp/SmtpComponent.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QMimeDatabase>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -156,10 +157,14 @@ public:
         if (!CharsetCodec::encode(source, cs)) {
             // In HTML a character the charset lacks can still be written as a reference.
             QString out;
+            QHash<QString, bool> fits;   // one look-up per distinct character
             for (qsizetype i = 0; i < source.size(); ++i) {
                 QString c = source.mid(i, source.at(i).isHighSurrogate() ? 2 : 1);
                 i += c.size() - 1;
-                if (CharsetCodec::encode(c, cs))
+                auto known = fits.constFind(c);
+                if (known == fits.constEnd())
+                    known = fits.insert(c, CharsetCodec::encode(c, cs).has_value());
+                if (*known)
                     out += c;
                 else
                     out += QStringLiteral("&#%1;").arg(c.toUcs4().value(0));

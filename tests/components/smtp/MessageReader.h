@@ -63,3 +63,13 @@ inline QString plainLines(QString text)
         text.chop(1);
     return text;
 }
+
+// The attachment part with the given file name.
+inline QJsonObject attachmentNamed(const QJsonObject &summary, const QString &fileName)
+{
+    for (const QJsonValue &p : messageParts(summary)) {
+        if (p.toObject().value(QStringLiteral("filename")).toString() == fileName)
+            return p.toObject();
+    }
+    return {};
+}

@@ -66,6 +66,9 @@ private slots:
     void boundaryPrefix();
     void resetAndHeaders();
     void attachmentErrors();
+    void wrapLength();
+    void headerCharsets();
+    void textBeyondCharset();
 
 private:
     QJsonObject save(SmtpComponent &smtp, const QString &name);
@@ -410,6 +413,7 @@ void TestSmtpComponent::pictures()
     QCOMPARE(smtp.ImportHtmlBody(root.filePath("doc"), 6), 1);
     QCOMPARE(smtp.ImportHtmlBody(QString(), 6), 3);
     QCOMPARE(smtp.ImportHtmlBody(copy, 9), 3);
+    QCOMPARE(smtp.ImportHtmlBody(root.filePath("doc/img/logo.png"), 6), 101);
 }
 
 void TestSmtpComponent::boundaryPrefix()
@@ -469,6 +473,11 @@ void TestSmtpComponent::resetAndHeaders()
     QVERIFY(headerValues(m, "Message-ID").value(0) != firstId);
     QCOMPARE(smtp.envelopeFrom(), QStringLiteral("me@example.org"));
     QCOMPARE(smtp.envelopeRecipients(), QStringList{"two@example.org"});
+
+    // What is saved is byte for byte what goes out.
+    QFile file(m_dir.filePath(QStringLiteral("second.eml")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), smtp.messageBytes());
 }
 
 void TestSmtpComponent::attachmentErrors()
@@ -483,6 +492,77 @@ void TestSmtpComponent::attachmentErrors()
     QCOMPARE(plainLines(partOfType(m, "text/plain").value("text").toString()),
              QStringLiteral("still usable"));
     QCOMPARE(smtp.SaveMessage(m_dir.filePath(QStringLiteral("no/such/folder/x.eml"))), 10);
+}
+
+void TestSmtpComponent::wrapLength()
+{
+    const QString words = QStringLiteral("The quick brown fox jumps over the lazy dog again and again. ").repeated(6);
+    for (int encoding : {0, 1}) {
+        SmtpComponent smtp;
+        smtp.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+        smtp.setContentEncoding(encoding);
+        smtp.setWrapLength(40);
+        smtp.setBodyText(words + QStringLiteral("\r\nshort line"));
+        const QJsonObject m = save(smtp, QStringLiteral("wrap.eml"));
+        const QStringList lines = plainLines(partOfType(m, "text/plain").value("text").toString()).split(u'\n');
+        QVERIFY(lines.size() > 8);
+        for (const QString &line : lines)
+            QVERIFY2(line.size() <= 40, qPrintable(line));
+        QCOMPARE(lines.last(), QStringLiteral("short line"));
+        QCOMPARE(lines.join(u' ').simplified(), (words + QStringLiteral("short line")).simplified());
+    }
+}
+
+void TestSmtpComponent::headerCharsets()
+{
+    // Display names and attachment file names are encoded by the component: in the
+    // message charset, or in UTF-8 with the extended-charsets flag or where the
+    // message charset cannot hold them.
+    const QString file = writeFile(m_dir.filePath(QStringLiteral("Prüfung été.txt")), "x\r\n");
+    for (int flags : {0, 0x10}) {
+        SmtpComponent smtp;
+        smtp.setCharSet(QStringLiteral("iso-8859-1"));
+        if (flags)
+            smtp.setOptionFlags(flags);
+        smtp.setFromName(QStringLiteral("José Núñez"));
+        smtp.setFromAddress(QStringLiteral("jose@example.org"));
+        smtp.AddRecipient(QStringLiteral("Влад"), QStringLiteral("vlad@example.org"), 1);
+        smtp.setBodyText(QStringLiteral("body"));
+        QCOMPARE(smtp.AddAttachment(file, QString(), 0), 0);
+        const QByteArray bytes = smtp.messageBytes();
+        QCOMPARE(bytes.contains("From: =?iso-8859-1?"), flags == 0);
+        QCOMPARE(bytes.contains("From: =?utf-8?"), flags != 0);
+        QVERIFY(bytes.contains("To: =?utf-8?"));
+        const QJsonObject m = save(smtp, QStringLiteral("names.eml"));
+        QCOMPARE(headerValues(m, "From"), QStringList{"José Núñez <jose@example.org>"});
+        QCOMPARE(headerValues(m, "To"), QStringList{"Влад <vlad@example.org>"});
+        QCOMPARE(attachmentNamed(m, QStringLiteral("Prüfung été.txt")).value("base64").toString(),
+                 QString::fromLatin1(QByteArray("x\r\n").toBase64()));
+    }
+}
+
+void TestSmtpComponent::textBeyondCharset()
+{
+    // Text the charset cannot hold keeps its characters: plain text goes in UTF-8,
+    // HTML keeps the charset and writes character references.
+    SmtpComponent text;
+    text.setCharSet(QStringLiteral("iso-8859-1"));
+    text.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+    text.setBodyText(QStringLiteral("café 日本"));
+    QJsonObject m = save(text, QStringLiteral("beyond-text.eml"));
+    QCOMPARE(partOfType(m, "text/plain").value("charset").toString(), QStringLiteral("utf-8"));
+    QCOMPARE(plainLines(partOfType(m, "text/plain").value("text").toString()), QStringLiteral("café 日本"));
+
+    SmtpComponent html;
+    html.setCharSet(QStringLiteral("iso-8859-1"));
+    html.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+    const QString doc = writeFile(m_dir.filePath(QStringLiteral("beyond.htm")),
+                                  QStringLiteral("<p>café 日本 😀</p>").toUtf8());
+    QCOMPARE(html.ImportHtmlBody(doc, 2), 0);
+    m = save(html, QStringLiteral("beyond-html.eml"));
+    const QJsonObject part = partOfType(m, "text/html");
+    QCOMPARE(part.value("charset").toString(), QStringLiteral("iso-8859-1"));
+    QVERIFY(part.value("text").toString().contains(QStringLiteral("café &#26085;&#26412; &#128512;")));
 }
 
 QTEST_GUILESS_MAIN(TestSmtpComponent)

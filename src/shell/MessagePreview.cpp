@@ -1,0 +1,33 @@
+#include "shell/MessagePreview.h"
+
+#include "components/smtp/SmtpComponent.h"
+#include "platform/Folders.h"
+#include "platform/Platform.h"
+#include "platform/UserPrompts.h"
+#include "sending/MessageBuild.h"
+
+#include <QFile>
+
+MessagePreview::MessagePreview(Composer &composer)
+    : m_composer(composer)
+{
+}
+
+QString MessagePreview::previewMessagePath()
+{
+    return Folders::tempFolder() + QStringLiteral("Preview.eml");
+}
+
+void MessagePreview::run()
+{
+    SmtpComponent smtp;
+    MessageBuild::BuildMessage(smtp, m_composer);
+
+    // An earlier preview's file goes first, even a write-protected one, so a
+    // failed save never shows the old message.
+    const QString path = previewMessagePath();
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::remove(path);
+    smtp.SaveMessage(path);
+    Platform::prompts().openWithDefaultProgram(path);
+}
