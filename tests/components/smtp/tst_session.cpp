@@ -1,4 +1,4 @@
-#include "TestSmtpServer.h"
+#include "servers/TestSmtpServer.h"
 
 #include "components/smtp/SmtpSession.h"
 

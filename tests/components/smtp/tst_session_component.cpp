@@ -1,5 +1,5 @@
 #include "MessageReader.h"
-#include "TestSmtpServer.h"
+#include "servers/TestSmtpServer.h"
 
 #include "components/smtp/SmtpComponent.h"
 
