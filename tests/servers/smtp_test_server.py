@@ -21,6 +21,7 @@ recipient addresses.
                  refuseehlo    EHLO refused (HELO still works)
                  refusehelo    EHLO and HELO refused
                  refusemail    MAIL refused
+                 closemail     MAIL answered with 421, then the connection closed
                  refusedata    DATA refused
                  delaymail     the reply to MAIL comes three seconds late
                  dropdata      the connection is dropped after the 354
@@ -240,6 +241,10 @@ class TestSMTP(SMTP):
             await asyncio.sleep(DELAY_SECONDS)
         if "refusemail" in self.words:
             return await self.push("550 5.7.1 Sender refused")
+        if "closemail" in self.words:
+            await self.push("421 4.3.2 Shutting down")
+            self.transport.close()
+            return
         await super().smtp_MAIL(rest)
 
     async def smtp_RCPT(self, arg):

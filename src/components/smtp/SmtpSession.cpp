@@ -387,6 +387,12 @@ void SmtpSession::onSocketError(QAbstractSocket::SocketError error)
         fail(InitiateFailed, QStringLiteral("TLS could not be set up: %1").arg(text));
         return;
     }
+    if (!m_expected.isEmpty() && m_expected.first() == Step::Rset) {
+        // The message's outcome was settled before the server hung up (a 421
+        // refusal closes the connection right after it).
+        fail(m_pendingStatus, QStringLiteral("The server closed the connection: %1").arg(text));
+        return;
+    }
     if (!m_expected.isEmpty() && m_expected.first() == Step::Quit) {
         fail(QuitFailed, QStringLiteral("The connection ended before QUIT was answered."));
         return;

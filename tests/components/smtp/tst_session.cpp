@@ -317,6 +317,7 @@ private slots:
         QTest::newRow("STARTTLS refused, LOGIN")
             << QStringLiteral("refusetls") << QStringLiteral("login") << to << 25;
         QTest::newRow("MAIL refused") << QStringLiteral("refusemail") << QString() << to << 7;
+        QTest::newRow("MAIL refused, server hangs up") << QStringLiteral("closemail") << QString() << to << 7;
         QTest::newRow("MAIL refused, pipelined")
             << QStringLiteral("refusemail") << QStringLiteral("pipelining") << to << 7;
         QTest::newRow("RCPT refused") << QString() << QString() << QStringLiteral("refused@x.test") << 8;
