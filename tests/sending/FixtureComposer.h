@@ -1,71 +1,7 @@
 #pragma once
 
-#include "components/htmledit/EditorDocument.h"
+#include "FixtureEditorDocument.h"
 #include "shell/Composer.h"
-
-#include <QFile>
-#include <QMap>
-#include <QRegularExpression>
-
-// An editor document held in memory; saving writes its HTML to the file.
-class FixtureEditorDocument : public EditorDocument
-{
-public:
-    QString html = QStringLiteral("<html><body><p>Hello</p></body></html>");
-    QString path;
-    bool dirty = false;
-    int saves = 0;
-
-    QString CurrentDocumentPath() const override { return path; }
-    bool SaveDocument(const QString &target) override
-    {
-        QFile file(target);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        file.write(html.toUtf8());
-        path = target;
-        dirty = false;
-        ++saves;
-        return true;
-    }
-    bool LoadDocument(const QString &source) override
-    {
-        QFile file(source);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        html = QString::fromUtf8(file.readAll());
-        path = source;
-        dirty = false;
-        return true;
-    }
-    void NewDocument() override
-    {
-        html.clear();
-        path.clear();
-        dirty = false;
-    }
-    bool IsDirty() const override { return dirty; }
-    QString DocumentHTML() const override { return html; }
-    void setDocumentHTML(const QString &text) override
-    {
-        html = text;
-        dirty = true;
-    }
-    QString outerText() const override
-    {
-        QString body = html;
-        body.replace(QRegularExpression(QStringLiteral("</p>|<br>")), QStringLiteral("\r\n"));
-        body.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
-        return body.trimmed();
-    }
-    QString title() const override { return {}; }
-    QString pageColor(const QString &name) const override { return m_colors.value(name); }
-    void setPageColor(const QString &name, const QString &color) override { m_colors[name] = color; }
-    void pasteHTML(const QString &text) override { html += text; }
-
-private:
-    QMap<QString, QString> m_colors;
-};
 
 // The main window's message controls, as plain fields.
 class FixtureComposer : public Composer
