@@ -9,6 +9,7 @@
 #include <optional>
 
 class SmtpMessageWriter;
+class SmtpSession;
 
 // Our SMTP component: builds one message at a time, saves it, and (through its
 // session half) sends it. It reads no settings and no window: every caller
@@ -164,8 +165,39 @@ public:
     QStringList envelopeRecipients() const;
     const QList<Recipient> &recipients() const { return m_recipients; }
 
-    // ---- Session half: OpenSession, ServerInfo, Send, CloseSession, Finish, Abort
-    // and the ConnectLog / Progress signals are added by the session code.
+    // ---- Session half (SmtpComponentSession.cpp), on our own SMTP client.
+
+    // A certificate file (PEM) trusted besides the system's store, for a server
+    // with a certificate of its own; the test server's, in the tests.
+    void setTrustedCertificateFile(const QString &path) { m_trustedCertificateFile = path; }
+    QString trustedCertificateFile() const { return m_trustedCertificateFile; }
+
+    // Connects, greets and logs in (flags: none defined, pass 0). 0 or a status.
+    int OpenSession(int flags);
+    // The server's greeting and its EHLO reply, as it gave them.
+    QString ServerInfo() const;
+    // Sends the built message to its recipients over the open session; without
+    // one, connects, sends this message alone and quits.
+    int Send();
+    // QUIT; 0 when no session is open.
+    int CloseSession(int flags);
+    // After a run's last message or after Abort; the session stays for CloseSession.
+    void Finish();
+    // Ends the call in progress, which then returns 20.
+    void Abort();
+
+signals:
+    // The conversation with the server, one line at a time with its CR LF; the
+    // log-in exchange masked.
+    void ConnectLog(const QString &text);
+    // Bytes of the current message sent so far, and its size.
+    void Progress(int done, int total);
+
+private:
+    SmtpSession &session();
+
+    SmtpSession *m_session = nullptr;   // made on first use
+    QString m_trustedCertificateFile;
 
 private:
     friend class SmtpMessageWriter;

@@ -1,0 +1,917 @@
+#include "components/smtp/SmtpSession.h"
+
+#include "components/smtp/CramMd5.h"
+#include "components/smtp/Ntlm.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QHostInfo>
+#include <QSslCertificate>
+#include <QSslCipher>
+#include <QSslConfiguration>
+#include <QSslSocket>
+#include <QTimer>
+
+namespace {
+
+const QString Mask = QStringLiteral("*****");
+
+QString hostName(const SmtpSession::Settings &settings)
+{
+    if (!settings.localHostName.trimmed().isEmpty())
+        return settings.localHostName.trimmed();
+    const QString name = QHostInfo::localHostName();
+    return name.isEmpty() ? QStringLiteral("localhost") : name;
+}
+
+QByteArray mechanismName(int mode)
+{
+    switch (mode) {
+    case SmtpSession::AuthLogin:
+        return "LOGIN";
+    case SmtpSession::AuthCramMd5:
+        return "CRAM-MD5";
+    case SmtpSession::AuthNtlm:
+        return "NTLM";
+    default:
+        return QByteArray();
+    }
+}
+
+QByteArray notifyParameter(int notify)
+{
+    if (notify & 8)
+        return "NEVER";
+    QList<QByteArray> parts;
+    if (notify & 1)
+        parts.append("FAILURE");
+    if (notify & 2)
+        parts.append("SUCCESS");
+    if (notify & 4)
+        parts.append("DELAY");
+    return parts.join(',');
+}
+
+} // namespace
+
+SmtpSession::SmtpSession(QObject *parent)
+    : QObject(parent)
+    , m_timer(new QTimer(this))
+{
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &SmtpSession::onTimeout);
+}
+
+SmtpSession::~SmtpSession()
+{
+    if (m_lookupId >= 0)
+        QHostInfo::abortHostLookup(m_lookupId);
+    if (m_loop)
+        m_loop->exit();
+}
+
+// ---- Calls
+
+template<typename Start>
+int SmtpSession::runCall(Start start)
+{
+    m_busy = true;
+    m_status = -1;
+    start();
+    if (!callEnded()) {
+        QEventLoop loop;
+        m_loop = &loop;
+        loop.exec();
+        m_loop = nullptr;
+    }
+    m_timer->stop();
+    m_busy = false;
+    return m_status;
+}
+
+int SmtpSession::open()
+{
+    if (m_busy)
+        return Refused;
+    if (m_open)
+        return Ok;
+    if (m_settings.server.trimmed().isEmpty()) {
+        logLine(QStringLiteral("No mail server is set."));
+        return NoServer;
+    }
+    return runCall([this] { startResolve(); });
+}
+
+int SmtpSession::send(const QString &sender, const QStringList &recipients,
+                      const QByteArray &message)
+{
+    if (m_busy)
+        return Refused;
+    if (recipients.isEmpty()) {
+        logLine(QStringLiteral("The message has no recipient."));
+        return RecipientRefused;
+    }
+    const bool oneShot = !m_open;
+    if (oneShot) {
+        if (const int status = open(); status != Ok)
+            return status;
+    }
+    const int status = runCall([&] { startTransaction(sender, recipients, message); });
+    // The message has gone (or failed) by now: a QUIT that goes wrong afterwards
+    // must not make the caller think it has to send it again.
+    if (oneShot && m_open)
+        close();
+    return status;
+}
+
+int SmtpSession::close()
+{
+    if (m_busy)
+        return Refused;
+    if (!m_open || !m_socket)
+        return Ok;
+    return runCall([this] { writeCommand("QUIT", Step::Quit); });
+}
+
+void SmtpSession::abort()
+{
+    if (!m_busy || callEnded())
+        return;
+    fail(Aborted, QStringLiteral("Cancelled by the user."));
+}
+
+QString SmtpSession::serverInfo() const
+{
+    QStringList lines;
+    const auto add = [&lines](const QList<QByteArray> &reply, const QByteArray &code) {
+        for (int i = 0; i < reply.size(); ++i) {
+            const char separator = i + 1 < reply.size() ? '-' : ' ';
+            lines.append(QString::fromUtf8(code + separator + reply[i]));
+        }
+    };
+    add(m_greeting, "220");
+    add(m_helloReply, "250");
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+void SmtpSession::finish(int status)
+{
+    if (callEnded())
+        return;
+    m_status = status;
+    m_timer->stop();
+    if (m_loop)
+        m_loop->exit();
+}
+
+void SmtpSession::fail(int status, const QString &reason)
+{
+    if (callEnded())
+        return;
+    // The status first: a handler of the log line below may call abort().
+    m_status = status;
+    dropConnection();
+    m_timer->stop();
+    if (!reason.isEmpty())
+        logLine(reason);
+    if (m_loop)
+        m_loop->exit();
+}
+
+void SmtpSession::dropConnection()
+{
+    if (m_lookupId >= 0) {
+        QHostInfo::abortHostLookup(m_lookupId);
+        m_lookupId = -1;
+    }
+    m_open = false;
+    m_loggedIn = false;
+    m_phase = Phase::Idle;
+    m_expected.clear();
+    m_writingBody = false;
+    retireSocket();
+}
+
+void SmtpSession::retireSocket()
+{
+    if (!m_socket)
+        return;
+    m_socket->disconnect(this);
+    m_retired.append(m_socket);
+    m_socket = nullptr;
+    QMetaObject::invokeMethod(this, &SmtpSession::closeRetired, Qt::QueuedConnection);
+}
+
+void SmtpSession::closeRetired()
+{
+    // A socket must not be closed inside one of its own signals (the TLS backend
+    // goes on using its state after our slot returns); the slot's guard calls
+    // here again once the last of them has returned.
+    if (m_inSocketSignal > 0)
+        return;
+    for (QSslSocket *socket : std::exchange(m_retired, {})) {
+        socket->abort();
+        delete socket;
+    }
+}
+
+SmtpSession::SocketSignal::SocketSignal(SmtpSession *session)
+    : m_session(session)
+{
+    ++m_session->m_inSocketSignal;
+}
+
+SmtpSession::SocketSignal::~SocketSignal()
+{
+    if (--m_session->m_inSocketSignal == 0 && !m_session->m_retired.isEmpty())
+        QMetaObject::invokeMethod(m_session, &SmtpSession::closeRetired, Qt::QueuedConnection);
+}
+
+// ---- Connecting
+
+void SmtpSession::startResolve()
+{
+    dropConnection();
+    m_encrypted = false;
+    m_tlsRefused = false;
+    m_afterTls = false;
+    m_greeting.clear();
+    m_helloReply.clear();
+    m_capabilities.clear();
+    m_phase = Phase::Resolving;
+    restartTimer();
+    const QString server = m_settings.server.trimmed();
+    if (QHostAddress address; address.setAddress(server)) {
+        m_addresses = {address};
+        // Connect from the event loop, so that every call has the same shape.
+        QTimer::singleShot(0, this, [this] {
+            if (!callEnded() && m_phase == Phase::Resolving)
+                connectNext();
+        });
+        return;
+    }
+    m_lookupId = QHostInfo::lookupHost(server, this, &SmtpSession::onResolved);
+}
+
+void SmtpSession::onResolved(const QHostInfo &info)
+{
+    if (info.lookupId() != m_lookupId || callEnded())
+        return;
+    m_lookupId = -1;
+    if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+        fail(HostNotFound, QStringLiteral("The mail server %1 could not be found: %2")
+                               .arg(m_settings.server.trimmed(), info.errorString()));
+        return;
+    }
+    m_addresses = info.addresses();
+    connectNext();
+}
+
+void SmtpSession::connectNext()
+{
+    if (m_addresses.isEmpty()) {
+        fail(ConnectFailed, QString());
+        return;
+    }
+    const QHostAddress address = m_addresses.takeFirst();
+    retireSocket();
+    m_socket = new QSslSocket(this);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    if (!m_settings.trustedCertificateFile.isEmpty()) {
+        const QList<QSslCertificate> extra =
+            QSslCertificate::fromPath(m_settings.trustedCertificateFile);
+        if (extra.isEmpty())
+            logLine(QStringLiteral("No certificate could be read from %1.")
+                        .arg(m_settings.trustedCertificateFile));
+        if (callEnded())
+            return;
+        tls.addCaCertificates(extra);
+    }
+    m_socket->setSslConfiguration(tls);
+    m_socket->setPeerVerifyName(m_settings.server.trimmed());
+    connect(m_socket, &QSslSocket::connected, this, &SmtpSession::onConnected);
+    connect(m_socket, &QSslSocket::encrypted, this, &SmtpSession::onEncrypted);
+    connect(m_socket, &QSslSocket::readyRead, this, &SmtpSession::onReadyRead);
+    connect(m_socket, &QSslSocket::errorOccurred, this, &SmtpSession::onSocketError);
+    connect(m_socket, &QSslSocket::sslErrors, this, &SmtpSession::onSslErrors);
+    connect(m_socket, &QSslSocket::bytesWritten, this, &SmtpSession::onBytesWritten);
+
+    m_phase = Phase::Connecting;
+    m_input.clear();
+    m_reply = SmtpReply();
+    m_expected.clear();
+    logLine(QStringLiteral("Connecting to %1 port %2.")
+                .arg(address.toString()).arg(m_settings.port));
+    if (callEnded())
+        return;
+    restartTimer();
+    m_socket->connectToHost(address, quint16(m_settings.port));
+}
+
+void SmtpSession::onConnected()
+{
+    const SocketSignal guard(this);
+    if (m_settings.implicitTls) {
+        m_phase = Phase::Handshake;
+        restartTimer();
+        m_socket->startClientEncryption();
+        return;
+    }
+    m_phase = Phase::Conversation;
+    m_expected.append(Step::Greeting);
+    restartTimer();
+}
+
+void SmtpSession::onEncrypted()
+{
+    const SocketSignal guard(this);
+    m_encrypted = true;
+    const QSslCipher cipher = m_socket->sessionCipher();
+    logLine(QStringLiteral("TLS started (%1, %2).")
+                .arg(cipher.protocolString(), cipher.name()));
+    if (callEnded())
+        return;
+    m_phase = Phase::Conversation;
+    restartTimer();
+    if (m_settings.implicitTls && !m_afterTls) {
+        m_expected.append(Step::Greeting);
+        return;
+    }
+    // What the server said before TLS cannot be trusted: ask again.
+    m_afterTls = true;
+    m_capabilities.clear();
+    sendHello(true);
+}
+
+void SmtpSession::onSslErrors(const QList<QSslError> &errors)
+{
+    const SocketSignal guard(this);
+    for (const QSslError &error : errors) {
+        logLine(QStringLiteral("TLS: %1").arg(error.errorString()));
+        if (callEnded())
+            return;
+    }
+    // A log-in must only go to the server we meant; without one, encryption that
+    // is not verified still beats none against a passive listener.
+    if (m_settings.userName.isEmpty()) {
+        logLine(QStringLiteral("The certificate is not verified; going on without a log-in."));
+        if (!callEnded())
+            m_socket->ignoreSslErrors();
+    }
+}
+
+void SmtpSession::onSocketError(QAbstractSocket::SocketError error)
+{
+    const SocketSignal guard(this);
+    if (callEnded() || !m_socket) {
+        // A dropped idle connection: the next call connects anew.
+        if (!m_busy && m_socket) {
+            logLine(QStringLiteral("The server closed the connection."));
+            dropConnection();
+        }
+        return;
+    }
+    const QString text = m_socket->errorString();
+    if (m_phase == Phase::Connecting) {
+        if (!m_addresses.isEmpty()) {
+            logLine(text);
+            if (!callEnded())
+                connectNext();
+            return;
+        }
+        fail(ConnectFailed, QStringLiteral("Could not connect: %1").arg(text));
+        return;
+    }
+    if (error == QAbstractSocket::SslHandshakeFailedError || m_phase == Phase::Handshake) {
+        fail(InitiateFailed, QStringLiteral("TLS could not be set up: %1").arg(text));
+        return;
+    }
+    if (!m_expected.isEmpty() && m_expected.first() == Step::Rset) {
+        // The message's outcome was settled before the server hung up (a 421
+        // refusal closes the connection right after it).
+        fail(m_pendingStatus, QStringLiteral("The server closed the connection: %1").arg(text));
+        return;
+    }
+    if (!m_expected.isEmpty() && m_expected.first() == Step::Quit) {
+        fail(QuitFailed, QStringLiteral("The connection ended before QUIT was answered."));
+        return;
+    }
+    if (!m_expected.isEmpty() && m_expected.first() == Step::Greeting) {
+        fail(BadGreeting, QStringLiteral("The connection ended before the greeting: %1")
+                              .arg(text));
+        return;
+    }
+    fail(ConnectionDropped, QStringLiteral("The connection was lost: %1").arg(text));
+}
+
+void SmtpSession::onTimeout()
+{
+    if (!m_busy || callEnded())
+        return;
+    switch (m_phase) {
+    case Phase::Resolving:
+        fail(ResolveTimeout, QStringLiteral("Timed out looking up the mail server."));
+        return;
+    case Phase::Connecting:
+        fail(ConnectTimeout, QStringLiteral("Timed out connecting to the mail server."));
+        return;
+    default:
+        fail(ReplyTimeout, QStringLiteral("Timed out waiting for the mail server."));
+        return;
+    }
+}
+
+void SmtpSession::restartTimer()
+{
+    const int seconds = m_settings.timeoutSeconds > 0 ? m_settings.timeoutSeconds : 60;
+    m_timer->start(seconds * 1000);
+}
+
+// ---- Reading
+
+void SmtpSession::onReadyRead()
+{
+    const SocketSignal guard(this);
+    if (!m_socket)
+        return;
+    m_input.append(m_socket->readAll());
+    restartTimer();
+    while (m_socket && !callEnded()) {
+        const int end = m_input.indexOf('\n');
+        if (end < 0)
+            break;
+        QByteArray line = m_input.left(end);
+        m_input.remove(0, end + 1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        logReceived(line);
+        if (callEnded() || !m_socket)
+            return;
+        if (!m_reply.addLine(line))
+            continue;
+        const SmtpReply reply = m_reply;
+        m_reply = SmtpReply();
+        if (m_expected.isEmpty()) {
+            // Said while we were waiting for nothing (a 421 before it hangs up).
+            continue;
+        }
+        handleReply(reply);
+    }
+}
+
+void SmtpSession::logReceived(const QByteArray &line)
+{
+    if (m_inAuthExchange && line.startsWith("334"))
+        logLine(QStringLiteral("334 ") + Mask);
+    else
+        logLine(QString::fromUtf8(line));
+}
+
+void SmtpSession::handleReply(const SmtpReply &reply)
+{
+    const Step step = m_expected.takeFirst();
+    const bool ok = !reply.isMalformed() && reply.isPositive();
+    const bool goOn = !reply.isMalformed() && reply.isIntermediate();
+
+    switch (step) {
+    case Step::Greeting:
+        if (reply.isMalformed() || reply.code() != 220) {
+            fail(BadGreeting, QStringLiteral("The server did not greet with 220."));
+            return;
+        }
+        m_greeting = reply.lines();
+        sendHello(true);
+        return;
+
+    case Step::Ehlo:
+        if (ok) {
+            takeCapabilities(reply);
+            afterHello();
+        } else if (m_afterTls) {
+            fail(InitiateFailed, QStringLiteral("EHLO was refused after TLS."));
+        } else {
+            sendHello(false);
+        }
+        return;
+
+    case Step::Helo:
+        if (!ok) {
+            fail(InitiateFailed, QStringLiteral("EHLO and HELO were refused."));
+            return;
+        }
+        takeCapabilities(reply);
+        m_capabilities.clear();
+        afterHello();
+        return;
+
+    case Step::StartTls:
+        if (reply.code() == 220 && !reply.isMalformed()) {
+            // Nothing the server sent before the handshake may be read after it.
+            m_input.clear();
+            m_phase = Phase::Handshake;
+            restartTimer();
+            m_socket->startClientEncryption();
+            return;
+        }
+        logLine(QStringLiteral("STARTTLS was refused; going on without TLS."));
+        if (callEnded())
+            return;
+        m_tlsRefused = true;
+        afterHello();
+        return;
+
+    case Step::AuthLogin:
+        if (!goOn) {
+            m_inAuthExchange = false;
+            fail(reply.code() == 504 ? MechanismNotOffered : LoginRefused, QString());
+            return;
+        }
+        writeCommand(m_settings.userName.toUtf8().toBase64(), Step::AuthLoginUser, true);
+        return;
+
+    case Step::AuthLoginUser:
+        if (!goOn) {
+            m_inAuthExchange = false;
+            fail(LoginRefused, QString());
+            return;
+        }
+        writeCommand(m_settings.password.toUtf8().toBase64(), Step::AuthLoginPassword, true);
+        return;
+
+    case Step::AuthCramMd5: {
+        if (!goOn) {
+            m_inAuthExchange = false;
+            fail(reply.code() == 504 ? MechanismNotOffered : LoginRefused, QString());
+            return;
+        }
+        const auto challenge = QByteArray::fromBase64Encoding(
+            reply.text().trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!challenge || challenge.decoded.isEmpty()) {
+            m_inAuthExchange = false;
+            fail(AuthProtocolError, QStringLiteral("The server's challenge is not valid."));
+            return;
+        }
+        writeCommand(CramMd5::response(m_settings.userName, m_settings.password,
+                                       challenge.decoded).toBase64(),
+                     Step::AuthCramMd5Answer, true);
+        return;
+    }
+
+    case Step::AuthNtlm: {
+        if (!goOn) {
+            m_inAuthExchange = false;
+            fail(reply.code() == 504 ? MechanismNotOffered : LoginRefused, QString());
+            return;
+        }
+        const auto decoded = QByteArray::fromBase64Encoding(
+            reply.text().trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+        const Ntlm::Challenge challenge =
+            decoded ? Ntlm::parseChallenge(decoded.decoded) : Ntlm::Challenge();
+        if (!challenge.valid) {
+            m_inAuthExchange = false;
+            fail(AuthProtocolError, QStringLiteral("The server's NTLM challenge is not valid."));
+            return;
+        }
+        const QByteArray answer = Ntlm::authenticateMessage(
+            challenge, m_settings.userName, m_settings.password,
+            hostName(m_settings).section(QLatin1Char('.'), 0, 0).toUpper(),
+            Ntlm::randomClientChallenge(), Ntlm::currentTimestamp());
+        writeCommand(answer.toBase64(), Step::AuthNtlmAnswer, true);
+        return;
+    }
+
+    case Step::AuthLoginPassword:
+    case Step::AuthCramMd5Answer:
+    case Step::AuthNtlmAnswer:
+        m_inAuthExchange = false;
+        if (!ok) {
+            fail(LoginRefused, QStringLiteral("The log-in was refused."));
+            return;
+        }
+        loggedIn();
+        return;
+
+    case Step::Mail:
+        if (!ok) {
+            m_tx.senderRefused = true;
+            if (!m_tx.pipelined)
+                resetTransaction(SenderRefused);
+            return;
+        }
+        if (!m_tx.pipelined)
+            nextRecipientOrData();
+        return;
+
+    case Step::Rcpt:
+        if (ok)
+            ++m_tx.accepted;
+        else
+            m_tx.recipientRefused = true;
+        if (!m_tx.pipelined)
+            nextRecipientOrData();
+        return;
+
+    case Step::Data:
+        if (reply.code() == 354 && !reply.isMalformed()) {
+            if (m_tx.senderRefused || m_tx.accepted == 0) {
+                // Only a pipelined transaction gets here; an empty message ends
+                // the DATA that the server should not have opened.
+                m_tx.abandon = true;
+                writeCommand(".", Step::Body);
+                return;
+            }
+            sendBody();
+            return;
+        }
+        resetTransaction(m_tx.senderRefused ? SenderRefused
+                         : m_tx.accepted == 0 ? RecipientRefused
+                                              : DataRefused);
+        return;
+
+    case Step::Body:
+        m_writingBody = false;
+        if (m_tx.abandon) {
+            resetTransaction(m_tx.senderRefused ? SenderRefused : RecipientRefused);
+            return;
+        }
+        if (!ok) {
+            resetTransaction(DataRefused);
+            return;
+        }
+        // Delivered to those accepted; a refused one among them is still reported.
+        finish(m_tx.recipientRefused ? RecipientRefused : Ok);
+        return;
+
+    case Step::Rset:
+        finish(m_pendingStatus);
+        return;
+
+    case Step::Quit: {
+        const bool quitOk = reply.code() == 221 && !reply.isMalformed();
+        if (m_socket) {
+            // Whatever the socket reports about its closing is no news to us now.
+            m_socket->disconnect(this);
+            m_socket->disconnectFromHost();
+        }
+        retireSocket();
+        m_open = false;
+        m_loggedIn = false;
+        m_phase = Phase::Idle;
+        finish(quitOk ? Ok : QuitFailed);
+        return;
+    }
+    }
+}
+
+// ---- Greeting and log-in
+
+void SmtpSession::sendHello(bool extended)
+{
+    const QByteArray name = hostName(m_settings).toUtf8();
+    writeCommand((extended ? "EHLO " : "HELO ") + name, extended ? Step::Ehlo : Step::Helo);
+}
+
+void SmtpSession::takeCapabilities(const SmtpReply &reply)
+{
+    m_helloReply = reply.lines();
+    m_capabilities.clear();
+    for (int i = 1; i < reply.lines().size(); ++i)
+        m_capabilities.append(reply.lines()[i].trimmed().toUpper());
+}
+
+bool SmtpSession::offers(const QByteArray &keyword) const
+{
+    for (const QByteArray &line : m_capabilities) {
+        if (line == keyword || line.startsWith(keyword + ' ') || line.startsWith(keyword + '='))
+            return true;
+    }
+    return false;
+}
+
+QByteArray SmtpSession::capability(const QByteArray &keyword) const
+{
+    for (const QByteArray &line : m_capabilities) {
+        if (line.startsWith(keyword + ' ') || line.startsWith(keyword + '='))
+            return line.mid(keyword.size() + 1);
+    }
+    return QByteArray();
+}
+
+void SmtpSession::afterHello()
+{
+    if (!m_encrypted && !m_tlsRefused && offers("STARTTLS")) {
+        writeCommand("STARTTLS", Step::StartTls);
+        return;
+    }
+    startLogin();
+}
+
+void SmtpSession::startLogin()
+{
+    if (m_settings.userName.isEmpty()) {
+        loggedIn();
+        return;
+    }
+    const QByteArray mechanism = mechanismName(m_settings.authMode);
+    if (mechanism.isEmpty()) {
+        fail(MechanismNotOffered, QStringLiteral("No log-in method is chosen."));
+        return;
+    }
+    const QList<QByteArray> offered = capability("AUTH").split(' ');
+    if (!offered.contains(mechanism)) {
+        fail(MechanismNotOffered,
+             QStringLiteral("The server does not offer AUTH %1.").arg(QString::fromLatin1(mechanism)));
+        return;
+    }
+    if (m_settings.authMode == AuthLogin && !m_encrypted) {
+        // LOGIN sends the password itself, only base64-encoded.
+        fail(MechanismNotOffered,
+             QStringLiteral("AUTH LOGIN would send the password in the clear: the server "
+                            "offers no TLS."));
+        return;
+    }
+    m_inAuthExchange = true;
+    switch (m_settings.authMode) {
+    case AuthLogin:
+        writeCommand("AUTH LOGIN", Step::AuthLogin);
+        return;
+    case AuthCramMd5:
+        writeCommand("AUTH CRAM-MD5", Step::AuthCramMd5);
+        return;
+    default:
+        writeCommand("AUTH NTLM " + Ntlm::negotiateMessage().toBase64(), Step::AuthNtlm, true);
+        return;
+    }
+}
+
+void SmtpSession::loggedIn()
+{
+    if (callEnded())
+        return;
+    m_loggedIn = !m_settings.userName.isEmpty();
+    m_open = true;
+    finish(Ok);
+}
+
+// ---- One message
+
+void SmtpSession::startTransaction(const QString &sender, const QStringList &recipients,
+                                   const QByteArray &message)
+{
+    m_tx = Transaction();
+    m_tx.payload = dataPayload(message);
+    m_phase = Phase::Conversation;
+
+    const QByteArray from = sender.toUtf8();
+    QByteArray mail = "MAIL FROM:<" + from + '>';
+    if (m_loggedIn && m_settings.authInMailFrom && offers("AUTH"))
+        mail += " AUTH=" + (from.isEmpty() ? QByteArray("<>") : xtext(from));
+    const bool dsn = offers("DSN");
+    if (dsn && m_settings.dsnReturn == 1)
+        mail += " RET=HDRS";
+    else if (dsn && m_settings.dsnReturn == 2)
+        mail += " RET=FULL";
+
+    const QByteArray notify = dsn ? notifyParameter(m_settings.dsnNotify) : QByteArray();
+    for (const QString &recipient : recipients) {
+        QByteArray rcpt = "RCPT TO:<" + recipient.toUtf8() + '>';
+        if (!notify.isEmpty())
+            rcpt += " NOTIFY=" + notify;
+        m_tx.recipientCommands.append(rcpt);
+    }
+
+    m_tx.pipelined = m_settings.pipelining && offers("PIPELINING");
+    if (!m_tx.pipelined) {
+        writeCommand(mail, Step::Mail);
+        return;
+    }
+    // MAIL, every RCPT and DATA leave in one write; the replies come back in order.
+    m_batching = true;
+    writeCommand(mail, Step::Mail);
+    for (const QByteArray &rcpt : std::as_const(m_tx.recipientCommands))
+        writeCommand(rcpt, Step::Rcpt);
+    writeCommand("DATA", Step::Data);
+    flushBatch();
+}
+
+void SmtpSession::nextRecipientOrData()
+{
+    if (m_tx.next < m_tx.recipientCommands.size()) {
+        writeCommand(m_tx.recipientCommands[m_tx.next++], Step::Rcpt);
+        return;
+    }
+    if (m_tx.accepted == 0) {
+        resetTransaction(RecipientRefused);
+        return;
+    }
+    writeCommand("DATA", Step::Data);
+}
+
+void SmtpSession::sendBody()
+{
+    m_bodyTotal = m_tx.payload.size();
+    m_bodyWritten = 0;
+    m_writingBody = true;
+    emit progress(0, int(m_bodyTotal));
+    if (callEnded() || !m_socket)
+        return;
+    logLine(QStringLiteral("(the message, %1 bytes)").arg(m_tx.payload.size()));
+    if (callEnded() || !m_socket)
+        return;
+    restartTimer();
+    m_socket->write(m_tx.payload);
+    writeCommand(".", Step::Body);
+}
+
+void SmtpSession::resetTransaction(int status)
+{
+    m_pendingStatus = status;
+    writeCommand("RSET", Step::Rset);
+}
+
+void SmtpSession::onBytesWritten(qint64 bytes)
+{
+    const SocketSignal guard(this);
+    restartTimer();
+    if (!m_writingBody)
+        return;
+    m_bodyWritten = qMin(m_bodyTotal, m_bodyWritten + bytes);
+    emit progress(int(m_bodyWritten), int(m_bodyTotal));
+}
+
+// ---- The wire
+
+void SmtpSession::writeCommand(const QByteArray &line, Step step, bool secret)
+{
+    if (!m_socket || callEnded())
+        return;
+    if (secret) {
+        // Keep the command word of an AUTH line, never its payload.
+        const QString shown = line.startsWith("AUTH ")
+                                  ? QString::fromLatin1(line.left(line.indexOf(' ', 5)))
+                                        + QLatin1Char(' ') + Mask
+                                  : Mask;
+        logLine(shown);
+    } else {
+        logLine(QString::fromUtf8(line));
+    }
+    if (!m_socket || callEnded())
+        return;
+    m_expected.append(step);
+    if (m_batching) {
+        m_batch += line + "\r\n";
+        return;
+    }
+    restartTimer();
+    m_socket->write(line + "\r\n");
+}
+
+void SmtpSession::flushBatch()
+{
+    m_batching = false;
+    if (!m_socket || callEnded())
+        return;
+    restartTimer();
+    m_socket->write(m_batch);
+    m_batch.clear();
+}
+
+void SmtpSession::logLine(const QString &line)
+{
+    emit connectLog(line + QStringLiteral("\r\n"));
+}
+
+// ---- Helpers
+
+QByteArray SmtpSession::dataPayload(const QByteArray &message)
+{
+    QByteArray out;
+    out.reserve(message.size() + message.size() / 50 + 8);
+    bool lineStart = true;
+    for (qsizetype i = 0; i < message.size(); ++i) {
+        const char c = message[i];
+        if (lineStart && c == '.')
+            out.append('.');
+        if (c == '\n' && (i == 0 || message[i - 1] != '\r'))
+            out.append('\r');
+        out.append(c);
+        lineStart = c == '\n';
+    }
+    if (!out.isEmpty() && !out.endsWith("\r\n"))
+        out.append("\r\n");
+    return out;
+}
+
+QByteArray SmtpSession::xtext(const QByteArray &text)
+{
+    QByteArray out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 33 && u <= 126 && c != '+' && c != '=')
+            out.append(c);
+        else
+            out.append('+').append(QByteArray::number(u, 16).toUpper().rightJustified(2, '0'));
+    }
+    return out;
+}

@@ -1,0 +1,233 @@
+#pragma once
+
+#include "components/smtp/SmtpReply.h"
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QSslError>
+#include <QString>
+#include <QStringList>
+
+class QEventLoop;
+class QHostInfo;
+class QSslSocket;
+class QTimer;
+
+// Our SMTP client: one connection to one server, on which any number of
+// messages go out one after the other. It is a small state machine: every
+// command in flight has its step, and each reply is matched against the step it
+// answers.
+//
+// Every call blocks its caller until it is done but runs a local event loop, so
+// that connectLog and progress reach the window (and its Cancel button works)
+// while it runs. A call made while another is still running is refused.
+class SmtpSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The component's statuses; each failure carries the code of the phase in
+    // which it happened.
+    enum Status : int {
+        Ok = 0,
+        Refused = 1,             // a call while another one runs
+        DataRefused = 4,
+        InitiateFailed = 5,      // EHLO and HELO refused, TLS could not be set up
+        QuitFailed = 6,
+        SenderRefused = 7,
+        RecipientRefused = 8,
+        ConnectFailed = 9,
+        NoServer = 15,
+        ConnectionDropped = 16,
+        HostNotFound = 17,
+        BadGreeting = 18,
+        Aborted = 20,
+        ResolveTimeout = 21,
+        ConnectTimeout = 22,
+        LoginRefused = 24,
+        MechanismNotOffered = 25,
+        AuthProtocolError = 26,
+        ReplyTimeout = 27,
+    };
+
+    enum AuthMode : int { AuthLogin = 1, AuthCramMd5 = 2, AuthNtlm = 4 };
+
+    struct Settings
+    {
+        QString server;
+        int port = 25;
+        bool implicitTls = false;       // TLS from the first byte, as on port 465
+        int timeoutSeconds = 60;
+        QString localHostName;          // empty: this machine's name
+        QString userName;               // empty: no log-in
+        QString password;
+        int authMode = AuthLogin;
+        bool pipelining = false;
+        int dsnNotify = 0;              // 0: the server's default, no NOTIFY
+        int dsnReturn = 0;              // 0: the server's default, no RET
+        bool authInMailFrom = true;
+        QString trustedCertificateFile; // trusted besides the system's store
+    };
+
+    explicit SmtpSession(QObject *parent = nullptr);
+    ~SmtpSession() override;
+
+    void setSettings(const Settings &settings) { m_settings = settings; }
+    const Settings &settings() const { return m_settings; }
+
+    // Connects, greets the server and logs in when a user name is set.
+    int open();
+    // One message to its recipients. Without an open session this connects,
+    // sends this one message and quits.
+    int send(const QString &sender, const QStringList &recipients, const QByteArray &message);
+    // QUIT. Without an open session there is nothing to close: 0.
+    int close();
+    // Ends the call in progress, which then returns Aborted; the connection is
+    // dropped. Without a call in progress it does nothing.
+    void abort();
+
+    bool isOpen() const { return m_open; }
+    bool isBusy() const { return m_busy; }
+    bool isEncrypted() const { return m_encrypted; }
+    // The greeting and the EHLO (or HELO) reply of the current or last session.
+    QString serverInfo() const;
+
+    // The message as it goes between DATA and its final dot: CR LF line ends,
+    // lines that start with a dot get a second one, and it ends with CR LF.
+    static QByteArray dataPayload(const QByteArray &message);
+    // The address as an xtext (RFC 3461), for AUTH= and ENVID=.
+    static QByteArray xtext(const QByteArray &text);
+
+signals:
+    // The conversation, one line at a time with its own CR LF; secrets masked.
+    void connectLog(const QString &text);
+    // Bytes of the current message written so far.
+    void progress(int done, int total);
+
+private:
+    enum class Step {
+        Greeting,
+        Ehlo,
+        Helo,
+        StartTls,
+        AuthLogin,
+        AuthLoginUser,
+        AuthLoginPassword,
+        AuthCramMd5,
+        AuthCramMd5Answer,
+        AuthNtlm,
+        AuthNtlmAnswer,
+        Mail,
+        Rcpt,
+        Data,
+        Body,
+        Rset,
+        Quit,
+    };
+    enum class Phase { Idle, Resolving, Connecting, Handshake, Conversation };
+
+    struct Transaction
+    {
+        QList<QByteArray> recipientCommands;
+        int next = 0;
+        int accepted = 0;
+        bool recipientRefused = false;
+        bool senderRefused = false;
+        bool pipelined = false;
+        bool abandon = false;
+        QByteArray payload;
+    };
+
+    // Held by every slot that a socket signal calls.
+    class SocketSignal
+    {
+    public:
+        explicit SocketSignal(SmtpSession *session);
+        ~SocketSignal();
+        SocketSignal(const SocketSignal &) = delete;
+        SocketSignal &operator=(const SocketSignal &) = delete;
+
+    private:
+        SmtpSession *m_session;
+    };
+
+    template<typename Start>
+    int runCall(Start start);
+    void retireSocket();
+    void closeRetired();
+    void finish(int status);
+    void fail(int status, const QString &reason);
+    void dropConnection();
+    bool callEnded() const { return m_status >= 0; }
+
+    void startResolve();
+    void onResolved(const QHostInfo &info);
+    void connectNext();
+    void onConnected();
+    void onEncrypted();
+    void onReadyRead();
+    void onSocketError(QAbstractSocket::SocketError error);
+    void onSslErrors(const QList<QSslError> &errors);
+    void onBytesWritten(qint64 bytes);
+    void onTimeout();
+    void restartTimer();
+
+    void handleReply(const SmtpReply &reply);
+    void sendHello(bool extended);
+    void takeCapabilities(const SmtpReply &reply);
+    void afterHello();
+    void startLogin();
+    void loggedIn();
+    void startTransaction(const QString &sender, const QStringList &recipients,
+                          const QByteArray &message);
+    void nextRecipientOrData();
+    void sendBody();
+    void resetTransaction(int status);
+
+    bool offers(const QByteArray &keyword) const;
+    QByteArray capability(const QByteArray &keyword) const;
+
+    // The one way out: every command goes through here and is logged here.
+    void writeCommand(const QByteArray &line, Step step, bool secret = false);
+    void flushBatch();
+    // The one way in for the log: every line the server sends, and our notes.
+    void logLine(const QString &line);
+    void logReceived(const QByteArray &line);
+
+    Settings m_settings;
+    QSslSocket *m_socket = nullptr;
+    QList<QSslSocket *> m_retired;      // dropped, to be closed outside their signals
+    int m_inSocketSignal = 0;
+    QTimer *m_timer = nullptr;
+    QEventLoop *m_loop = nullptr;
+    int m_lookupId = -1;
+    QList<QHostAddress> m_addresses;
+
+    bool m_busy = false;
+    bool m_open = false;
+    bool m_encrypted = false;
+    bool m_tlsRefused = false;
+    bool m_afterTls = false;
+    bool m_loggedIn = false;
+    bool m_inAuthExchange = false;
+    bool m_batching = false;
+    QByteArray m_batch;
+    int m_status = -1;
+    int m_pendingStatus = 0;
+    Phase m_phase = Phase::Idle;
+
+    QByteArray m_input;
+    SmtpReply m_reply;
+    QList<Step> m_expected;
+    QList<QByteArray> m_greeting;
+    QList<QByteArray> m_helloReply;
+    QList<QByteArray> m_capabilities;   // upper-cased EHLO keywords with their arguments
+
+    Transaction m_tx;
+    qint64 m_bodyTotal = 0;
+    qint64 m_bodyWritten = 0;
+    bool m_writingBody = false;
+};

@@ -1,0 +1,155 @@
+#include "components/smtp/CramMd5.h"
+#include "components/smtp/Ntlm.h"
+#include "components/smtp/SmtpReply.h"
+#include "components/smtp/SmtpSession.h"
+
+#include <QTest>
+
+// The pieces of the session that need no server: the log-in computations
+// against their published vectors, the reply reader and the DATA encoding.
+class SessionAuthTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // RFC 2195, section 2.
+    void cramMd5()
+    {
+        const QByteArray answer =
+            CramMd5::response(QStringLiteral("tim"), QStringLiteral("tanstaaftanstaaf"),
+                              "<1896.697170952@postoffice.reston.mci.net>");
+        QCOMPARE(answer, QByteArray("tim b913a602c7eda7a495b4e6e7334d3890"));
+        QCOMPARE(answer.toBase64(),
+                 QByteArray("dGltIGI5MTNhNjAyYzdlZGE3YTQ5NWI0ZTZlNzMzNGQzODkw"));
+    }
+
+    // The NTLMv2 vectors of the NTLM protocol document [MS-NLMP] section 4.2.4:
+    // user "User", domain "Domain", password "Password", server challenge
+    // 0123456789abcdef, client challenge aa..aa, time 0, and its challenge message.
+    void ntlmV2Vectors()
+    {
+        const QByteArray challengeMessage = QByteArray::fromHex(
+            "4e544c4d53535000020000000c000c003800000033828ae20123456789abcdef"
+            "00000000000000002400240044000000060070170000000f5300650072007600"
+            "6500720002000c0044006f006d00610069006e0001000c005300650072007600"
+            "6500720000000000");
+        const Ntlm::Challenge challenge = Ntlm::parseChallenge(challengeMessage);
+        QVERIFY(challenge.valid);
+        QCOMPARE(challenge.serverChallenge.toHex(), QByteArray("0123456789abcdef"));
+        QCOMPARE(challenge.targetInfo.toHex(),
+                 QByteArray("02000c0044006f006d00610069006e0001000c005300650072007600"
+                            "6500720000000000"));
+
+        const QByteArray key = Ntlm::ntowfV2(QStringLiteral("Password"), QStringLiteral("User"),
+                                             QStringLiteral("Domain"));
+        QCOMPARE(key.toHex(), QByteArray("0c868a403bfd7a93a3001ef22ef02e3f"));
+
+        const QByteArray clientChallenge(8, char(0xaa));
+        const Ntlm::Responses r = Ntlm::responses(key, challenge.serverChallenge,
+                                                  clientChallenge, 0, challenge.targetInfo);
+        QCOMPARE(r.lmResponse.toHex(),
+                 QByteArray("86c35097ac9cec102554764a57cccc19aaaaaaaaaaaaaaaa"));
+        QCOMPARE(r.ntProof.toHex(), QByteArray("68cd0ab851e51c96aabc927bebef6a1c"));
+        QCOMPARE(r.sessionBaseKey.toHex(), QByteArray("8de40ccadbc14a82f15cb0ad0de95ca3"));
+        QVERIFY(r.ntResponse.startsWith(r.ntProof));
+        QVERIFY(r.ntResponse.endsWith(challenge.targetInfo + QByteArray(4, '\0')));
+
+        // The whole AUTHENTICATE message carries those responses and the names.
+        const QByteArray message = Ntlm::authenticateMessage(
+            challenge, QStringLiteral("Domain\\User"), QStringLiteral("Password"),
+            QStringLiteral("COMPUTER"), clientChallenge, 0);
+        QVERIFY(message.startsWith(QByteArray("NTLMSSP\0\3\0\0\0", 12)));
+        const auto field = [&message](int index) {
+            const int at = 12 + 8 * index;
+            const int length = quint8(message[at]) | quint8(message[at + 1]) << 8;
+            const int offset = quint8(message[at + 4]) | quint8(message[at + 5]) << 8;
+            return message.mid(offset, length);
+        };
+        QCOMPARE(field(0), r.lmResponse);
+        QCOMPARE(field(1), r.ntResponse);
+        QCOMPARE(field(2), QByteArray("D\0o\0m\0a\0i\0n\0", 12));
+        QCOMPARE(field(3), QByteArray("U\0s\0e\0r\0", 8));
+        QCOMPARE(field(4), QByteArray("C\0O\0M\0P\0U\0T\0E\0R\0", 16));
+    }
+
+    void ntlmRejectsBrokenChallenges_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("wrong signature")
+            << QByteArray::fromHex("4e544c4d53535001020000000000000000000000000000000123456789abcdef");
+        QTest::newRow("negotiate message") << Ntlm::negotiateMessage();
+        QTest::newRow("target info past the end")
+            << QByteArray::fromHex("4e544c4d53535000020000000000000030000000000000000123456789abcdef"
+                                   "0000000000000000ff00ff0030000000");
+    }
+
+    void ntlmRejectsBrokenChallenges()
+    {
+        QFETCH(QByteArray, message);
+        QVERIFY(!Ntlm::parseChallenge(message).valid);
+    }
+
+    void reply_data()
+    {
+        QTest::addColumn<QList<QByteArray>>("lines");
+        QTest::addColumn<int>("completeAfter");
+        QTest::addColumn<bool>("malformed");
+        QTest::addColumn<int>("code");
+        QTest::newRow("one line") << QList<QByteArray>{"250 OK"} << 1 << false << 250;
+        QTest::newRow("code alone") << QList<QByteArray>{"354"} << 1 << false << 354;
+        QTest::newRow("continued")
+            << QList<QByteArray>{"250-host", "250-PIPELINING", "250 DSN"} << 3 << false << 250;
+        QTest::newRow("no code") << QList<QByteArray>{"hello there"} << 1 << true << 0;
+        QTest::newRow("bad separator") << QList<QByteArray>{"250xOK"} << 1 << true << 0;
+        QTest::newRow("code changes")
+            << QList<QByteArray>{"250-host", "550 no"} << 2 << true << 250;
+    }
+
+    void reply()
+    {
+        QFETCH(QList<QByteArray>, lines);
+        QFETCH(int, completeAfter);
+        QFETCH(bool, malformed);
+        QFETCH(int, code);
+        SmtpReply reply;
+        int fed = 0;
+        for (const QByteArray &line : lines) {
+            ++fed;
+            if (reply.addLine(line))
+                break;
+        }
+        QCOMPARE(fed, completeAfter);
+        QCOMPARE(reply.isMalformed(), malformed);
+        QCOMPARE(reply.code(), code);
+    }
+
+    void dataPayload_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QByteArray>("payload");
+        QTest::newRow("plain") << QByteArray("a\r\nb\r\n") << QByteArray("a\r\nb\r\n");
+        QTest::newRow("leading dots") << QByteArray(".a\r\n..b\r\nc.\r\n")
+                                      << QByteArray("..a\r\n...b\r\nc.\r\n");
+        QTest::newRow("a lone dot line") << QByteArray("x\r\n.\r\ny")
+                                         << QByteArray("x\r\n..\r\ny\r\n");
+        QTest::newRow("bare line feeds") << QByteArray("a\nb\n.c") << QByteArray("a\r\nb\r\n..c\r\n");
+        QTest::newRow("empty") << QByteArray() << QByteArray();
+    }
+
+    void dataPayload()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(QByteArray, payload);
+        QCOMPARE(SmtpSession::dataPayload(message), payload);
+    }
+
+    void xtext()
+    {
+        QCOMPARE(SmtpSession::xtext("a+b=c@d.e"), QByteArray("a+2Bb+3Dc@d.e"));
+        QCOMPARE(SmtpSession::xtext("x y"), QByteArray("x+20y"));
+    }
+};
+
+QTEST_GUILESS_MAIN(SessionAuthTest)
+#include "tst_session_auth.moc"

@@ -1,0 +1,245 @@
+#include "MessageReader.h"
+#include "servers/TestSmtpServer.h"
+
+#include "components/smtp/SmtpComponent.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The component's session calls, fed from its properties, against the test server.
+class SessionComponentTest : public QObject
+{
+    Q_OBJECT
+
+    TestSmtpServer m_server;
+
+    void configure(SmtpComponent &smtp, const QString &ehloName, bool logIn = false) const
+    {
+        smtp.setMailServer(QStringLiteral("127.0.0.1"));
+        smtp.setPort(m_server.port());
+        smtp.setTimeout(20);
+        smtp.setLocalHostName(ehloName);
+        smtp.setTrustedCertificateFile(m_server.certificate());
+        if (logIn) {
+            smtp.setUserName(m_server.user());
+            smtp.setPassword(m_server.password());
+            smtp.setAuthMode(2);
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(m_server.isRunning(), "the SMTP test server fixture is not running");
+    }
+
+    void openAndClose()
+    {
+        const QString name = TestSmtpServer::ehloName();
+        SmtpComponent smtp;
+        configure(smtp, name, true);
+        QSignalSpy log(&smtp, &SmtpComponent::ConnectLog);
+        QCOMPARE(smtp.OpenSession(0), 0);
+        const QString info = smtp.ServerInfo();
+        QVERIFY2(info.startsWith(QLatin1String("220 ")), qPrintable(info));
+        QVERIFY2(info.contains(QLatin1String("PIPELINING")), qPrintable(info));
+        QCOMPARE(smtp.CloseSession(0), 0);
+        // Closing twice, or without a session, is no failure.
+        QCOMPARE(smtp.CloseSession(0), 0);
+        QVERIFY(!log.isEmpty());
+        const QStringList events = m_server.events(name);
+        QCOMPARE(TestSmtpServer::matching(events, "AUTH-OK").size(), 1);
+        QCOMPARE(TestSmtpServer::matching(events, "QUIT").size(), 1);
+    }
+
+    // A run's messages over one session: what the server received, read by
+    // Python's email package, is what SaveMessage wrote, byte for byte too.
+    void receivedEqualsSaved()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString attachment = dir.filePath(QStringLiteral("data.bin"));
+        {
+            QFile file(attachment);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QByteArray data;
+            for (int i = 0; i < 5000; ++i)
+                data.append(char(i * 7 % 256));
+            file.write(data);
+        }
+        const QString name = TestSmtpServer::ehloName();
+        SmtpComponent smtp;
+        configure(smtp, name, true);
+        smtp.setPipelining(1);
+        smtp.setFromName(QStringLiteral("Postrider Test"));
+        smtp.setFromAddress(QStringLiteral("sender@postrider.test"));
+        smtp.AddHeader(QStringLiteral("X-Mailer"), QStringLiteral("Brisvane Postrider Lindel 9.9"));
+        QCOMPARE(smtp.OpenSession(0), 0);
+
+        struct Case
+        {
+            int format;
+            int encoding;
+            QString body;
+            bool attach;
+        };
+        const QList<Case> cases = {
+            {0, 0, QStringLiteral(".a line with a dot\r\n.\r\n..\r\nGr\u00fc\u00dfe\r\n"), false},
+            {1, 1, QStringLiteral("<html><body><p>.Hello</p>\n.\n<p>\u00e9t\u00e9</p></body></html>"), true},
+            {0, 2, QStringLiteral("Base 64 body\r\n.\r\n"), true},
+        };
+        QStringList saved;
+        for (int i = 0; i < cases.size(); ++i) {
+            const Case &c = cases[i];
+            smtp.ResetMessage(3);
+            smtp.AddRecipient(QStringLiteral("Reader %1").arg(i),
+                              QStringLiteral("reader%1@example.test").arg(i), SmtpComponent::To);
+            smtp.setSubject(QStringLiteral("Message %1").arg(i));
+            smtp.setBodyFormat(c.format);
+            smtp.setContentEncoding(c.encoding);
+            smtp.setContentEncoding2(c.encoding);
+            smtp.setCharSet(QStringLiteral("utf-8"));
+            smtp.setBodyText(c.body);
+            if (c.attach)
+                QCOMPARE(smtp.AddAttachment(attachment, QString(), 0), 0);
+            saved.append(dir.filePath(QStringLiteral("saved%1.eml").arg(i)));
+            QCOMPARE(smtp.SaveMessage(saved.last()), 0);
+            QCOMPARE(smtp.Send(), 0);
+        }
+        QCOMPARE(smtp.CloseSession(0), 0);
+
+        const QStringList received = m_server.messageFiles(name);
+        QCOMPARE(received.size(), cases.size());
+        QCOMPARE(TestSmtpServer::matching(m_server.events(name), "CONNECT").size(), 1);
+        for (int i = 0; i < cases.size(); ++i) {
+            QString error;
+            const QJsonObject expected = readMessage(saved[i], &error);
+            QVERIFY2(!expected.isEmpty(), qPrintable(error));
+            const QJsonObject actual = readMessage(received[i], &error);
+            QVERIFY2(!actual.isEmpty(), qPrintable(error));
+            QCOMPARE(actual, expected);
+            QFile a(saved[i]);
+            QFile b(received[i]);
+            QVERIFY(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+            QCOMPARE(b.readAll(), a.readAll());
+        }
+    }
+
+    void propertiesReachTheWire_data()
+    {
+        QTest::addColumn<int>("optionFlags");
+        QTest::addColumn<QString>("mail");
+        QTest::newRow("AUTH= in MAIL FROM")
+            << 0 << QStringLiteral("params=AUTH=sender@postrider.test RET=HDRS waiting=2");
+        QTest::newRow("no AUTH in MAIL FROM (&H100)")
+            << 0x110 << QStringLiteral("params=RET=HDRS waiting=2");
+    }
+
+    // The sending run's settings, as properties, decide what goes on the wire.
+    void propertiesReachTheWire()
+    {
+        QFETCH(int, optionFlags);
+        QFETCH(QString, mail);
+        const QString name = TestSmtpServer::ehloName();
+        SmtpComponent smtp;
+        configure(smtp, name, true);
+        smtp.setOptionFlags(optionFlags);
+        smtp.setPipelining(1);
+        smtp.setDsnNotify(7);
+        smtp.setDsnReturn(1);
+        smtp.setFromAddress(QStringLiteral("sender@postrider.test"));
+        smtp.AddRecipient(QString(), QStringLiteral("reader@example.test"), SmtpComponent::To);
+        smtp.setSubject(QStringLiteral("Parameters"));
+        smtp.setBodyText(QStringLiteral("Hello."));
+        QCOMPARE(smtp.Send(), 0);
+        const QStringList events = m_server.events(name);
+        const QStringList mails = TestSmtpServer::matching(events, "MAIL");
+        QCOMPARE(mails.size(), 1);
+        QVERIFY2(mails[0].endsWith(mail), qPrintable(mails[0]));
+        const QStringList rcpts = TestSmtpServer::matching(events, "RCPT");
+        QCOMPARE(rcpts.size(), 1);
+        QVERIFY2(rcpts[0].endsWith(QLatin1String("params=NOTIFY=FAILURE,SUCCESS,DELAY")),
+                 qPrintable(rcpts[0]));
+    }
+
+    // A run's progress bar: the bytes of the current message, ending full.
+    void progressOfSend()
+    {
+        SmtpComponent smtp;
+        configure(smtp, TestSmtpServer::ehloName());
+        smtp.setFromAddress(QStringLiteral("sender@postrider.test"));
+        smtp.AddRecipient(QString(), QStringLiteral("reader@example.test"), SmtpComponent::To);
+        smtp.setSubject(QStringLiteral("Progress"));
+        smtp.setBodyText(QString(20000, QLatin1Char('x')));
+        QSignalSpy progress(&smtp, &SmtpComponent::Progress);
+        QCOMPARE(smtp.Send(), 0);
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.first().at(0).toInt(), 0);
+        const int total = progress.last().at(1).toInt();
+        QVERIFY(total >= smtp.messageBytes().size());
+        QCOMPARE(progress.last().at(0).toInt(), total);
+    }
+
+    // The window's Cancel arrives inside a ConnectLog handler.
+    void abortFromTheLog()
+    {
+        SmtpComponent smtp;
+        configure(smtp, TestSmtpServer::ehloName());
+        connect(&smtp, &SmtpComponent::ConnectLog, &smtp, [&smtp] { smtp.Abort(); });
+        QCOMPARE(smtp.OpenSession(0), 20);
+        smtp.Finish();
+        QCOMPARE(smtp.CloseSession(0), 0);
+    }
+
+    void noServer()
+    {
+        SmtpComponent smtp;
+        QCOMPARE(smtp.OpenSession(0), 15);
+    }
+
+    void refusedEnvelope_data()
+    {
+        QTest::addColumn<QString>("sender");
+        QTest::addColumn<QStringList>("recipients");
+        QTest::addColumn<int>("status");
+        const QString from = QStringLiteral("sender@postrider.test");
+        QTest::newRow("no recipient") << from << QStringList() << 8;
+        QTest::newRow("command in the address")
+            << from << QStringList{QStringLiteral("a@x.test>\r\nRCPT TO:<evil@x.test")} << 8;
+        QTest::newRow("line feed") << from << QStringList{QStringLiteral("a@x.test\nDATA")} << 8;
+        QTest::newRow("blank") << from << QStringList{QStringLiteral("a@x.test b@x.test")} << 8;
+        QTest::newRow("tab") << from << QStringList{QStringLiteral("a@x.test\tb")} << 8;
+        QTest::newRow("two addresses") << from << QStringList{QStringLiteral("a@x.test,b@x.test")} << 8;
+        QTest::newRow("list separator") << from << QStringList{QStringLiteral("a@x.test;b@x.test")} << 8;
+        QTest::newRow("empty address") << from << QStringList{QString()} << 8;
+        QTest::newRow("second recipient bad")
+            << from << QStringList{QStringLiteral("a@x.test"), QStringLiteral("b@x.test\r\n")} << 8;
+        QTest::newRow("sender with a command")
+            << QStringLiteral("s@x.test>\r\nRCPT TO:<evil@x.test") << QStringList{QStringLiteral("a@x.test")} << 7;
+        QTest::newRow("sender with a blank")
+            << QStringLiteral("s@x.test t@x.test") << QStringList{QStringLiteral("a@x.test")} << 7;
+    }
+
+    // Nothing reaches the server for an envelope that could smuggle commands.
+    void refusedEnvelope()
+    {
+        QFETCH(QString, sender);
+        QFETCH(QStringList, recipients);
+        QFETCH(int, status);
+        const QString name = TestSmtpServer::ehloName();
+        SmtpComponent smtp;
+        configure(smtp, name);
+        smtp.setFromAddress(sender);
+        smtp.setSubject(QStringLiteral("Test"));
+        smtp.setBodyText(QStringLiteral("Hello."));
+        for (const QString &address : recipients)
+            smtp.AddRecipient(QString(), address, SmtpComponent::To);
+        QCOMPARE(smtp.Send(), status);
+        QVERIFY(m_server.events(name).isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(SessionComponentTest)
+#include "tst_session_component.moc"
