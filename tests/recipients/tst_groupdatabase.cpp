@@ -35,6 +35,27 @@ private slots:
         QVERIFY(db.isOpen());
         QVERIFY(GroupDatabaseFixture::walk(db.ListGroupNames(), "GroupName").isEmpty());
         QCOMPARE(GroupDatabase::password().size(), 15);
+        QCOMPARE(GroupDatabaseFixture::walk(db.connection().query("PRAGMA journal_mode"),
+                                            "journal_mode"),
+                 QStringList{"wal"});
+        QCOMPARE(GroupDatabaseFixture::walk(db.connection().query("PRAGMA synchronous"),
+                                            "synchronous"),
+                 QStringList{"1"});
+    }
+
+    void shippedSchemaHoldsTheRecordColumnsInOrder()
+    {
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        QStringList expected{"ID", "G-ID"};
+        for (const RecipientColumn &column : RecipientColumns)
+            expected.append(column.name);
+        QCOMPARE(GroupDatabaseFixture::walk(db.connection().query("PRAGMA table_info([Emails])"),
+                                            "name"),
+                 expected);
+        QCOMPARE(GroupDatabaseFixture::walk(db.connection().query("PRAGMA table_info([Groups])"),
+                                            "name"),
+                 (QStringList{"ID", "GroupName", "SortSQL"}));
     }
 
     void passwordComesFromTheProtectedSetting()
