@@ -17,13 +17,10 @@ RecipientSearch::RecipientSearch(GroupManager &manager, RecipientDialogs &dialog
 
 QStringList RecipientSearch::fieldNames()
 {
-    return {QStringLiteral("Email"), QStringLiteral("Title"), QStringLiteral("First Name"),
-            QStringLiteral("Last Name"), QStringLiteral("Country"), QStringLiteral("State"),
-            QStringLiteral("City"), QStringLiteral("Address 1"), QStringLiteral("Address 2"),
-            QStringLiteral("ZIP Code"), QStringLiteral("Phone"), QStringLiteral("Fax"),
-            QStringLiteral("Company"), QStringLiteral("Job Title"), QStringLiteral("Web Site"),
-            QStringLiteral("Additional Field 1"), QStringLiteral("Additional Field 2"),
-            QStringLiteral("Additional Field 3")};
+    QStringList names;
+    for (const RecipientColumn &column : RecipientColumns)
+        names << QString::fromLatin1(column.caption);
+    return names;
 }
 
 QStringList RecipientSearch::comparisonNames()
