@@ -5,7 +5,6 @@
 #include "recipients/DialogResults.h"
 #include "recipients/FG_AlternateRowColors.h"
 #include "recipients/GroupDatabase.h"
-#include "recipients/ManagedGroupCount.h"
 #include "recipients/RecipientDialogs.h"
 #include "recipients/ToGroupList.h"
 
@@ -99,49 +98,72 @@ void GroupManager::ReadGroup()
         return;
     m_stopRequested = false;
     m_progressValue = 0;
-    m_progressMaximum = int(qMin<qint64>(CountManagedGroupAddresses(), INT_MAX));
+    m_progressMaximum = 0;
     setReading(true);
     emit progressChanged(m_progressValue, m_progressMaximum);
 
+    // The event loop gets a turn every time slice: the window repaints and Close stays
+    // usable while the connection is open. Closing stops the read at its next turn,
+    // and from then on nothing of the window is touched.
+    QElapsedTimer slice;
+    const auto turn = [&] {
+        m_yield();
+        slice.restart();
+        return !m_stopRequested;
+    };
+    const auto stopped = [&] {
+        if (!m_stopRequested)
+            return false;
+        m_reading = false;
+        return true;
+    };
+
+    // One connection serves the count for the progress bar and the read: opening one
+    // (its key derivation) is the longest step of a read that cannot give a turn.
     GroupDatabase db = OpenGroupDatabase();
+    if (!turn() && stopped())
+        return;
     const GroupLookup found = db.FindGroupId(group);
+    RecordSet addresses = db.SelectGroupAddresses(found.id);
+    if (!turn() && stopped())
+        return;
+    qint64 count = 0;
+    for (; !addresses.Eof(); addresses.MoveNext()) {
+        ++count;
+        if (slice.elapsed() >= m_timeSliceMs && !turn())
+            break;
+    }
+    addresses.Close();
+    if (stopped())
+        return;
+    m_progressMaximum = int(qMin<qint64>(count, INT_MAX));
+    emit progressChanged(m_progressValue, m_progressMaximum);
+
     RecordSet rows = db.SelectGroupGridRows(found.id, found.sortSql);
     m_grid.resetToHeader();
-
-    // Rows go to the grid in blocks, one per time slice, and the event loop gets its
-    // turn between blocks: the window repaints and Close stays usable while the
-    // connection is open, without paying a view update per row.
-    std::vector<GridRecipient> block;
-    QElapsedTimer slice;
-    slice.start();
-    int read = 0;
+    // The grid is hidden while it is read, so the rows reach it in one piece at the
+    // end rather than one view update per row.
+    std::vector<GridRecipient> read;
     const QString first = QStringLiteral("G-FirstName");
     const QString last = QStringLiteral("G-LastName");
     const QString email = QStringLiteral("G-Email");
     for (; !rows.Eof(); rows.MoveNext()) {
-        block.push_back({textOf(rows, first), textOf(rows, last), textOf(rows, email)});
-        ++read;
+        read.push_back({textOf(rows, first), textOf(rows, last), textOf(rows, email)});
         if (slice.elapsed() >= m_timeSliceMs) {
-            m_grid.append(std::move(block));
-            m_progressValue = read;
+            m_progressValue = int(qMin<size_t>(read.size(), INT_MAX));
             emit progressChanged(m_progressValue, m_progressMaximum);
-            m_yield();
-            if (m_stopRequested)
+            if (!turn())
                 break;
-            slice.restart();
         }
     }
     rows.Close();
     db.Close();
-    if (m_stopRequested) {
-        // The window is closing: leave it as it is and touch nothing more.
-        m_reading = false;
+    if (stopped())
         return;
-    }
-    m_grid.append(std::move(block));
-    m_progressValue = read;
+    m_progressValue = int(qMin<size_t>(read.size(), INT_MAX));
     emit progressChanged(m_progressValue, m_progressMaximum);
-    m_total = read;
+    m_total = int(qMin<size_t>(read.size(), INT_MAX));
+    m_grid.replaceRows(std::move(read));
     recolour();
     setReading(false);
 }

@@ -29,22 +29,23 @@ void RecipientGridModel::setRecipient(int gridRow, const GridRecipient &recipien
 {
     if (gridRow < 1 || gridRow > recipientRows())
         return;
-    m_rows[gridRow - 1].data = recipient;
+    m_rows[gridRow - 1] = recipient;
     emit dataChanged(index(gridRow - 1, 1), index(gridRow - 1, 3));
 }
 
 QColor RecipientGridModel::background(int gridRow) const
 {
-    if (gridRow < 1 || gridRow > recipientRows() || !m_rows[gridRow - 1].painted)
+    if (gridRow < 1 || gridRow > recipientRows() || qAlpha(m_backgrounds[gridRow - 1]) == 0)
         return {};
-    return QColor::fromRgb(m_rows[gridRow - 1].background);
+    return QColor::fromRgb(m_backgrounds[gridRow - 1]);
 }
 
 void RecipientGridModel::append(const GridRecipient &recipient)
 {
     const int at = recipientRows();
     beginInsertRows({}, at, at);
-    m_rows.push_back({recipient});
+    m_rows.push_back(recipient);
+    m_backgrounds.push_back(0);
     endInsertRows();
 }
 
@@ -54,11 +55,23 @@ void RecipientGridModel::append(std::vector<GridRecipient> &&recipients)
         return;
     const int at = recipientRows();
     beginInsertRows({}, at, at + int(recipients.size()) - 1);
-    m_rows.reserve(m_rows.size() + recipients.size());
-    for (GridRecipient &r : recipients)
-        m_rows.push_back({std::move(r)});
+    m_rows.insert(m_rows.end(), std::make_move_iterator(recipients.begin()),
+                  std::make_move_iterator(recipients.end()));
+    m_backgrounds.resize(m_rows.size(), 0);
     endInsertRows();
     recipients.clear();
+}
+
+void RecipientGridModel::replaceRows(std::vector<GridRecipient> &&recipients)
+{
+    // One reset costs the views far less than inserting the rows block by block.
+    beginResetModel();
+    m_rows = std::move(recipients);
+    m_backgrounds.assign(m_rows.size(), 0);
+    endResetModel();
+    recipients.clear();
+    m_current = 1;
+    emit currentRowChanged(currentRow());
 }
 
 void RecipientGridModel::removeGridRow(int gridRow)
@@ -67,6 +80,7 @@ void RecipientGridModel::removeGridRow(int gridRow)
         return;
     beginRemoveRows({}, gridRow - 1, gridRow - 1);
     m_rows.erase(m_rows.begin() + (gridRow - 1));
+    m_backgrounds.erase(m_backgrounds.begin() + (gridRow - 1));
     endRemoveRows();
     // The running numbers below the removed row move up by one.
     if (gridRow <= recipientRows())
@@ -78,8 +92,8 @@ void RecipientGridModel::removeGridRow(int gridRow)
 void RecipientGridModel::resetToHeader()
 {
     beginResetModel();
-    m_rows.clear();
-    m_rows.shrink_to_fit();
+    m_rows = {};
+    m_backgrounds = {};
     endResetModel();
     m_current = 1;
     emit currentRowChanged(currentRow());
@@ -139,10 +153,8 @@ bool RecipientGridModel::setData(const QModelIndex &index, const QVariant &value
     // Only the row colouring writes through here; a row carries one background.
     if (!index.isValid() || role != Qt::BackgroundRole || index.column() == 0)
         return false;
-    Row &row = m_rows[index.row()];
     const QColor colour = value.value<QColor>();
-    row.painted = colour.isValid();
-    row.background = colour.rgb();
+    m_backgrounds[size_t(index.row())] = colour.isValid() ? colour.rgba() : 0;
     emit dataChanged(index, index, {Qt::BackgroundRole});
     return true;
 }

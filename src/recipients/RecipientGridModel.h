@@ -30,13 +30,15 @@ public:
     int recipientRows() const { return int(m_rows.size()); }
     // The text of a cell, row 0 being the header.
     QString text(int gridRow, int column) const;
-    const GridRecipient &recipient(int gridRow) const { return m_rows[gridRow - 1].data; }
+    const GridRecipient &recipient(int gridRow) const { return m_rows[gridRow - 1]; }
     void setRecipient(int gridRow, const GridRecipient &recipient);
     // The background painted into a data cell; invalid when it was never painted.
     QColor background(int gridRow) const;
 
     void append(const GridRecipient &recipient);
     void append(std::vector<GridRecipient> &&recipients);
+    // All rows at once, in place of the ones shown (a read of a whole group).
+    void replaceRows(std::vector<GridRecipient> &&recipients);
     void removeGridRow(int gridRow);
     // Back to the header row alone.
     void resetToHeader();
@@ -58,12 +60,8 @@ signals:
     void currentRowChanged(int gridRow);
 
 private:
-    struct Row
-    {
-        GridRecipient data;
-        QRgb background = 0;
-        bool painted = false;
-    };
-    std::vector<Row> m_rows;
+    // A row's painted background; a transparent one was never painted.
+    std::vector<GridRecipient> m_rows;
+    std::vector<QRgb> m_backgrounds;
     int m_current = 1;
 };

@@ -377,9 +377,17 @@ private slots:
         GroupManagerForm form(&fx.dialogs);
         form.show();
         int turns = 0;
+        int lastValue = 0;
+        auto *bar = form.findChild<QProgressBar *>(QStringLiteral("ProgressBar"));
         form.manager().setTimeSlice(0);
         form.manager().setYield([&] {
-            if (turns++ > 0)
+            // Every turn the window shows the reading state; the bar moves up to the
+            // group's size.
+            ++turns;
+            QVERIFY(bar->isVisible());
+            QVERIFY(bar->value() >= lastValue);
+            lastValue = bar->value();
+            if (turns > 1)
                 return;
             QCOMPARE(total(form)->text(), QStringLiteral("Reading Group"));
             QCOMPARE(total(form)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
@@ -389,21 +397,27 @@ private slots:
             QVERIFY(button(form, "CloseButton")->isEnabled());
             QVERIFY(!form.findChild<QLabel *>(QStringLiteral("NameLabel"))->isEnabled());
             QVERIFY(!form.grid()->isVisible());
-            auto *bar = form.findChild<QProgressBar *>(QStringLiteral("ProgressBar"));
-            QVERIFY(bar->isVisible());
-            QCOMPARE(bar->maximum(), 500);
-            QVERIFY(bar->value() >= 1);
         });
         choose(form, "Big");
-        QCOMPARE(turns, 500);
+        QVERIFY(turns >= 1000);  // the count and the read each give a turn per row here
+        QCOMPARE(bar->maximum(), 500);
+        QCOMPARE(lastValue, 500);
         QCOMPARE(form.manager().grid().recipientRows(), 500);
         QCOMPARE(total(form)->text(), QStringLiteral("500"));
         QVERIFY(groupList(form)->isEnabled() && button(form, "AddButton")->isEnabled());
         QVERIFY(form.grid()->isVisible() && form.grid()->isEnabled());
     }
 
+    void closingDuringAReadStopsIt_data()
+    {
+        QTest::addColumn<int>("closeAt");
+        QTest::newRow("while counting") << 10;
+        QTest::newRow("while reading the rows") << 450;
+    }
+
     void closingDuringAReadStopsIt()
     {
+        QFETCH(int, closeAt);
         RecipientWindowsFixture fx;
         const qint64 id = fx.group("Big");
         {
@@ -418,13 +432,13 @@ private slots:
         int turns = 0;
         form->manager().setTimeSlice(0);
         form->manager().setYield([&] {
-            // The user presses Close at the tenth turn, while the connection is open.
-            if (++turns == 10)
+            // The user presses Close while the connection is open.
+            if (++turns == closeAt)
                 button(*form, "CloseButton")->click();
             QCoreApplication::processEvents();
         });
         choose(*form, "Big");
-        QCOMPARE(turns, 10);
+        QCOMPARE(turns, closeAt);
         QVERIFY(!form->isVisible());
         QVERIFY(!form->manager().isReading());
         QVERIFY(form->manager().grid().recipientRows() < 300);
