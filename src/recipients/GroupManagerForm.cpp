@@ -92,6 +92,8 @@ GroupManagerForm::GroupManagerForm(RecipientDialogs *dialogs, QWidget *parent)
     layout->addWidget(m_progress);
     layout->addWidget(m_grid, 1);
     layout->addLayout(bottom);
+    // A dialog of fixed size; the progress bar takes the grid's place while it reads.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_groupList, &QComboBox::activated, &m_manager, &GroupManager::chooseGroup);
     connect(newGroup, &QPushButton::clicked, &m_manager, &GroupManager::newGroup);

@@ -53,18 +53,33 @@ RecipientEditorForm::RecipientEditorForm(RecipientEditor::Mode mode, const QStri
                                                      : QStringLiteral("RecipientModifyForm"));
     setWindowTitle(m_editor.caption());
     setUpRecipientDialog(this);
-    setFixedSize(312, 560);
+    // The designed layout: eighteen rows 28 pixels apart in a group box, inputs at
+    // x 68 (x 100 for the additional fields). Where the labels' font is wider than the
+    // one it was drawn for, the inputs move right and the dialog grows with them, so no
+    // label is covered.
+    int mainLabels = 0;
+    int additionalLabels = 0;
+    for (int k = 0; k < 18; ++k) {
+        int &widest = k >= 15 ? additionalLabels : mainLabels;
+        widest = qMax(widest, fontMetrics().horizontalAdvance(
+                                  QString::fromLatin1(Fields[size_t(k)].label)));
+    }
+    const int mainX = qMax(68, 6 + mainLabels + 6);
+    const int additionalX = qMax(100, 6 + additionalLabels + 6);
+    const int grow = qMax(mainX - 68, additionalX - 100);
+    setFixedSize(312 + grow, 560);
 
     auto *box = new QGroupBox(this);
-    box->setGeometry(4, 4, 303, 520);
+    box->setGeometry(4, 4, 303 + grow, 520);
     for (int k = 0; k < 18; ++k) {
         const int y = 28 * (k + 1) - 14;
         auto *label = new QLabel(QString::fromLatin1(Fields[size_t(k)].label), box);
         label->move(6, y + 4);
         label->adjustSize();
         const bool additional = k >= 15;
-        const int x = additional ? 100 : 68;
-        int width = additional ? 197 : 229;
+        const int x = additional ? additionalX : mainX;
+        // Every input but the title's ends where the designed ones do.
+        int width = 297 + grow - x;
         QWidget *input = nullptr;
         if (k == TitleField || k == CountryField || k == StateField) {
             auto *combo = new QComboBox(box);
@@ -91,11 +106,11 @@ RecipientEditorForm::RecipientEditorForm(RecipientEditor::Mode mode, const QStri
 
     m_ok = new QPushButton(QStringLiteral("OK"), this);
     m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_ok->setGeometry(68, 530, 84, 23);
+    m_ok->setGeometry(68 + grow / 2, 530, 84, 23);
     m_ok->setDefault(true);
     auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
     cancel->setObjectName(QStringLiteral("CancelButton"));
-    cancel->setGeometry(160, 530, 84, 23);
+    cancel->setGeometry(160 + grow / 2, 530, 84, 23);
     cancel->setAutoDefault(false);
     for (int k = 1; k < 18; ++k)
         setTabOrder(m_inputs[size_t(k - 1)], m_inputs[size_t(k)]);

@@ -43,6 +43,7 @@ RecipientSearchForm::RecipientSearchForm(GroupManager &manager, RecipientDialogs
     m_term->setObjectName(QStringLiteral("EntryTextBox"));
     m_term->setMaxLength(128);
     auto *searchButton = button("SearchButton", QStringLiteral("Search"), this);
+    searchButton->setDefault(true);  // Enter in the term box searches
     m_grid = new RecipientGridView(&m_search.grid(), {50, 138, 138, 138}, this);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid"));
     auto *modify = button("ModifyButton", QStringLiteral("Modify"), this);

@@ -2,6 +2,7 @@
 
 #include "recipients/FG_AlternateRowColors.h"
 #include "recipients/GroupManagerForm.h"
+#include "recipients/ManagedGroupCount.h"
 #include "recipients/RecipientGridView.h"
 
 #include <QComboBox>
@@ -72,6 +73,7 @@ private slots:
         QCOMPARE(total(form)->text(), QStringLiteral("0"));
         QVERIFY(!form.findChild<QProgressBar *>(QStringLiteral("ProgressBar"))->isVisible());
         QCOMPARE(GroupManager::current(), &form.manager());
+        QCOMPARE(CountManagedGroupAddresses(), 0);  // no group chosen
     }
 
     void readsAGroupNumberedAndColoured()
@@ -107,6 +109,7 @@ private slots:
         QCOMPARE(total(form)->palette().color(QPalette::WindowText), QColor(Qt::black));
         QVERIFY(form.grid()->isEnabled() && form.grid()->isVisible());
         QCOMPARE(form.manager().progressMaximum(), 3);
+        QCOMPARE(CountManagedGroupAddresses(), 3);
         QVERIFY(fx.prompts.asked().isEmpty());
 
         // An empty group: header row alone, disabled, "0".
@@ -117,6 +120,7 @@ private slots:
         QVERIFY(!form.grid()->isEnabled());
         QCOMPARE(total(form)->text(), QStringLiteral("0"));
         QCOMPARE(form.manager().progressMaximum(), 0);
+        QCOMPARE(CountManagedGroupAddresses(), 0);
     }
 
     void readFollowsTheGroupsOrdering()

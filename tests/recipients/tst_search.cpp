@@ -39,7 +39,7 @@ struct SearchWindow
         auto *entry = form->findChild<QLineEdit *>("EntryTextBox");
         entry->clear();
         QTest::keyClicks(entry, term);
-        click("SearchButton");
+        QTest::keyClick(entry, Qt::Key_Return);  // Search is the default button
     }
 
     void click(const char *name) { form->findChild<QPushButton *>(name)->click(); }
