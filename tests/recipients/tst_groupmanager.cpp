@@ -310,6 +310,16 @@ private slots:
         for (const QModelIndex &i : selected)
             QCOMPARE(i.row(), 1);
 
+        // Dragging with the left button moves the current row with the mouse; the
+        // selection stays one row wide.
+        const QRect first = view->visualRect(view->model()->index(0, 1));
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, second.center());
+        QTest::mouseMove(view->viewport(), first.center());
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(form.manager().grid().currentRow(), 1);
+        QCOMPARE(view->selectionModel()->selectedRows(1).size(), 1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+
         fx.dialogs.modify = [](GroupManager &, RecipientGridModel &source) {
             QCOMPARE(source.currentEmail(), QStringLiteral("b@example.com"));
             RecipientModified = true;
