@@ -196,7 +196,8 @@ private slots:
 
         fx.prompts.answerMessage(MessageAnswer::No);
         w.click("DeleteButton");
-        QCOMPARE(fx.prompts.messages(), QStringList("Are you sure you want to delete 'b@example.com'?"));
+        QCOMPARE(fx.prompts.messages(),
+                 QStringList("Are you sure you want to delete 'b@example.com'?"));
         QCOMPARE(w.grid().recipientRows(), 3);
         QCOMPARE(fx.emails(id).size(), 3);
 
