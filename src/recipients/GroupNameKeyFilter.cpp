@@ -23,21 +23,17 @@ bool GroupNameKeyFilter::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         auto *key = static_cast<QKeyEvent *>(event);
-        switch (key->key()) {
-        case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Escape: case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-            return false; // the dialog's default and cancel buttons, focus moves
-        default:
-            break;
-        }
         if (key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Cut))
             return true;
+        // Cursor keys, Home, End, Delete, Backspace, Enter, Esc, Tab and F1 type no
+        // character of their own (some platforms give Delete the text DEL): they keep
+        // their usual meaning in the box and the dialog.
+        if (key->key() >= Qt::Key_Escape && key->key() <= Qt::Key_Direction_R)
+            return false;
         // A control combination types a control character: refused like any other.
         if (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
             return true;
         const QString text = key->text();
-        if (text.isEmpty())
-            return false; // cursor keys, Home, End, Delete
         for (QChar c : text)
             if (!isAllowedCharacter(c))
                 return true;

@@ -4,7 +4,9 @@
 #include "recipients/GroupNameKeyFilter.h"
 #include "recipients/GroupNaming.h"
 
+#include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -92,6 +94,14 @@ private slots:
         QTest::keyClick(&box, Qt::Key_Home);
         QTest::keyClick(&box, Qt::Key_Delete);
         QCOMPARE(box.text(), QStringLiteral("y A-"));
+        // Delete as platforms that give it the text DEL send it.
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("\x7f"));
+        QApplication::sendEvent(&box, &del);
+        QCOMPARE(box.text(), QStringLiteral(" A-"));
+        QTest::keyClick(&box, Qt::Key_End);
+        QTest::keyClicks(&box, "y");
+        QCOMPARE(box.text(), QStringLiteral(" A-y"));
+        box.setText("y A-");
 
         // Paste is refused by any way in; copy and cut leave the box alone too.
         QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
