@@ -57,14 +57,28 @@ void ModalRecipientDialogs::showRecipientSearch(GroupManager &manager)
     form.exec();
 }
 
+std::function<void(const QString &formName)> &ModalRecipientDialogs::transferWindowOpener()
+{
+    static std::function<void(const QString &formName)> opener;
+    return opener;
+}
+
 void ModalRecipientDialogs::showRecipientImport(GroupManager &)
 {
+    if (transferWindowOpener()) {
+        transferWindowOpener()(QStringLiteral("RecipientImportForm"));
+        return;
+    }
     TransferStandInForm form(QStringLiteral("Import Recipients"), owner());
     form.exec();
 }
 
 void ModalRecipientDialogs::showRecipientExport(GroupManager &)
 {
+    if (transferWindowOpener()) {
+        transferWindowOpener()(QStringLiteral("RecipientExportForm"));
+        return;
+    }
     TransferStandInForm form(QStringLiteral("Export Recipients"), owner());
     form.exec();
 }

@@ -3,6 +3,7 @@
 #include "recipients/FG_AlternateRowColors.h"
 #include "recipients/GroupManagerForm.h"
 #include "recipients/ManagedGroupCount.h"
+#include "recipients/ModalRecipientDialogs.h"
 #include "recipients/RecipientGridView.h"
 
 #include <QComboBox>
@@ -375,6 +376,24 @@ private slots:
                  QStringList({"There is no group to import the data to.",
                               "There is no group to export the data from."}));
         QVERIFY(fx.dialogs.opened.isEmpty());
+    }
+
+    void programDialogsOpenTheTransferWindowsByName()
+    {
+        RecipientWindowsFixture fx;
+        fx.group("Friends");
+        QStringList opened;
+        ModalRecipientDialogs::transferWindowOpener() = [&](const QString &name) {
+            opened << name;
+            ImportDone = true;
+        };
+        GroupManagerForm form;  // the program's own dialogs
+        form.manager().chooseGroup(0);
+        form.findChild<QPushButton *>("ImportButton")->click();
+        form.findChild<QPushButton *>("ExportButton")->click();
+        ModalRecipientDialogs::transferWindowOpener() = nullptr;
+        QCOMPARE(opened, QStringList({"RecipientImportForm", "RecipientExportForm"}));
+        QCOMPARE(groupList(form)->currentText(), QStringLiteral("Friends"));
     }
 
     void readingDisablesAllButClose()
