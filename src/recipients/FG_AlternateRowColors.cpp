@@ -1,11 +1,18 @@
 #include "recipients/FG_AlternateRowColors.h"
 
+#include "recipients/RecipientGridModel.h"
+
 #include <QAbstractItemModel>
 #include <QSignalBlocker>
 
 void FG_AlternateRowColors(QAbstractItemModel &grid, const QColor &evenColour,
                            const QColor &oddColour)
 {
+    // The recipient grids keep one background per row and paint them in one pass.
+    if (auto *recipients = qobject_cast<RecipientGridModel *>(&grid)) {
+        recipients->paintAlternately(evenColour, oddColour);
+        return;
+    }
     const int rows = grid.rowCount();
     const int columns = grid.columnCount();
     if (rows == 0 || columns < 2)

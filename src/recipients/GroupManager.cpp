@@ -100,7 +100,8 @@ void GroupManager::ReadGroup()
     m_progressValue = 0;
     m_progressMaximum = 0;
     setReading(true);
-    emit progressChanged(m_progressValue, m_progressMaximum);
+    // Until the count is known the bar shows that work goes on.
+    emit progressChanged(m_progressValue, -1);
 
     // The event loop gets a turn every time slice: the window repaints and Close stays
     // usable while the connection is open. Closing stops the read at its next turn,

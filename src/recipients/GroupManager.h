@@ -71,6 +71,7 @@ signals:
     void groupNamesChanged();
     // The current group, the count, the reading state or the grid's enabled state.
     void stateChanged();
+    // `maximum` is -1 while the group's size is still being counted.
     void progressChanged(int value, int maximum);
     // After a refused operation the group list takes the focus.
     void groupListFocusWanted();

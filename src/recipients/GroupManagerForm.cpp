@@ -166,6 +166,11 @@ void GroupManagerForm::showState()
 
 void GroupManagerForm::showProgress(int value, int maximum)
 {
-    m_progress->setMaximum(qMax(1, qMax(maximum, value)));
+    if (maximum < 0) {
+        m_progress->setRange(0, 0);  // busy: the size is not known yet
+        return;
+    }
+    // An empty group keeps the bar at rest rather than busy.
+    m_progress->setRange(0, qMax(1, qMax(maximum, value)));
     m_progress->setValue(value);
 }

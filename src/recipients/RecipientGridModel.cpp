@@ -40,6 +40,18 @@ QColor RecipientGridModel::background(int gridRow) const
     return QColor::fromRgb(m_backgrounds[gridRow - 1]);
 }
 
+void RecipientGridModel::paintAlternately(const QColor &evenColour, const QColor &oddColour)
+{
+    if (m_rows.empty())
+        return;
+    const QRgb even = evenColour.rgba();
+    const QRgb odd = oddColour.rgba();
+    // Model row i is grid row i + 1: the first data row is odd.
+    for (size_t i = 0; i < m_backgrounds.size(); ++i)
+        m_backgrounds[i] = (i % 2 == 0) ? odd : even;
+    emit dataChanged(index(0, 1), index(recipientRows() - 1, 3), {Qt::BackgroundRole});
+}
+
 void RecipientGridModel::append(const GridRecipient &recipient)
 {
     const int at = recipientRows();

@@ -35,6 +35,9 @@ public:
     // The background painted into a data cell; invalid when it was never painted.
     QColor background(int gridRow) const;
 
+    // Paints every data row by parity in one pass (the grid's own FG_AlternateRowColors).
+    void paintAlternately(const QColor &evenColour, const QColor &oddColour);
+
     void append(const GridRecipient &recipient);
     void append(std::vector<GridRecipient> &&recipients);
     // All rows at once, in place of the ones shown (a read of a whole group).

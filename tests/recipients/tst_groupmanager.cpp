@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTest>
 
 namespace {
@@ -414,12 +415,14 @@ private slots:
         auto *bar = form.findChild<QProgressBar *>(QStringLiteral("ProgressBar"));
         form.manager().setTimeSlice(0);
         form.manager().setYield([&] {
-            // Every turn the window shows the reading state; the bar moves up to the
-            // group's size.
+            // Every turn the window shows the reading state; the bar is busy while the
+            // group is counted, then moves up to the group's size.
             ++turns;
             QVERIFY(bar->isVisible());
-            QVERIFY(bar->value() >= lastValue);
-            lastValue = bar->value();
+            if (bar->maximum() > 0) {
+                QVERIFY(bar->value() >= lastValue);
+                lastValue = bar->value();
+            }
             if (turns > 1)
                 return;
             QCOMPARE(total(form)->text(), QStringLiteral("Reading Group"));
@@ -493,6 +496,16 @@ private slots:
         FG_AlternateRowColors(grid, Yellow, Orange);
         QCOMPARE(grid.background(1), Orange);
         QCOMPARE(grid.background(2), Yellow);
+
+        // Any other grid, such as the history window's: the fixed first column is left.
+        QStandardItemModel history(3, 4);
+        FG_AlternateRowColors(history, Yellow, Orange);
+        for (int r = 0; r < 3; ++r) {
+            QVERIFY(!history.index(r, 0).data(Qt::BackgroundRole).isValid());
+            for (int c = 1; c < 4; ++c)
+                QCOMPARE(history.index(r, c).data(Qt::BackgroundRole).value<QColor>(),
+                         r % 2 == 0 ? Orange : Yellow);
+        }
     }
 };
 
