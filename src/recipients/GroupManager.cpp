@@ -145,6 +145,7 @@ void GroupManager::ReadGroup()
     // The grid is hidden while it is read, so the rows reach it in one piece at the
     // end rather than one view update per row.
     std::vector<GridRecipient> read;
+    read.reserve(size_t(count));
     const QString first = QStringLiteral("G-FirstName");
     const QString last = QStringLiteral("G-LastName");
     const QString email = QStringLiteral("G-Email");
