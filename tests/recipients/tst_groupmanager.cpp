@@ -8,6 +8,8 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QQueue>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -46,6 +48,40 @@ QStringList column(const RecipientGridModel &grid, int c)
 
 const QColor Yellow(255, 255, 192);
 const QColor Orange(255, 200, 0);
+
+// Answers the modal dialogs that open, in order: each answer runs inside the dialog's
+// own event loop once the dialog is shown.
+class DialogAnswers : public QObject
+{
+public:
+    using Answer = std::function<void(QDialog *)>;
+    DialogAnswers() { qApp->installEventFilter(this); }
+    ~DialogAnswers() override { qApp->removeEventFilter(this); }
+    void push(Answer answer) { m_answers.enqueue(std::move(answer)); }
+    bool empty() const { return m_answers.isEmpty(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (event->type() == QEvent::Show && dialog && dialog->isModal()
+            && !m_answers.isEmpty()) {
+            QMetaObject::invokeMethod(
+                dialog,
+                [dialog, answer = m_answers.dequeue()] {
+                    answer(dialog);
+                    // An answer that failed half way must not leave the test waiting.
+                    if (dialog->isVisible())
+                        dialog->reject();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QQueue<Answer> m_answers;
+};
 
 } // namespace
 
@@ -377,6 +413,59 @@ private slots:
                  QStringList({"There is no group to import the data to.",
                               "There is no group to export the data from."}));
         QVERIFY(fx.dialogs.opened.isEmpty());
+    }
+
+    void programDialogsRunTheChainsWindows()
+    {
+        RecipientWindowsFixture fx;
+        fx.group("Friends");
+        GroupManagerForm form;  // the program's own dialogs, each shown modally
+        form.show();
+        DialogAnswers answers;
+
+        answers.push([](QDialog *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("New Group"));
+            QTest::keyClicks(d->findChild<QLineEdit *>("GroupNameTextBox"), "Clients");
+            d->findChild<QPushButton *>("OKButton")->click();
+        });
+        button(form, "NewGroupButton")->click();
+        QCOMPARE(groupList(form)->count(), 2);
+
+        choose(form, "Friends");
+        answers.push([](QDialog *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Add Recipient"));
+            auto *email = d->findChild<QLineEdit *>("EmailTextBox");
+            QTest::keyClicks(email, "ann@example.com");
+            QTest::keyClicks(d->findChild<QLineEdit *>("FirstNameTextBox"), "Ann");
+            QTest::keyClick(email, Qt::Key_Return);
+        });
+        button(form, "AddButton")->click();
+        QCOMPARE(form.manager().grid().text(1, 1), QStringLiteral("Ann"));
+
+        answers.push([](QDialog *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Modify Recipient"));
+            auto *first = d->findChild<QLineEdit *>("FirstNameTextBox");
+            QCOMPARE(first->text(), QStringLiteral("Ann"));
+            first->setText("Anna");
+            d->findChild<QPushButton *>("OKButton")->click();
+        });
+        button(form, "ModifyButton")->click();
+        QCOMPARE(form.manager().grid().text(1, 1), QStringLiteral("Anna"));
+
+        answers.push([](QDialog *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Search Recipient"));
+            d->findChild<QPushButton *>("CloseButton")->click();
+        });
+        button(form, "SearchButton")->click();
+        QCOMPARE(groupList(form)->currentIndex(), -1);
+
+        answers.push([](QDialog *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Import Recipients"));
+            d->reject();
+        });
+        button(form, "ImportButton")->click();
+        QVERIFY(answers.empty());
+        QVERIFY(fx.prompts.asked().isEmpty());
     }
 
     void programDialogsOpenTheTransferWindowsByName()
