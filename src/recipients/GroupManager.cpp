@@ -1,0 +1,356 @@
+#include "recipients/GroupManager.h"
+
+#include "platform/Platform.h"
+#include "platform/UserPrompts.h"
+#include "recipients/DialogResults.h"
+#include "recipients/FG_AlternateRowColors.h"
+#include "recipients/GroupDatabase.h"
+#include "recipients/RecipientDialogs.h"
+#include "recipients/ToGroupList.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace {
+
+GroupManager *openManager = nullptr;
+
+void warn(const QString &text)
+{
+    Platform::prompts().messageBox(text, MessageIcon::Exclamation);
+}
+
+bool confirmDelete(const QString &what)
+{
+    return Platform::prompts().messageBox(
+               QStringLiteral("Are you sure you want to delete '%1'?").arg(what),
+               MessageIcon::Question, MessageButtons::YesNo, QStringLiteral("Postrider"),
+               MessageAnswer::Yes)
+           == MessageAnswer::Yes;
+}
+
+QString textOf(const RecordSet &rows, const QString &column)
+{
+    return rows.Fields(column).toString();
+}
+
+} // namespace
+
+GroupManager::GroupManager(RecipientDialogs &dialogs, QObject *parent)
+    : QObject(parent), m_dialogs(dialogs),
+      m_yield([] { QCoreApplication::processEvents(QEventLoop::AllEvents); })
+{
+    openManager = this;
+}
+
+GroupManager::~GroupManager()
+{
+    if (openManager == this)
+        openManager = nullptr;
+}
+
+GroupManager *GroupManager::current()
+{
+    return openManager;
+}
+
+void GroupManager::load()
+{
+    QStringList names;
+    GroupDatabase db = OpenGroupDatabase();
+    for (RecordSet rows = db.ListGroupNames(); !rows.Eof(); rows.MoveNext())
+        names << textOf(rows, QStringLiteral("GroupName"));
+    db.Close();
+    m_groupNames = names;
+    m_currentIndex = -1;
+    m_grid.resetToHeader();
+    m_total = 0;
+    emit groupNamesChanged();
+    emit stateChanged();
+}
+
+QString GroupManager::currentGroup() const
+{
+    if (m_currentIndex < 0 || m_currentIndex >= m_groupNames.size())
+        return {};
+    return m_groupNames.at(m_currentIndex);
+}
+
+void GroupManager::chooseGroup(int index)
+{
+    if (m_reading)
+        return;
+    m_currentIndex = (index >= 0 && index < m_groupNames.size()) ? index : -1;
+    emit stateChanged();
+    ReadGroup();
+}
+
+void GroupManager::setReading(bool reading)
+{
+    m_reading = reading;
+    emit stateChanged();
+}
+
+void GroupManager::ReadGroup()
+{
+    const QString group = currentGroup();
+    if (group.isEmpty() || m_reading)
+        return;
+    m_stopRequested = false;
+    m_progressValue = 0;
+    m_progressMaximum = 0;
+    setReading(true);
+    // Until the count is known the bar shows that work goes on.
+    emit progressChanged(m_progressValue, -1);
+
+    // The event loop gets a turn every time slice: the window repaints and Close stays
+    // usable while the connection is open. Closing stops the read at its next turn,
+    // and from then on nothing of the window is touched.
+    QElapsedTimer slice;
+    const auto turn = [&] {
+        m_yield();
+        slice.restart();
+        return !m_stopRequested;
+    };
+    const auto stopped = [&] {
+        if (!m_stopRequested)
+            return false;
+        m_reading = false;
+        return true;
+    };
+
+    // One connection serves the count for the progress bar and the read: opening one
+    // (its key derivation) is the longest step of a read that cannot give a turn.
+    GroupDatabase db = OpenGroupDatabase();
+    if (!turn() && stopped())
+        return;
+    const GroupLookup found = db.FindGroupId(group);
+    RecordSet addresses = db.SelectGroupAddresses(found.id);
+    if (!turn() && stopped())
+        return;
+    qint64 count = 0;
+    for (; !addresses.Eof(); addresses.MoveNext()) {
+        ++count;
+        if (slice.elapsed() >= m_timeSliceMs && !turn())
+            break;
+    }
+    addresses.Close();
+    if (stopped())
+        return;
+    m_progressMaximum = int(qMin<qint64>(count, INT_MAX));
+    emit progressChanged(m_progressValue, m_progressMaximum);
+
+    RecordSet rows = db.SelectGroupGridRows(found.id, found.sortSql);
+    m_grid.resetToHeader();
+    // The grid is hidden while it is read, so the rows reach it in one piece at the
+    // end rather than one view update per row.
+    std::vector<GridRecipient> read;
+    read.reserve(size_t(count));
+    const QString first = QStringLiteral("G-FirstName");
+    const QString last = QStringLiteral("G-LastName");
+    const QString email = QStringLiteral("G-Email");
+    for (; !rows.Eof(); rows.MoveNext()) {
+        read.push_back({textOf(rows, first), textOf(rows, last), textOf(rows, email)});
+        if (slice.elapsed() >= m_timeSliceMs) {
+            m_progressValue = int(qMin<size_t>(read.size(), INT_MAX));
+            emit progressChanged(m_progressValue, m_progressMaximum);
+            if (!turn())
+                break;
+        }
+    }
+    rows.Close();
+    db.Close();
+    if (stopped())
+        return;
+    m_progressValue = int(qMin<size_t>(read.size(), INT_MAX));
+    emit progressChanged(m_progressValue, m_progressMaximum);
+    m_total = int(qMin<size_t>(read.size(), INT_MAX));
+    m_grid.replaceRows(std::move(read));
+    recolour();
+    setReading(false);
+}
+
+void GroupManager::recolour()
+{
+    FG_AlternateRowColors(m_grid, GridEvenRowColour, GridOddRowColour);
+}
+
+bool GroupManager::groupChosen()
+{
+    if (!currentGroup().isEmpty())
+        return true;
+    warn(QStringLiteral("Please specify a group."));
+    emit groupListFocusWanted();
+    return false;
+}
+
+bool GroupManager::groupHasRecipients()
+{
+    if (!groupChosen())
+        return false;
+    if (m_grid.recipientRows() > 0)
+        return true;
+    warn(QStringLiteral("The selected group does not contain any recipients."));
+    emit groupListFocusWanted();
+    return false;
+}
+
+void GroupManager::showNoGroup()
+{
+    m_currentIndex = -1;
+    m_grid.resetToHeader();
+    m_total = 0;
+    emit stateChanged();
+}
+
+void GroupManager::newGroup()
+{
+    m_dialogs.showGroupNew(*this);
+}
+
+void GroupManager::renameGroup()
+{
+    if (!groupChosen())
+        return;
+    m_dialogs.showGroupRename(*this);
+}
+
+void GroupManager::deleteGroup()
+{
+    if (!groupChosen())
+        return;
+    const QString group = currentGroup();
+    if (!confirmDelete(group))
+        return;
+
+    GroupDatabase db = OpenGroupDatabase();
+    const GroupLookup found = db.FindGroupId(group);
+    if (!db.DeleteGroup(group, found.id)) {
+        // Nothing was deleted: the lists and the grid stay as they are.
+        return;
+    }
+    QStringList names;
+    for (RecordSet rows = db.ListGroupNames(); !rows.Eof(); rows.MoveNext())
+        names << textOf(rows, QStringLiteral("GroupName"));
+    db.Close();
+
+    if (ToGroupList *to = mainToGroupList()) {
+        to->clear();
+        for (const QString &name : names)
+            to->append(name);
+        to->selectFirst();
+    }
+    replaceGroupNames(names);
+}
+
+void GroupManager::appendGroupName(const QString &name)
+{
+    m_groupNames << name;
+    emit groupNamesChanged();
+}
+
+void GroupManager::replaceGroupNames(const QStringList &names)
+{
+    m_groupNames = names;
+    m_currentIndex = -1;
+    emit groupNamesChanged();
+    showNoGroup();
+}
+
+void GroupManager::addRecipient()
+{
+    if (!groupChosen())
+        return;
+    RecipientAdded = false;
+    SavedFirstName.clear();
+    SavedLastName.clear();
+    SavedEmail.clear();
+    m_dialogs.showRecipientAdd(*this);
+    if (!RecipientAdded)
+        return;
+    // The new row stands at the bottom until the group is read again.
+    m_grid.append(GridRecipient{SavedFirstName, SavedLastName, SavedEmail});
+    recolour();
+    ++m_total;
+    emit stateChanged();
+}
+
+void GroupManager::modifyRecipient()
+{
+    if (!groupHasRecipients())
+        return;
+    RecipientModified = false;
+    SavedFirstName.clear();
+    SavedLastName.clear();
+    SavedEmail.clear();
+    m_dialogs.showRecipientModify(*this, m_grid);
+    if (!RecipientModified)
+        return;
+    m_grid.setRecipient(m_grid.currentRow(),
+                        GridRecipient{SavedFirstName, SavedLastName, SavedEmail});
+    emit stateChanged();
+}
+
+void GroupManager::deleteRecipient()
+{
+    if (!groupHasRecipients())
+        return;
+    const int row = m_grid.currentRow();
+    const QString email = m_grid.text(row, 3);
+    if (!confirmDelete(email))
+        return;
+
+    GroupDatabase db = OpenGroupDatabase();
+    if (!db.isOpen())
+        return;
+    const GroupLookup found = db.FindGroupId(currentGroup());
+    RecordSet match = db.FindRecipientByEmail(found.id, email);
+    const qint64 recordId = match.IdField();
+    match.Close();
+    // A recipient that is no longer stored leaves the grid all the same; one whose
+    // deletion failed stays, as it still is in the group.
+    if (recordId != 0 && !db.DeleteRecipient(recordId))
+        return;
+    db.Close();
+
+    if (m_grid.recipientRows() >= 2)
+        m_grid.removeGridRow(row);
+    else
+        m_grid.resetToHeader();
+    recolour();
+    --m_total;
+    emit stateChanged();
+}
+
+void GroupManager::searchRecipient()
+{
+    if (!groupHasRecipients())
+        return;
+    m_dialogs.showRecipientSearch(*this);
+    // The search may have changed or deleted any of the group's recipients: the user
+    // chooses the group again to see them.
+    showNoGroup();
+}
+
+void GroupManager::importRecipients()
+{
+    if (m_groupNames.isEmpty()) {
+        warn(QStringLiteral("There is no group to import the data to."));
+        emit groupListFocusWanted();
+        return;
+    }
+    ImportDone = false;
+    m_dialogs.showRecipientImport(*this);
+    if (ImportDone)
+        ReadGroup();
+}
+
+void GroupManager::exportRecipients()
+{
+    if (m_groupNames.isEmpty()) {
+        warn(QStringLiteral("There is no group to export the data from."));
+        emit groupListFocusWanted();
+        return;
+    }
+    m_dialogs.showRecipientExport(*this);
+}

@@ -1,0 +1,94 @@
+#include "recipients/GroupNaming.h"
+
+#include "platform/Platform.h"
+#include "platform/UserPrompts.h"
+#include "recipients/GroupDatabase.h"
+#include "recipients/GroupManager.h"
+#include "recipients/ToGroupList.h"
+
+GroupNaming::GroupNaming(Mode mode, GroupManager &manager) : m_mode(mode), m_manager(manager)
+{
+}
+
+QString GroupNaming::caption() const
+{
+    return m_mode == Mode::New ? QStringLiteral("New Group") : QStringLiteral("Rename Group");
+}
+
+QString GroupNaming::label() const
+{
+    return m_mode == Mode::New ? QStringLiteral("Name :") : QStringLiteral("New Name :");
+}
+
+int GroupNaming::maxLength() const
+{
+    return m_mode == Mode::New ? 128 : 32767;
+}
+
+QString GroupNaming::initialName() const
+{
+    return m_mode == Mode::New ? QString() : m_manager.currentGroup();
+}
+
+GroupNaming::Outcome GroupNaming::refuse(const QString &message, Outcome outcome)
+{
+    Platform::prompts().messageBox(message, MessageIcon::Exclamation);
+    return outcome;
+}
+
+GroupNaming::Outcome GroupNaming::accept(const QString &name)
+{
+    if (name.isEmpty())
+        return refuse(QStringLiteral("Please enter a name."), Outcome::RefusedFocusName);
+    if (m_mode == Mode::Rename && name == m_manager.currentGroup())
+        return refuse(QStringLiteral("You didn't modify the group name."), Outcome::Refused);
+    if (name.front() == u' ')
+        return refuse(QStringLiteral("Group name cannot begin with space."),
+                      Outcome::RefusedFocusName);
+    if (name.back() == u' ')
+        return refuse(QStringLiteral("Group name cannot end with space."),
+                      Outcome::RefusedFocusName);
+    const QString lower = name.toLower();
+    for (const QString &listed : m_manager.groupNames()) {
+        if (listed.toLower() == lower)
+            return refuse(QStringLiteral("A Group with the name you specified already exists. "
+                                         "Specify a different name."),
+                          Outcome::Refused);
+    }
+    if (m_mode == Mode::New)
+        addGroup(name);
+    else
+        renameGroup(name);
+    return Outcome::Done;
+}
+
+void GroupNaming::addGroup(const QString &name)
+{
+    GroupDatabase db = OpenGroupDatabase();
+    if (!db.InsertGroup(name))
+        return; // not stored: no list shows it
+    db.Close();
+    m_manager.appendGroupName(name);
+    if (ToGroupList *to = mainToGroupList()) {
+        to->append(name);
+        to->selectFirst();
+    }
+}
+
+void GroupNaming::renameGroup(const QString &name)
+{
+    GroupDatabase db = OpenGroupDatabase();
+    if (!db.RenameGroup(name, m_manager.currentGroup()))
+        return; // the table is unchanged, and so are the lists and the manager
+    QStringList names;
+    for (RecordSet rows = db.ListGroupNames(); !rows.Eof(); rows.MoveNext())
+        names << rows.Fields(QStringLiteral("GroupName")).toString();
+    db.Close();
+    if (ToGroupList *to = mainToGroupList()) {
+        to->clear();
+        for (const QString &n : names)
+            to->append(n);
+        to->selectFirst();
+    }
+    m_manager.replaceGroupNames(names);
+}

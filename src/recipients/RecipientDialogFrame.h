@@ -1,0 +1,7 @@
+#pragma once
+
+class QDialog;
+
+// The frame every window of the group manager's chain shares: a fixed dialog without
+// minimise or maximise button, the program's window colour, and F1 for the help topic.
+void setUpRecipientDialog(QDialog *dialog);

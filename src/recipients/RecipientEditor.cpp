@@ -1,0 +1,111 @@
+#include "recipients/RecipientEditor.h"
+
+#include "platform/Platform.h"
+#include "platform/UserPrompts.h"
+#include "recipients/CheckEmail.h"
+#include "recipients/DialogResults.h"
+#include "recipients/GroupDatabase.h"
+#include "recipients/RecipientColumns.h"
+
+namespace {
+
+// Field positions in the record.
+constexpr int EmailField = 0;
+constexpr int FirstNameField = 2;
+constexpr int LastNameField = 3;
+
+RecipientEditor::Outcome refuseDuplicate()
+{
+    Platform::prompts().messageBox(
+        QStringLiteral("A recipient with the email you specified already exists."),
+        MessageIcon::Exclamation);
+    return RecipientEditor::Outcome::Refused;
+}
+
+void saveTexts(const QStringList &fields)
+{
+    SavedFirstName = fields.at(FirstNameField);
+    SavedLastName = fields.at(LastNameField);
+    SavedEmail = fields.at(EmailField);
+}
+
+} // namespace
+
+RecipientEditor::RecipientEditor(Mode mode, const QString &group, const QString &sourceEmail)
+    : m_mode(mode), m_group(group), m_sourceEmail(sourceEmail)
+{
+}
+
+QString RecipientEditor::caption() const
+{
+    return m_mode == Mode::Add ? QStringLiteral("Add Recipient")
+                               : QStringLiteral("Modify Recipient");
+}
+
+QStringList RecipientEditor::load()
+{
+    // Every opening finds its own row: ids of an earlier opening must never key the
+    // update of this one.
+    m_groupId = 0;
+    m_recordId = 0;
+    QStringList fields;
+    for (int i = 0; i < RecipientColumnCount; ++i)
+        fields << QString();
+    if (m_mode != Mode::Modify)
+        return fields;
+
+    GroupDatabase db = OpenGroupDatabase();
+    m_groupId = db.FindGroupId(m_group).id;
+    RecordSet row = db.FindRecipientByEmail(m_groupId, m_sourceEmail);
+    if (!row.Eof()) {
+        m_recordId = row.IdField();
+        for (int i = 0; i < RecipientColumnCount; ++i)
+            fields[i] = row.Fields(QString::fromLatin1(RecipientColumns[size_t(i)].name))
+                            .toString();
+    }
+    return fields;
+}
+
+RecipientEditor::Outcome RecipientEditor::accept(const QStringList &fields)
+{
+    Q_ASSERT(fields.size() == RecipientColumnCount);
+    if (!IsValidEmail(fields.at(EmailField)))
+        return Outcome::RefusedFocusEmail;
+    return m_mode == Mode::Add ? acceptAdd(fields) : acceptModify(fields);
+}
+
+RecipientEditor::Outcome RecipientEditor::acceptAdd(const QStringList &fields)
+{
+    GroupDatabase db = OpenGroupDatabase();
+    const qint64 groupId = db.FindGroupId(m_group).id;
+    {
+        RecordSet existing = db.FindRecipientByEmail(groupId, fields.at(EmailField));
+        if (!existing.Eof())
+            return refuseDuplicate();
+    }
+    // A recipient that was not stored is not handed back, so no grid shows it.
+    if (groupId == 0 || !db.InsertRecipient(groupId, fields))
+        return Outcome::Done;
+    RecipientAdded = true;
+    saveTexts(fields);
+    return Outcome::Done;
+}
+
+RecipientEditor::Outcome RecipientEditor::acceptModify(const QStringList &fields)
+{
+    // The recipient this opening was to load is gone (or never was): there is nothing
+    // to write, and no other row may be written in its place.
+    if (m_recordId == 0)
+        return Outcome::Refused;
+    GroupDatabase db = OpenGroupDatabase();
+    {
+        RecordSet existing = db.FindRecipientByEmail(m_groupId, fields.at(EmailField));
+        if (!existing.Eof() && existing.IdField() != m_recordId)
+            return refuseDuplicate();
+    }
+    if (!db.UpdateRecipient(m_recordId, fields))
+        return Outcome::Done;
+    RecipientModified = true;
+    saveTexts(fields);
+    return Outcome::Done;
+}

@@ -1,0 +1,124 @@
+#include "recipients/RecipientSearch.h"
+
+#include "platform/Platform.h"
+#include "platform/UserPrompts.h"
+#include "recipients/DialogResults.h"
+#include "recipients/FG_AlternateRowColors.h"
+#include "recipients/GroupDatabase.h"
+#include "recipients/GroupManager.h"
+#include "recipients/RecipientColumns.h"
+#include "recipients/RecipientDialogs.h"
+
+RecipientSearch::RecipientSearch(GroupManager &manager, RecipientDialogs &dialogs,
+                                 QObject *parent)
+    : QObject(parent), m_manager(manager), m_dialogs(dialogs)
+{
+}
+
+QStringList RecipientSearch::fieldNames()
+{
+    QStringList names;
+    for (const RecipientColumn &column : RecipientColumns)
+        names << QString::fromLatin1(column.caption);
+    return names;
+}
+
+QStringList RecipientSearch::comparisonNames()
+{
+    return {QStringLiteral("Equals"), QStringLiteral("Contains"),
+            QStringLiteral("Starts with"), QStringLiteral("Ends with")};
+}
+
+void RecipientSearch::setGridEnabled(bool enabled)
+{
+    m_gridEnabled = enabled;
+    emit gridEnabledChanged(enabled);
+}
+
+void RecipientSearch::search(int field, const QString &comparison, const QString &term)
+{
+    if (term.isEmpty()) {
+        Platform::prompts().messageBox(QStringLiteral("Please enter your search term."),
+                                       MessageIcon::Exclamation);
+        return;
+    }
+    setGridEnabled(false);
+    SearchComparison how = SearchComparison::Equals;
+    const bool known = SearchComparisonFromText(comparison, &how);
+
+    std::vector<GridRecipient> found;
+    GroupDatabase db = OpenGroupDatabase();
+    const qint64 groupId = db.FindGroupId(m_manager.currentGroup()).id;
+    if (known && field >= 0 && field < RecipientColumnCount) {
+        RecordSet rows = db.SearchRecipients(groupId, field, how, term);
+        for (; !rows.Eof(); rows.MoveNext())
+            found.push_back({rows.Fields(QStringLiteral("G-FirstName")).toString(),
+                             rows.Fields(QStringLiteral("G-LastName")).toString(),
+                             rows.Fields(QStringLiteral("G-Email")).toString()});
+    }
+    db.Close();
+    m_grid.resetToHeader();
+    m_grid.append(std::move(found));
+    setGridEnabled(m_grid.recipientRows() > 0);
+    FG_AlternateRowColors(m_grid, GridEvenRowColour, GridOddRowColour);
+}
+
+bool RecipientSearch::hasResult()
+{
+    if (m_grid.recipientRows() > 0)
+        return true;
+    Platform::prompts().messageBox(QStringLiteral("Please specify an email address."),
+                                   MessageIcon::Exclamation);
+    return false;
+}
+
+void RecipientSearch::modify()
+{
+    if (!hasResult())
+        return;
+    RecipientModified = false;
+    SavedFirstName.clear();
+    SavedLastName.clear();
+    SavedEmail.clear();
+    m_dialogs.showRecipientModify(m_manager, m_grid);
+    if (!RecipientModified)
+        return;
+    // The row stays listed even when it no longer meets the search condition.
+    m_grid.setRecipient(m_grid.currentRow(),
+                        GridRecipient{SavedFirstName, SavedLastName, SavedEmail});
+    setGridEnabled(true);
+}
+
+void RecipientSearch::deleteRecipient()
+{
+    if (!hasResult())
+        return;
+    const int row = m_grid.currentRow();
+    const QString email = m_grid.text(row, 3);
+    if (Platform::prompts().messageBox(
+            QStringLiteral("Are you sure you want to delete '%1'?").arg(email),
+            MessageIcon::Question, MessageButtons::YesNo, QStringLiteral("Postrider"),
+            MessageAnswer::Yes)
+        != MessageAnswer::Yes)
+        return;
+
+    GroupDatabase db = OpenGroupDatabase();
+    if (!db.isOpen())
+        return;
+    const qint64 groupId = db.FindGroupId(m_manager.currentGroup()).id;
+    RecordSet match = db.FindRecipientByEmail(groupId, email);
+    const qint64 recordId = match.IdField();
+    match.Close();
+    // A failed deletion keeps the row; a recipient no longer stored leaves the list.
+    if (recordId != 0 && !db.DeleteRecipient(recordId))
+        return;
+    db.Close();
+
+    if (m_grid.recipientRows() > 1) {
+        m_grid.removeGridRow(row);
+        FG_AlternateRowColors(m_grid, GridEvenRowColour, GridOddRowColour);
+    } else {
+        m_grid.resetToHeader();
+        setGridEnabled(false);
+    }
+}

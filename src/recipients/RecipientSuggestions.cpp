@@ -1,0 +1,137 @@
+#include "recipients/RecipientSuggestions.h"
+
+namespace RecipientSuggestions {
+
+QStringList titles()
+{
+    return {QStringLiteral("Mr."), QStringLiteral("Ms."), QStringLiteral("Mrs.")};
+}
+
+QStringList countries()
+{
+    return {
+        QStringLiteral("Afghanistan"), QStringLiteral("Albania"), QStringLiteral("Algeria"),
+        QStringLiteral("American Samoa"), QStringLiteral("Andorra"), QStringLiteral("Angola"),
+        QStringLiteral("Anguilla"), QStringLiteral("Antarctica"),
+        QStringLiteral("Antigua and Barbuda"), QStringLiteral("Argentina"),
+        QStringLiteral("Armenia"), QStringLiteral("Aruba"), QStringLiteral("Australia"),
+        QStringLiteral("Austria"), QStringLiteral("Azerbaijan"), QStringLiteral("Bahamas"),
+        QStringLiteral("Bahrain"), QStringLiteral("Bangladesh"), QStringLiteral("Barbados"),
+        QStringLiteral("Belarus"), QStringLiteral("Belgium"), QStringLiteral("Belize"),
+        QStringLiteral("Benin"), QStringLiteral("Bermuda"), QStringLiteral("Bhutan"),
+        QStringLiteral("Bolivia"), QStringLiteral("Bosnia and Herzegovina"),
+        QStringLiteral("Botswana"), QStringLiteral("Bouvet Island"), QStringLiteral("Brazil"),
+        QStringLiteral("British Indian Ocean Territory"), QStringLiteral("Brunei Darussalam"),
+        QStringLiteral("Bulgaria"), QStringLiteral("Burkina Faso"), QStringLiteral("Burundi"),
+        QStringLiteral("Cambodia"), QStringLiteral("Cameroon"), QStringLiteral("Canada"),
+        QStringLiteral("Cape Verde"), QStringLiteral("Cayman Islands"),
+        QStringLiteral("Central African Republic"), QStringLiteral("Chad"),
+        QStringLiteral("Chile"), QStringLiteral("China"), QStringLiteral("Christmas Island"),
+        QStringLiteral("Cocos (Keeling) Islands"), QStringLiteral("Colombia"),
+        QStringLiteral("Comoros"), QStringLiteral("Congo"),
+        QStringLiteral("Congo, the Democratic Republic of the"), QStringLiteral("Cook Islands"),
+        QStringLiteral("Costa Rica"), QStringLiteral("Cote D'Ivoire"), QStringLiteral("Croatia"),
+        QStringLiteral("Cuba"), QStringLiteral("Cyprus"), QStringLiteral("Czech Republic"),
+        QStringLiteral("Denmark"), QStringLiteral("Djibouti"), QStringLiteral("Dominica"),
+        QStringLiteral("Dominican Republic"), QStringLiteral("Ecuador"), QStringLiteral("Egypt"),
+        QStringLiteral("El Salvador"), QStringLiteral("Equatorial Guinea"),
+        QStringLiteral("Eritrea"), QStringLiteral("Estonia"), QStringLiteral("Ethiopia"),
+        QStringLiteral("Falkland Islands (Malvinas)"), QStringLiteral("Faroe Islands"),
+        QStringLiteral("Fiji"), QStringLiteral("Finland"), QStringLiteral("France"),
+        QStringLiteral("French Guiana"), QStringLiteral("French Polynesia"),
+        QStringLiteral("French Southern Territories"), QStringLiteral("Gabon"),
+        QStringLiteral("Gambia"), QStringLiteral("Georgia"), QStringLiteral("Germany"),
+        QStringLiteral("Ghana"), QStringLiteral("Gibraltar"), QStringLiteral("Greece"),
+        QStringLiteral("Greenland"), QStringLiteral("Grenada"), QStringLiteral("Guadeloupe"),
+        QStringLiteral("Guam"), QStringLiteral("Guatemala"), QStringLiteral("Guinea"),
+        QStringLiteral("Guinea-Bissau"), QStringLiteral("Guyana"), QStringLiteral("Haiti"),
+        QStringLiteral("Heard Island and McDonald Islands"),
+        QStringLiteral("Holy See (Vatican City State)"), QStringLiteral("Honduras"),
+        QStringLiteral("Hong Kong"), QStringLiteral("Hungary"), QStringLiteral("Iceland"),
+        QStringLiteral("India"), QStringLiteral("Indonesia"), QStringLiteral("Iran"),
+        QStringLiteral("Iraq"), QStringLiteral("Ireland"), QStringLiteral("Israel"),
+        QStringLiteral("Italy"), QStringLiteral("Jamaica"), QStringLiteral("Japan"),
+        QStringLiteral("Jordan"), QStringLiteral("Kazakhstan"), QStringLiteral("Kenya"),
+        QStringLiteral("Kiribati"), QStringLiteral("Korea, Democratic People's Republic of"),
+        QStringLiteral("Korea, Republic of"), QStringLiteral("Kuwait"),
+        QStringLiteral("Kyrgyzstan"), QStringLiteral("Lao People's Democratic Republic"),
+        QStringLiteral("Latvia"), QStringLiteral("Lebanon"), QStringLiteral("Lesotho"),
+        QStringLiteral("Liberia"), QStringLiteral("Libya"), QStringLiteral("Liechtenstein"),
+        QStringLiteral("Lithuania"), QStringLiteral("Luxembourg"), QStringLiteral("Macao"),
+        QStringLiteral("Macedonia, the Former Yugoslav Republic of"), QStringLiteral("Madagascar"),
+        QStringLiteral("Malawi"), QStringLiteral("Malaysia"), QStringLiteral("Maldives"),
+        QStringLiteral("Mali"), QStringLiteral("Malta"), QStringLiteral("Marshall Islands"),
+        QStringLiteral("Martinique"), QStringLiteral("Mauritania"), QStringLiteral("Mauritius"),
+        QStringLiteral("Mayotte"), QStringLiteral("Mexico"),
+        QStringLiteral("Micronesia, Federated States of"), QStringLiteral("Moldova, Republic of"),
+        QStringLiteral("Monaco"), QStringLiteral("Mongolia"), QStringLiteral("Montenegro"),
+        QStringLiteral("Montserrat"), QStringLiteral("Morocco"), QStringLiteral("Mozambique"),
+        QStringLiteral("Myanmar"), QStringLiteral("Namibia"), QStringLiteral("Nauru"),
+        QStringLiteral("Nepal"), QStringLiteral("Netherlands"),
+        QStringLiteral("Netherlands Antilles"), QStringLiteral("New Caledonia"),
+        QStringLiteral("New Zealand"), QStringLiteral("Nicaragua"), QStringLiteral("Niger"),
+        QStringLiteral("Nigeria"), QStringLiteral("Niue"), QStringLiteral("Norfolk Island"),
+        QStringLiteral("Northern Mariana Islands"), QStringLiteral("Norway"),
+        QStringLiteral("Oman"), QStringLiteral("Pakistan"), QStringLiteral("Palau"),
+        QStringLiteral("Palestinian Territory"), QStringLiteral("Panama"),
+        QStringLiteral("Papua New Guinea"), QStringLiteral("Paraguay"), QStringLiteral("Peru"),
+        QStringLiteral("Philippines"), QStringLiteral("Pitcairn"), QStringLiteral("Poland"),
+        QStringLiteral("Portugal"), QStringLiteral("Puerto Rico"), QStringLiteral("Qatar"),
+        QStringLiteral("Reunion"), QStringLiteral("Romania"), QStringLiteral("Russian Federation"),
+        QStringLiteral("Rwanda"), QStringLiteral("Saint Helena"),
+        QStringLiteral("Saint Kitts and Nevis"), QStringLiteral("Saint Lucia"),
+        QStringLiteral("Saint Pierre and Miquelon"),
+        QStringLiteral("Saint Vincent and the Grenadines"), QStringLiteral("Samoa"),
+        QStringLiteral("San Marino"), QStringLiteral("Sao Tome and Principe"),
+        QStringLiteral("Saudi Arabia"), QStringLiteral("Senegal"), QStringLiteral("Serbia"),
+        QStringLiteral("Seychelles"), QStringLiteral("Sierra Leone"), QStringLiteral("Singapore"),
+        QStringLiteral("Slovakia"), QStringLiteral("Slovenia"), QStringLiteral("Solomon Islands"),
+        QStringLiteral("Somalia"), QStringLiteral("South Africa"),
+        QStringLiteral("South Georgia and South Sandwich Islands"), QStringLiteral("Spain"),
+        QStringLiteral("Sri Lanka"), QStringLiteral("Sudan"), QStringLiteral("Suriname"),
+        QStringLiteral("Svalbard and Jan Mayen"), QStringLiteral("Swaziland"),
+        QStringLiteral("Sweden"), QStringLiteral("Switzerland"), QStringLiteral("Syria"),
+        QStringLiteral("Taiwan"), QStringLiteral("Tajikistan"),
+        QStringLiteral("Tanzania, United Republic of"), QStringLiteral("Thailand"),
+        QStringLiteral("Timor-Leste"), QStringLiteral("Togo"), QStringLiteral("Tokelau"),
+        QStringLiteral("Tonga"), QStringLiteral("Trinidad and Tobago"), QStringLiteral("Tunisia"),
+        QStringLiteral("Turkey"), QStringLiteral("Turkmenistan"),
+        QStringLiteral("Turks and Caicos Islands"), QStringLiteral("Tuvalu"),
+        QStringLiteral("Uganda"), QStringLiteral("Ukraine"),
+        QStringLiteral("United Arab Emirates"), QStringLiteral("United Kingdom"),
+        QStringLiteral("United States"), QStringLiteral("United States Minor Outlying Islands"),
+        QStringLiteral("Uruguay"), QStringLiteral("Uzbekistan"), QStringLiteral("Vanuatu"),
+        QStringLiteral("Venezuela"), QStringLiteral("Viet Nam"),
+        QStringLiteral("Virgin Islands, British"), QStringLiteral("Virgin Islands, U.S."),
+        QStringLiteral("Wallis and Futuna"), QStringLiteral("Western Sahara"),
+        QStringLiteral("Yemen"), QStringLiteral("Zambia"), QStringLiteral("Zimbabwe")
+    };
+}
+
+// Alphabetical, but for the District of Columbia, which the list has always kept
+// between Connecticut and Delaware.
+QStringList states()
+{
+    return {
+        QStringLiteral("Alabama"), QStringLiteral("Alaska"), QStringLiteral("Arizona"),
+        QStringLiteral("Arkansas"), QStringLiteral("California"), QStringLiteral("Colorado"),
+        QStringLiteral("Connecticut"), QStringLiteral("District of Columbia"),
+        QStringLiteral("Delaware"), QStringLiteral("Florida"), QStringLiteral("Georgia"),
+        QStringLiteral("Hawaii"), QStringLiteral("Idaho"), QStringLiteral("Illinois"),
+        QStringLiteral("Indiana"), QStringLiteral("Iowa"), QStringLiteral("Kansas"),
+        QStringLiteral("Kentucky"), QStringLiteral("Louisiana"), QStringLiteral("Maine"),
+        QStringLiteral("Maryland"), QStringLiteral("Massachusetts"), QStringLiteral("Michigan"),
+        QStringLiteral("Minnesota"), QStringLiteral("Mississippi"), QStringLiteral("Missouri"),
+        QStringLiteral("Montana"), QStringLiteral("Nebraska"), QStringLiteral("Nevada"),
+        QStringLiteral("New Hampshire"), QStringLiteral("New Jersey"),
+        QStringLiteral("New Mexico"), QStringLiteral("New York"), QStringLiteral("North Carolina"),
+        QStringLiteral("North Dakota"), QStringLiteral("Ohio"), QStringLiteral("Oklahoma"),
+        QStringLiteral("Oregon"), QStringLiteral("Pennsylvania"), QStringLiteral("Rhode Island"),
+        QStringLiteral("South Carolina"), QStringLiteral("South Dakota"),
+        QStringLiteral("Tennessee"), QStringLiteral("Texas"), QStringLiteral("Utah"),
+        QStringLiteral("Vermont"), QStringLiteral("Virginia"), QStringLiteral("Washington"),
+        QStringLiteral("West Virginia"), QStringLiteral("Wisconsin"), QStringLiteral("Wyoming")
+    };
+}
+
+} // namespace RecipientSuggestions

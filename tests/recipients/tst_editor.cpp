@@ -1,0 +1,327 @@
+#include "RecipientWindowsFixture.h"
+
+#include "recipients/GroupManagerForm.h"
+#include "recipients/HelpTopic.h"
+#include "recipients/RecipientEditorForm.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+const QString Duplicate = "A recipient with the email you specified already exists.";
+const QString Invalid = "Invalid email address.";
+
+// The stored record of the group's recipient with this address; Null columns read as
+// "<null>" so that they differ from empty texts.
+QStringList stored(qint64 groupId, const QString &email)
+{
+    GroupDatabase db = OpenGroupDatabase();
+    RecordSet row = db.FindRecipientByEmail(groupId, email);
+    QStringList fields;
+    if (row.Eof())
+        return fields;
+    for (const RecipientColumn &c : RecipientColumns) {
+        const QVariant v = row.Fields(QString::fromLatin1(c.name));
+        fields << (v.isValid() ? v.toString() : QStringLiteral("<null>"));
+    }
+    return fields;
+}
+
+QStringList everyField()
+{
+    QStringList fields;
+    for (int i = 0; i < RecipientColumnCount; ++i)
+        fields << QStringLiteral("v%1").arg(i);
+    fields[0] = "full@example.com";
+    fields[1] = "Dr.";                  // not in the title list
+    fields[4] = "Cote D'Ivoire";        // in the country list
+    fields[5] = "Bavaria";              // not in the state list
+    return fields;
+}
+
+} // namespace
+
+class RecipientEditorTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensEmptyWithItsLists()
+    {
+        RecipientWindowsFixture fx;
+        RecipientEditorForm form(RecipientEditor::Mode::Add, "Friends");
+        form.show();
+        QCOMPARE(form.windowTitle(), QStringLiteral("Add Recipient"));
+        QCOMPARE(form.fieldTexts(), QStringList(RecipientColumnCount, QString()));
+        QComboBox *title = form.comboBox(1);
+        QComboBox *country = form.comboBox(4);
+        QComboBox *state = form.comboBox(5);
+        QCOMPARE(title->count(), 3);
+        QCOMPARE(country->count(), 240);
+        QCOMPARE(state->count(), 51);
+        QCOMPARE(title->itemText(2), QStringLiteral("Mrs."));
+        QCOMPARE(country->itemText(0), QStringLiteral("Afghanistan"));
+        QCOMPARE(country->itemText(239), QStringLiteral("Zimbabwe"));
+        QVERIFY(country->findText("Cote D'Ivoire") >= 0);
+        QCOMPARE(state->itemText(7), QStringLiteral("District of Columbia"));
+        QCOMPARE(state->itemText(8), QStringLiteral("Delaware"));
+        QCOMPARE(state->itemText(50), QStringLiteral("Wyoming"));
+        for (QComboBox *c : {title, country, state})
+            QCOMPARE(c->currentIndex(), -1);
+        QCOMPARE(form.focusWidget(), form.input(0));
+        QCOMPARE(form.input(15)->objectName(), QStringLiteral("Add1TextBox"));
+
+        // Every input takes at most 128 characters, the combo boxes too.
+        const QString longText(140, QLatin1Char('q'));
+        QTest::keyClicks(form.input(6), longText);
+        QTest::keyClicks(form.comboBox(4)->lineEdit(), longText);
+        QCOMPARE(form.fieldTexts().at(6).size(), 128);
+        QCOMPARE(form.fieldTexts().at(4).size(), 128);
+
+        QStringList topics;
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        helpTopicHook() = [&](const QString &topic) { topics << topic; };
+        QTest::keyClick(form.input(3), Qt::Key_F1, Qt::ShiftModifier);
+        helpTopicHook() = nullptr;
+        QCOMPARE(topics, QStringList("Group Manager 1.htm"));
+    }
+
+    void addStoresTheFieldsAsTyped()
+    {
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Friends");
+        RecipientEditorForm form(RecipientEditor::Mode::Add, "Friends");
+        form.show();
+        QStringList typed = everyField();
+        typed[2] = "  Ann ";
+        typed[3] = "O'Neil";
+        typed[0] = " full@example.com ";
+        for (int i = 0; i < RecipientColumnCount; ++i)
+            form.setFieldText(i, typed[i]);
+        // Enter in any field is OK, in an editable combo box too.
+        QTest::keyClick(form.comboBox(5)->lineEdit(), Qt::Key_Return);
+
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(stored(id, " full@example.com "), typed);
+        QVERIFY(RecipientAdded);
+        QCOMPARE(SavedFirstName, QStringLiteral("  Ann "));
+        QCOMPARE(SavedLastName, QStringLiteral("O'Neil"));
+        QCOMPARE(SavedEmail, QStringLiteral(" full@example.com "));
+        QVERIFY(fx.prompts.asked().isEmpty());
+    }
+
+    void addWithOnlyAnAddressStoresEmptyTexts()
+    {
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Friends");
+        RecipientEditor editor(RecipientEditor::Mode::Add, "Friends");
+        QCOMPARE(editor.accept(fx.record("a@example.com")), RecipientEditor::Outcome::Done);
+        QCOMPARE(stored(id, "a@example.com"), fx.record("a@example.com"));
+        QVERIFY(RecipientAdded);
+        QVERIFY(SavedFirstName.isEmpty() && SavedLastName.isEmpty());
+    }
+
+    void addRefusals_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("focusEmail");
+        QTest::newRow("empty") << "" << Invalid << true;
+        QTest::newRow("no at sign") << "ann.example.com" << Invalid << true;
+        QTest::newRow("one letter after the dot") << "ann@example.c" << Invalid << true;
+        QTest::newRow("same group") << "taken@example.com" << Duplicate << false;
+        QTest::newRow("same group other case") << "TAKEN@Example.COM" << Duplicate << false;
+    }
+
+    void addRefusals()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, message);
+        QFETCH(bool, focusEmail);
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Friends");
+        fx.addRecipient(id, "taken@example.com");
+        RecipientEditorForm form(RecipientEditor::Mode::Add, "Friends");
+        form.show();
+        form.setFieldText(0, email);
+        form.setFieldText(2, "Ann");
+        form.input(2)->setFocus();
+        form.okButton()->click();
+
+        QCOMPARE(fx.prompts.messages(), QStringList(message));
+        QCOMPARE(fx.prompts.asked().first().icon, MessageIcon::Exclamation);
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.focusWidget(), focusEmail ? form.input(0) : form.input(2));
+        QCOMPARE(form.fieldTexts().at(0), email);
+        QCOMPARE(form.fieldTexts().at(2), QStringLiteral("Ann"));
+        QVERIFY(!RecipientAdded);
+        QCOMPARE(fx.emails(id), QStringList("taken@example.com"));
+    }
+
+    void sameAddressInAnotherGroupIsStored()
+    {
+        RecipientWindowsFixture fx;
+        fx.addRecipient(fx.group("Friends"), "shared@example.com");
+        const qint64 other = fx.group("Work");
+        RecipientEditor editor(RecipientEditor::Mode::Add, "Work");
+        QCOMPARE(editor.accept(fx.record("shared@example.com")), RecipientEditor::Outcome::Done);
+        QCOMPARE(fx.emails(other), QStringList("shared@example.com"));
+    }
+
+    void cancelWritesNothing()
+    {
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Friends");
+        RecipientEditorForm form(RecipientEditor::Mode::Add, "Friends");
+        form.show();
+        form.setFieldText(0, "a@example.com");
+        QTest::keyClick(form.input(0), Qt::Key_Escape);
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        QVERIFY(!RecipientAdded);
+        QVERIFY(fx.emails(id).isEmpty());
+    }
+
+    void failedInsertLeavesTheManagerAsItWas()
+    {
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Friends");
+        fx.addRecipient(id, "a@example.com");
+        fx.dialogs.add = [](GroupManager &m) {
+            RecipientEditorForm form(RecipientEditor::Mode::Add, m.currentGroup());
+            form.setFieldText(0, "new@example.com");
+            form.okButton()->click();
+        };
+        GroupManagerForm manager(&fx.dialogs);
+        manager.manager().chooseGroup(0);
+        fx.failOn("INSERT", "Emails");
+        manager.findChild<QPushButton *>("AddButton")->click();
+        QVERIFY(!RecipientAdded);
+        QCOMPARE(manager.manager().grid().recipientRows(), 1);
+        QCOMPARE(manager.manager().total(), 1);
+        QVERIFY(fx.prompts.asked().isEmpty());
+    }
+
+    void modifyLoadsAllEighteenFields()
+    {
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Friends");
+        GroupDatabase db = OpenGroupDatabase();
+        db.InsertRecipient(id, everyField());
+        db.InsertRecipientAddress(id, "bare@example.com");
+        db.Close();
+
+        RecipientEditorForm form(RecipientEditor::Mode::Modify, "Friends", "FULL@example.com");
+        QCOMPARE(form.windowTitle(), QStringLiteral("Modify Recipient"));
+        QCOMPARE(form.fieldTexts(), everyField());
+        QCOMPARE(form.comboBox(1)->currentIndex(), -1);
+        QCOMPARE(form.comboBox(4)->currentText(), QStringLiteral("Cote D'Ivoire"));
+        QCOMPARE(form.comboBox(4)->currentIndex(), -1);
+
+        // Null columns load empty, and OK stores empty texts in them.
+        RecipientEditorForm bare(RecipientEditor::Mode::Modify, "Friends", "bare@example.com");
+        QCOMPARE(bare.fieldTexts(), fx.record("bare@example.com"));
+        bare.okButton()->click();
+        QCOMPARE(stored(id, "bare@example.com"), fx.record("bare@example.com"));
+        QVERIFY(RecipientModified);
+    }
+
+    void modifyChecksTheAddressAgainstOtherRecipients_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("own address") << "ann@example.com" << "";
+        QTest::newRow("own address other case") << "ANN@example.com" << "";
+        QTest::newRow("another recipient's") << "bob@example.com" << Duplicate;
+        QTest::newRow("only in another group") << "zed@example.com" << "";
+        QTest::newRow("new address") << "ann.new@example.com" << "";
+        QTest::newRow("emptied") << "" << Invalid;
+    }
+
+    void modifyChecksTheAddressAgainstOtherRecipients()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, message);
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Friends");
+        fx.addRecipient(id, "ann@example.com", "Ann", "Archer");
+        fx.addRecipient(id, "bob@example.com", "Bob");
+        const qint64 other = fx.group("Other");
+        fx.addRecipient(other, "zed@example.com");
+
+        RecipientEditorForm form(RecipientEditor::Mode::Modify, "Friends", "ann@example.com");
+        form.show();
+        form.setFieldText(0, email);
+        form.setFieldText(3, "Armstrong");
+        form.okButton()->click();
+        if (message.isEmpty()) {
+            QVERIFY(fx.prompts.asked().isEmpty());
+            QCOMPARE(form.result(), int(QDialog::Accepted));
+            QVERIFY(RecipientModified);
+            QCOMPARE(SavedEmail, email);
+            QCOMPARE(SavedFirstName, QStringLiteral("Ann"));
+            QCOMPARE(SavedLastName, QStringLiteral("Armstrong"));
+            QCOMPARE(fx.emails(id), QStringList({email, "bob@example.com"}));
+            QCOMPARE(stored(id, email).at(3), QStringLiteral("Armstrong"));
+            QCOMPARE(fx.emails(other), QStringList("zed@example.com"));
+        } else {
+            QCOMPARE(fx.prompts.messages(), QStringList(message));
+            QVERIFY(form.isVisible());
+            QVERIFY(!RecipientModified);
+            QCOMPARE(form.fieldTexts().at(0), email);
+            QCOMPARE(stored(id, "ann@example.com").at(3), QStringLiteral("Archer"));
+        }
+    }
+
+    void modifyOfARecipientNoLongerStoredWritesNothing()
+    {
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Friends");
+        fx.addRecipient(id, "ann@example.com", "Ann");
+        fx.addRecipient(id, "bob@example.com", "Bob");
+        {
+            // An opening that found its recipient...
+            RecipientEditorForm first(RecipientEditor::Mode::Modify, "Friends",
+                                      "ann@example.com");
+            QVERIFY(first.okButton()->isEnabled());
+        }
+        {
+            GroupDatabase db = OpenGroupDatabase();
+            db.DeleteRecipient(db.FindRecipientByEmail(id, "ann@example.com").IdField());
+        }
+        // ...must not lend its ids to one whose recipient has gone since.
+        RecipientEditorForm form(RecipientEditor::Mode::Modify, "Friends", "ann@example.com");
+        QCOMPARE(form.fieldTexts(), QStringList(RecipientColumnCount, QString()));
+        QVERIFY(!form.okButton()->isEnabled());
+        form.setFieldText(0, "carl@example.com");
+        form.accept();
+        QVERIFY(!RecipientModified);
+        QCOMPARE(fx.emails(id), QStringList("bob@example.com"));
+        QCOMPARE(stored(id, "bob@example.com").at(2), QStringLiteral("Bob"));
+    }
+
+    void failedUpdateLeavesTheManagersRow()
+    {
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Friends");
+        fx.addRecipient(id, "ann@example.com", "Ann");
+        fx.dialogs.modify = [](GroupManager &m, RecipientGridModel &source) {
+            RecipientEditorForm form(RecipientEditor::Mode::Modify, m.currentGroup(),
+                                     source.currentEmail());
+            form.setFieldText(2, "Anna");
+            form.okButton()->click();
+        };
+        GroupManagerForm manager(&fx.dialogs);
+        manager.manager().chooseGroup(0);
+        fx.failOn("UPDATE", "Emails");
+        manager.findChild<QPushButton *>("ModifyButton")->click();
+        QVERIFY(!RecipientModified);
+        QCOMPARE(manager.manager().grid().text(1, 1), QStringLiteral("Ann"));
+    }
+};
+
+QTEST_MAIN(RecipientEditorTest)
+#include "tst_editor.moc"

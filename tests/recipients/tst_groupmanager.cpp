@@ -1,0 +1,602 @@
+#include "RecipientWindowsFixture.h"
+
+#include "recipients/FG_AlternateRowColors.h"
+#include "recipients/GroupManagerForm.h"
+#include "recipients/ManagedGroupCount.h"
+#include "recipients/ModalRecipientDialogs.h"
+#include "recipients/RecipientGridView.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QQueue>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTest>
+
+namespace {
+
+QPushButton *button(QWidget &form, const char *name)
+{
+    return form.findChild<QPushButton *>(QString::fromLatin1(name));
+}
+
+QComboBox *groupList(QWidget &form)
+{
+    return form.findChild<QComboBox *>(QStringLiteral("GroupComboBox"));
+}
+
+QLabel *total(QWidget &form)
+{
+    return form.findChild<QLabel *>(QStringLiteral("Total"));
+}
+
+void choose(GroupManagerForm &form, const QString &group)
+{
+    QComboBox *list = groupList(form);
+    emit list->activated(list->findText(group));
+}
+
+QStringList column(const RecipientGridModel &grid, int c)
+{
+    QStringList texts;
+    for (int r = 1; r < grid.rows(); ++r)
+        texts << grid.text(r, c);
+    return texts;
+}
+
+const QColor Yellow(255, 255, 192);
+const QColor Orange(255, 200, 0);
+
+// Answers the modal dialogs that open, in order: each answer runs inside the dialog's
+// own event loop once the dialog is shown.
+class DialogAnswers : public QObject
+{
+public:
+    using Answer = std::function<void(QDialog *)>;
+    DialogAnswers() { qApp->installEventFilter(this); }
+    ~DialogAnswers() override { qApp->removeEventFilter(this); }
+    void push(Answer answer) { m_answers.enqueue(std::move(answer)); }
+    bool empty() const { return m_answers.isEmpty(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *dialog = qobject_cast<QDialog *>(watched);
+        if (event->type() == QEvent::Show && dialog && dialog->isModal()
+            && !m_answers.isEmpty()) {
+            QMetaObject::invokeMethod(
+                dialog,
+                [dialog, answer = m_answers.dequeue()] {
+                    answer(dialog);
+                    // An answer that failed half way must not leave the test waiting.
+                    if (dialog->isVisible())
+                        dialog->reject();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QQueue<Answer> m_answers;
+};
+
+} // namespace
+
+class GroupManagerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensWithEveryGroupAndNoneChosen()
+    {
+        RecipientWindowsFixture fx;
+        fx.group("Sales");
+        fx.addRecipient(fx.group("Friends"), "a@example.com");
+        GroupManagerForm form(&fx.dialogs);
+        form.show();
+
+        QCOMPARE(form.windowTitle(), QStringLiteral("Group Manager"));
+        QComboBox *list = groupList(form);
+        QCOMPARE(list->count(), 2);
+        QCOMPARE(list->itemText(0), QStringLiteral("Sales"));
+        QCOMPARE(list->itemText(1), QStringLiteral("Friends"));
+        QCOMPARE(list->currentIndex(), -1);
+        QVERIFY(list->currentText().isEmpty());
+        QCOMPARE(form.manager().grid().rows(), 1);
+        QCOMPARE(form.manager().grid().text(0, 3), QStringLiteral("Email Address"));
+        QVERIFY(!form.grid()->isEnabled());
+        QCOMPARE(total(form)->text(), QStringLiteral("0"));
+        QVERIFY(!form.findChild<QProgressBar *>(QStringLiteral("ProgressBar"))->isVisible());
+        QCOMPARE(GroupManager::current(), &form.manager());
+        QCOMPARE(CountManagedGroupAddresses(), 0);  // no group chosen
+    }
+
+    void readsAGroupNumberedAndColoured()
+    {
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Friends");
+        fx.addRecipient(id, "ann@example.com", "Ann", "Archer");
+        fx.addRecipient(id, "bob@example.com", QString(), "Baker");
+        fx.addRecipient(fx.group("Other"), "zed@example.com", "Zed");
+        {
+            // An address-only import leaves the names Null.
+            GroupDatabase db = OpenGroupDatabase();
+            db.InsertRecipientAddress(id, "cy@example.com");
+        }
+        GroupManagerForm form(&fx.dialogs);
+        form.show();
+        choose(form, "Friends");
+
+        const RecipientGridModel &grid = form.manager().grid();
+        QCOMPARE(grid.rows(), 4);
+        QCOMPARE(column(grid, 0), QStringList({"1", "2", "3"}));
+        QCOMPARE(column(grid, 1), QStringList({"Ann", "", ""}));
+        QCOMPARE(column(grid, 3),
+                 QStringList({"ann@example.com", "bob@example.com", "cy@example.com"}));
+        QCOMPARE(grid.background(1), Orange);
+        QCOMPARE(grid.background(2), Yellow);
+        QCOMPARE(grid.background(3), Orange);
+        // The "No." column keeps the fixed cells' white; the data cells show the paint.
+        QCOMPARE(grid.data(grid.index(0, 0), Qt::BackgroundRole).value<QColor>(),
+                 QColor(Qt::white));
+        QCOMPARE(grid.data(grid.index(1, 2), Qt::BackgroundRole).value<QColor>(), Yellow);
+        QCOMPARE(total(form)->text(), QStringLiteral("3"));
+        QCOMPARE(total(form)->palette().color(QPalette::WindowText), QColor(Qt::black));
+        QVERIFY(form.grid()->isEnabled() && form.grid()->isVisible());
+        QCOMPARE(form.manager().progressMaximum(), 3);
+        QCOMPARE(CountManagedGroupAddresses(), 3);
+        QVERIFY(fx.prompts.asked().isEmpty());
+
+        // An empty group: header row alone, disabled, "0".
+        fx.group("Empty");
+        form.manager().load();
+        choose(form, "Empty");
+        QCOMPARE(grid.rows(), 1);
+        QVERIFY(!form.grid()->isEnabled());
+        QCOMPARE(total(form)->text(), QStringLiteral("0"));
+        QCOMPARE(form.manager().progressMaximum(), 0);
+        QCOMPARE(CountManagedGroupAddresses(), 0);
+    }
+
+    void readFollowsTheGroupsOrdering()
+    {
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Sorted", QStringLiteral("[G-LastName] DESC"));
+        fx.addRecipient(id, "a@example.com", "A", "Adams");
+        fx.addRecipient(id, "c@example.com", "C", "Clark");
+        fx.addRecipient(id, "b@example.com", "B", "Brown");
+        GroupManagerForm form(&fx.dialogs);
+        choose(form, "Sorted");
+        QCOMPARE(column(form.manager().grid(), 2), QStringList({"Clark", "Brown", "Adams"}));
+
+        // An added recipient stands at the bottom until the group is read again.
+        fx.dialogs.add = [&](GroupManager &) {
+            fx.addRecipient(id, "z@example.com", "Z", "Zorn");
+            RecipientAdded = true;
+            SavedFirstName = "Z";
+            SavedLastName = "Zorn";
+            SavedEmail = "z@example.com";
+        };
+        button(form, "AddButton")->click();
+        QCOMPARE(column(form.manager().grid(), 2),
+                 QStringList({"Clark", "Brown", "Adams", "Zorn"}));
+        QCOMPARE(column(form.manager().grid(), 0), QStringList({"1", "2", "3", "4"}));
+        QCOMPARE(form.manager().grid().background(4), Yellow);
+        QCOMPARE(total(form)->text(), QStringLiteral("4"));
+        choose(form, "Sorted");
+        QCOMPARE(column(form.manager().grid(), 2),
+                 QStringList({"Zorn", "Clark", "Brown", "Adams"}));
+    }
+
+    void deletingARecipientRenumbers()
+    {
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Friends");
+        for (const char *e : {"a@example.com", "b@example.com", "c@example.com"})
+            fx.addRecipient(id, e);
+        const qint64 other = fx.group("Other");
+        fx.addRecipient(other, "b@example.com");
+        GroupManagerForm form(&fx.dialogs);
+        choose(form, "Friends");
+        RecipientGridModel &grid = form.manager().grid();
+
+        grid.setCurrentRow(2);
+        fx.prompts.answerMessage(MessageAnswer::No);
+        button(form, "DeleteButton")->click();
+        QCOMPARE(fx.prompts.messages(),
+                 QStringList("Are you sure you want to delete 'b@example.com'?"));
+        QCOMPARE(fx.prompts.asked().last().icon, MessageIcon::Question);
+        QCOMPARE(grid.recipientRows(), 3);
+
+        fx.prompts.clear();
+        button(form, "DeleteButton")->click();  // Yes, the default
+        QCOMPARE(column(grid, 0), QStringList({"1", "2"}));
+        QCOMPARE(column(grid, 3), QStringList({"a@example.com", "c@example.com"}));
+        QCOMPARE(grid.background(2), Yellow);
+        QCOMPARE(total(form)->text(), QStringLiteral("2"));
+        QCOMPARE(fx.emails(id), QStringList({"a@example.com", "c@example.com"}));
+        QCOMPARE(fx.emails(other), QStringList("b@example.com"));
+
+        // The last ones: header row alone, disabled, "0", the group still shown.
+        button(form, "DeleteButton")->click();
+        button(form, "DeleteButton")->click();
+        QCOMPARE(grid.rows(), 1);
+        QVERIFY(!form.grid()->isEnabled());
+        QCOMPARE(total(form)->text(), QStringLiteral("0"));
+        QCOMPARE(groupList(form)->currentText(), QStringLiteral("Friends"));
+        QVERIFY(fx.emails(id).isEmpty());
+    }
+
+    void failedDeletionLeavesTheGrid()
+    {
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Friends");
+        fx.addRecipient(id, "a@example.com");
+        fx.addRecipient(id, "b@example.com");
+        GroupManagerForm form(&fx.dialogs);
+        choose(form, "Friends");
+        fx.failOn("DELETE", "Emails");
+        button(form, "DeleteButton")->click();
+        QCOMPARE(form.manager().grid().recipientRows(), 2);
+        QCOMPARE(total(form)->text(), QStringLiteral("2"));
+        QCOMPARE(fx.prompts.messages().size(), 1);  // the question, and no failure shown
+
+        fx.failOn("DELETE", "Groups");
+        button(form, "DeleteGroupButton")->click();
+        QCOMPARE(groupList(form)->count(), 1);
+        QCOMPARE(groupList(form)->currentText(), QStringLiteral("Friends"));
+        QCOMPARE(form.manager().grid().recipientRows(), 2);
+    }
+
+    void deleteGroupRefillsBothLists()
+    {
+        RecipientWindowsFixture fx;
+        const qint64 a = fx.group("Alpha");
+        const qint64 b = fx.group("Beta");
+        fx.group("Gamma");
+        fx.addRecipient(a, "same@example.com");
+        fx.addRecipient(b, "same@example.com");
+        fx.addRecipient(b, "only@example.com");
+        fx.to.names = {"Alpha", "Beta", "Gamma"};
+        fx.to.current = 2;
+        GroupManagerForm form(&fx.dialogs);
+        choose(form, "Beta");
+
+        fx.prompts.answerMessage(MessageAnswer::No);
+        button(form, "DeleteGroupButton")->click();
+        QCOMPARE(fx.prompts.messages(), QStringList("Are you sure you want to delete 'Beta'?"));
+        QCOMPARE(groupList(form)->count(), 3);
+
+        button(form, "DeleteGroupButton")->click();
+        QCOMPARE(groupList(form)->count(), 2);
+        QCOMPARE(groupList(form)->itemText(1), QStringLiteral("Gamma"));
+        QCOMPARE(groupList(form)->currentIndex(), -1);
+        QCOMPARE(fx.to.names, QStringList({"Alpha", "Gamma"}));
+        QCOMPARE(fx.to.currentText(), QStringLiteral("Alpha"));
+        QCOMPARE(form.manager().grid().rows(), 1);
+        QVERIFY(!form.grid()->isEnabled());
+        QCOMPARE(total(form)->text(), QStringLiteral("0"));
+        QVERIFY(fx.emails(b).isEmpty());
+        QCOMPARE(fx.emails(a), QStringList("same@example.com"));
+
+        // With no group left both lists are empty.
+        for (const char *g : {"Alpha", "Gamma"}) {
+            choose(form, g);
+            button(form, "DeleteGroupButton")->click();
+        }
+        QCOMPARE(groupList(form)->count(), 0);
+        QVERIFY(fx.to.names.isEmpty());
+        QCOMPARE(fx.to.current, -1);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("buttonName");
+        QTest::addColumn<QString>("message");
+        const QString noGroup = "Please specify a group.";
+        const QString empty = "The selected group does not contain any recipients.";
+        for (const char *b : {"RenameGroupButton", "DeleteGroupButton", "AddButton",
+                              "ModifyButton", "DeleteButton", "SearchButton"})
+            QTest::addRow("%s without a group", b) << "" << b << noGroup;
+        for (const char *b : {"ModifyButton", "DeleteButton", "SearchButton"})
+            QTest::addRow("%s on an empty group", b) << "Empty" << b << empty;
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QString, buttonName);
+        QFETCH(QString, message);
+        RecipientWindowsFixture fx;
+        fx.group("Empty");
+        GroupManagerForm form(&fx.dialogs);
+        form.show();
+        if (!chosen.isEmpty())
+            choose(form, chosen);
+        button(form, buttonName.toLatin1())->click();
+        QCOMPARE(fx.prompts.messages(), QStringList(message));
+        QCOMPARE(fx.prompts.asked().first().icon, MessageIcon::Exclamation);
+        QVERIFY(fx.dialogs.opened.isEmpty());
+        QCOMPARE(fx.to.names, QStringList());
+    }
+
+    void gridRowsAreOneWideAndDoubleClickModifies()
+    {
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Friends");
+        fx.addRecipient(id, "a@example.com", "Ann");
+        fx.addRecipient(id, "b@example.com", "Bob");
+        GroupManagerForm form(&fx.dialogs);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+        // On a grid with the header row alone a double click does nothing.
+        QTest::mouseDClick(form.grid()->viewport(), Qt::LeftButton);
+        QVERIFY(fx.dialogs.opened.isEmpty());
+
+        choose(form, "Friends");
+        QTableView *view = form.grid();
+        const QRect second = view->visualRect(view->model()->index(1, 2));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(form.manager().grid().currentRow(), 2);
+        const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+        QCOMPARE(selected.size(), 3);  // the data columns of one row
+        for (const QModelIndex &i : selected)
+            QCOMPARE(i.row(), 1);
+
+        // Dragging with the left button moves the current row with the mouse; the
+        // selection stays one row wide.
+        const QRect first = view->visualRect(view->model()->index(0, 1));
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, second.center());
+        QTest::mouseMove(view->viewport(), first.center());
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(form.manager().grid().currentRow(), 1);
+        QCOMPARE(view->selectionModel()->selectedRows(1).size(), 1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, second.center());
+
+        fx.dialogs.modify = [](GroupManager &, RecipientGridModel &source) {
+            QCOMPARE(source.currentEmail(), QStringLiteral("b@example.com"));
+            RecipientModified = true;
+            SavedFirstName = "Robert";
+            SavedLastName = "Brown";
+            SavedEmail = "rb@example.com";
+        };
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(fx.dialogs.opened, QStringList("RecipientModify"));
+        const RecipientGridModel &grid = form.manager().grid();
+        QCOMPARE(grid.text(2, 0), QStringLiteral("2"));
+        QCOMPARE(grid.text(2, 1), QStringLiteral("Robert"));
+        QCOMPARE(grid.text(2, 3), QStringLiteral("rb@example.com"));
+        QCOMPARE(grid.background(2), Yellow);
+    }
+
+    void searchAndImportTheirAftermath()
+    {
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Friends");
+        fx.addRecipient(id, "a@example.com");
+        GroupManagerForm form(&fx.dialogs);
+        choose(form, "Friends");
+        button(form, "SearchButton")->click();
+        QCOMPARE(fx.dialogs.opened, QStringList("RecipientSearch"));
+        QCOMPARE(groupList(form)->currentIndex(), -1);
+        QCOMPARE(form.manager().grid().rows(), 1);
+        QCOMPARE(total(form)->text(), QStringLiteral("0"));
+
+        // A completed import reads the chosen group again; without one, nothing.
+        fx.dialogs.import = [&](GroupManager &) {
+            fx.addRecipient(id, "new@example.com");
+            ImportDone = true;
+        };
+        button(form, "ImportButton")->click();
+        QCOMPARE(form.manager().grid().rows(), 1);
+        choose(form, "Friends");
+        button(form, "ImportButton")->click();
+        QCOMPARE(form.manager().grid().rows(), 4);
+        button(form, "ExportButton")->click();
+        QCOMPARE(fx.dialogs.opened, QStringList({"RecipientSearch", "RecipientImport",
+                                                 "RecipientImport", "RecipientExport"}));
+        QVERIFY(fx.prompts.asked().isEmpty());
+    }
+
+    void importAndExportNeedAGroup()
+    {
+        RecipientWindowsFixture fx;
+        GroupManagerForm form(&fx.dialogs);
+        button(form, "ImportButton")->click();
+        button(form, "ExportButton")->click();
+        QCOMPARE(fx.prompts.messages(),
+                 QStringList({"There is no group to import the data to.",
+                              "There is no group to export the data from."}));
+        QVERIFY(fx.dialogs.opened.isEmpty());
+    }
+
+    void programDialogsRunTheChainsWindows()
+    {
+        RecipientWindowsFixture fx;
+        fx.group("Friends");
+        GroupManagerForm form;  // the program's own dialogs, each shown modally
+        form.show();
+        DialogAnswers answers;
+
+        answers.push([](QDialog *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("New Group"));
+            QTest::keyClicks(d->findChild<QLineEdit *>("GroupNameTextBox"), "Clients");
+            d->findChild<QPushButton *>("OKButton")->click();
+        });
+        button(form, "NewGroupButton")->click();
+        QCOMPARE(groupList(form)->count(), 2);
+
+        choose(form, "Friends");
+        answers.push([](QDialog *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Add Recipient"));
+            auto *email = d->findChild<QLineEdit *>("EmailTextBox");
+            QTest::keyClicks(email, "ann@example.com");
+            QTest::keyClicks(d->findChild<QLineEdit *>("FirstNameTextBox"), "Ann");
+            QTest::keyClick(email, Qt::Key_Return);
+        });
+        button(form, "AddButton")->click();
+        QCOMPARE(form.manager().grid().text(1, 1), QStringLiteral("Ann"));
+
+        answers.push([](QDialog *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Modify Recipient"));
+            auto *first = d->findChild<QLineEdit *>("FirstNameTextBox");
+            QCOMPARE(first->text(), QStringLiteral("Ann"));
+            first->setText("Anna");
+            d->findChild<QPushButton *>("OKButton")->click();
+        });
+        button(form, "ModifyButton")->click();
+        QCOMPARE(form.manager().grid().text(1, 1), QStringLiteral("Anna"));
+
+        answers.push([](QDialog *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Search Recipient"));
+            d->findChild<QPushButton *>("CloseButton")->click();
+        });
+        button(form, "SearchButton")->click();
+        QCOMPARE(groupList(form)->currentIndex(), -1);
+
+        answers.push([](QDialog *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("Import Recipients"));
+            d->reject();
+        });
+        button(form, "ImportButton")->click();
+        QVERIFY(answers.empty());
+        QVERIFY(fx.prompts.asked().isEmpty());
+    }
+
+    void programDialogsOpenTheTransferWindowsByName()
+    {
+        RecipientWindowsFixture fx;
+        fx.group("Friends");
+        QStringList opened;
+        ModalRecipientDialogs::transferWindowOpener() = [&](const QString &name) {
+            opened << name;
+            ImportDone = true;
+        };
+        GroupManagerForm form;  // the program's own dialogs
+        form.manager().chooseGroup(0);
+        form.findChild<QPushButton *>("ImportButton")->click();
+        form.findChild<QPushButton *>("ExportButton")->click();
+        ModalRecipientDialogs::transferWindowOpener() = nullptr;
+        QCOMPARE(opened, QStringList({"RecipientImportForm", "RecipientExportForm"}));
+        QCOMPARE(groupList(form)->currentText(), QStringLiteral("Friends"));
+    }
+
+    void readingDisablesAllButClose()
+    {
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Big");
+        {
+            GroupDatabase db = OpenGroupDatabase();
+            db.BeginTransaction();
+            for (int i = 0; i < 500; ++i)
+                db.InsertRecipientAddress(id, QStringLiteral("r%1@example.com").arg(i));
+            db.CommitTransaction();
+        }
+        GroupManagerForm form(&fx.dialogs);
+        form.show();
+        int turns = 0;
+        int lastValue = 0;
+        auto *bar = form.findChild<QProgressBar *>(QStringLiteral("ProgressBar"));
+        form.manager().setTimeSlice(0);
+        form.manager().setYield([&] {
+            // Every turn the window shows the reading state; the bar is busy while the
+            // group is counted, then moves up to the group's size.
+            ++turns;
+            QVERIFY(bar->isVisible());
+            if (bar->maximum() > 0) {
+                QVERIFY(bar->value() >= lastValue);
+                lastValue = bar->value();
+            }
+            if (turns > 1)
+                return;
+            QCOMPARE(total(form)->text(), QStringLiteral("Reading Group"));
+            QCOMPARE(total(form)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+            QVERIFY(!groupList(form)->isEnabled());
+            QVERIFY(!button(form, "AddButton")->isEnabled());
+            QVERIFY(!button(form, "ImportButton")->isEnabled());
+            QVERIFY(button(form, "CloseButton")->isEnabled());
+            QVERIFY(!form.findChild<QLabel *>(QStringLiteral("NameLabel"))->isEnabled());
+            QVERIFY(!form.grid()->isVisible());
+        });
+        choose(form, "Big");
+        QVERIFY(turns >= 1000);  // the count and the read each give a turn per row here
+        QCOMPARE(bar->maximum(), 500);
+        QCOMPARE(lastValue, 500);
+        QCOMPARE(form.manager().grid().recipientRows(), 500);
+        QCOMPARE(total(form)->text(), QStringLiteral("500"));
+        QVERIFY(groupList(form)->isEnabled() && button(form, "AddButton")->isEnabled());
+        QVERIFY(form.grid()->isVisible() && form.grid()->isEnabled());
+    }
+
+    void closingDuringAReadStopsIt_data()
+    {
+        QTest::addColumn<int>("closeAt");
+        QTest::newRow("while counting") << 10;
+        QTest::newRow("while reading the rows") << 450;
+    }
+
+    void closingDuringAReadStopsIt()
+    {
+        QFETCH(int, closeAt);
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Big");
+        {
+            GroupDatabase db = OpenGroupDatabase();
+            db.BeginTransaction();
+            for (int i = 0; i < 300; ++i)
+                db.InsertRecipientAddress(id, QStringLiteral("r%1@example.com").arg(i));
+            db.CommitTransaction();
+        }
+        auto *form = new GroupManagerForm(&fx.dialogs);
+        form->show();
+        int turns = 0;
+        form->manager().setTimeSlice(0);
+        form->manager().setYield([&] {
+            // The user presses Close while the connection is open.
+            if (++turns == closeAt)
+                button(*form, "CloseButton")->click();
+            QCoreApplication::processEvents();
+        });
+        choose(*form, "Big");
+        QCOMPARE(turns, closeAt);
+        QVERIFY(!form->isVisible());
+        QVERIFY(!form->manager().isReading());
+        QVERIFY(form->manager().grid().recipientRows() < 300);
+        delete form;
+        QCOMPARE(GroupManager::current(), nullptr);
+        // The connection was let go: the file can be written at once.
+        GroupDatabase db = OpenGroupDatabase();
+        QVERIFY(db.InsertGroup("After"));
+    }
+
+    void alternateRowColoursOnAnyModel()
+    {
+        RecipientGridModel grid;
+        FG_AlternateRowColors(grid, Yellow, Orange);  // header alone: nothing to paint
+        QCOMPARE(grid.rows(), 1);
+        grid.append(GridRecipient{"a", "b", "c"});
+        grid.append(GridRecipient{"d", "e", "f"});
+        QVERIFY(!grid.background(1).isValid());
+        FG_AlternateRowColors(grid, Yellow, Orange);
+        QCOMPARE(grid.background(1), Orange);
+        QCOMPARE(grid.background(2), Yellow);
+
+        // Any other grid, such as the history window's: the fixed first column is left.
+        QStandardItemModel history(3, 4);
+        FG_AlternateRowColors(history, Yellow, Orange);
+        for (int r = 0; r < 3; ++r) {
+            QVERIFY(!history.index(r, 0).data(Qt::BackgroundRole).isValid());
+            for (int c = 1; c < 4; ++c)
+                QCOMPARE(history.index(r, c).data(Qt::BackgroundRole).value<QColor>(),
+                         r % 2 == 0 ? Orange : Yellow);
+        }
+    }
+};
+
+QTEST_MAIN(GroupManagerTest)
+#include "tst_groupmanager.moc"
