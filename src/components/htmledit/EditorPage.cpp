@@ -1,0 +1,42 @@
+#include "components/htmledit/EditorPage.h"
+
+#include <QWebEngineSettings>
+
+EditorPage::EditorPage(QObject *parent)
+    : QWebEnginePage(parent)
+{
+    QWebEngineSettings *s = settings();
+    // The document's own scripts and plug-ins never run; the editing glue runs in
+    // the application's script world, which this switch does not reach.
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    // Cut, copy and paste are run by the glue on the user's command.
+    s->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+    s->setAttribute(QWebEngineSettings::JavascriptCanPaste, true);
+    s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    s->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
+}
+
+bool EditorPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    Q_UNUSED(url);
+    Q_UNUSED(type);
+    return !isMainFrame || m_ownNavigations > 0;
+}
+
+QWebEnginePage *EditorPage::createWindow(WebWindowType type)
+{
+    Q_UNUSED(type);
+    return nullptr;
+}
+
+void EditorPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level,
+                                          const QString &message, int lineNumber,
+                                          const QString &sourceId)
+{
+    Q_UNUSED(level);
+    Q_UNUSED(message);
+    Q_UNUSED(lineNumber);
+    Q_UNUSED(sourceId);
+}

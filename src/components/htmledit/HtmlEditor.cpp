@@ -1,0 +1,501 @@
+#include "components/htmledit/HtmlEditor.h"
+
+#include "components/htmledit/EditorDialogs.h"
+#include "components/htmledit/EditorPage.h"
+#include "components/htmledit/HtmlEncoding.h"
+#include "platform/Folders.h"
+
+#include <QColor>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMenu>
+#include <QPointer>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineView>
+
+static void initHtmlEditResources()
+{
+    Q_INIT_RESOURCE(htmledit);
+}
+
+namespace {
+
+// How long one call may wait for the engine. The engine answers a script in a
+// few milliseconds; the bound only matters when its process has died or hangs.
+constexpr int ScriptWaitMs = 20000;
+constexpr int LoadWaitMs = 60000;
+constexpr int PrintWaitMs = 120000;
+
+// The engine takes a document handed over as text up to this size.
+constexpr qsizetype MaxInlineHtml = 1500 * 1024;
+
+const char EmptyDocument[] = "<html><head><title></title></head><body></body></html>";
+
+QString jsString(const QString &text)
+{
+    // A one-element JSON array is a valid script literal; strip the brackets.
+    const QByteArray json = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(1, json.size() - 2));
+}
+
+QString jsBool(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString glueSource()
+{
+    initHtmlEditResources();
+    QFile file(QStringLiteral(":/htmledit/editorglue.js"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+// The engine's editing command behind each plain command id.
+QString engineCommand(int command)
+{
+    switch (command) {
+    case DECMD_BOLD: return QStringLiteral("bold");
+    case DECMD_ITALIC: return QStringLiteral("italic");
+    case DECMD_UNDERLINE: return QStringLiteral("underline");
+    case DECMD_COPY: return QStringLiteral("copy");
+    case DECMD_CUT: return QStringLiteral("cut");
+    case DECMD_PASTE: return QStringLiteral("paste");
+    case DECMD_DELETE: return QStringLiteral("forwardDelete");
+    case DECMD_SELECTALL: return QStringLiteral("selectAll");
+    case DECMD_UNDO: return QStringLiteral("undo");
+    case DECMD_REDO: return QStringLiteral("redo");
+    case DECMD_INDENT: return QStringLiteral("indent");
+    case DECMD_OUTDENT: return QStringLiteral("outdent");
+    case DECMD_JUSTIFYLEFT: return QStringLiteral("justifyLeft");
+    case DECMD_JUSTIFYCENTER: return QStringLiteral("justifyCenter");
+    case DECMD_JUSTIFYRIGHT: return QStringLiteral("justifyRight");
+    case DECMD_ORDERLIST: return QStringLiteral("insertOrderedList");
+    case DECMD_UNORDERLIST: return QStringLiteral("insertUnorderedList");
+    case DECMD_REMOVEFORMAT: return QStringLiteral("removeFormat");
+    case DECMD_UNLINK: return QStringLiteral("unlink");
+    default: return QString();
+    }
+}
+
+QString normalColour(const QString &value)
+{
+    const QString trimmed = value.trimmed();
+    const QColor colour = QColor::fromString(trimmed);
+    return colour.isValid() && !trimmed.isEmpty() ? colour.name() : trimmed;
+}
+
+} // namespace
+
+HtmlEditor::HtmlEditor(QWidget *parent)
+    : QWidget(parent)
+    , m_dialogs(std::make_unique<EditorDialogs>(this))
+{
+    m_view = new QWebEngineView(this);
+    m_page = new EditorPage(m_view);
+    m_view->setPage(m_page);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this, &HtmlEditor::popUpContextMenu);
+
+    QWebEngineScript glue;
+    glue.setName(QStringLiteral("postrider-editor"));
+    glue.setSourceCode(glueSource());
+    glue.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    glue.setWorldId(QWebEngineScript::ApplicationWorld);
+    glue.setRunsOnSubFrames(false);
+    m_page->scripts().insert(glue);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    setFocusProxy(m_view);
+
+    NewDocument();
+}
+
+HtmlEditor::~HtmlEditor() = default;
+
+QVariant HtmlEditor::evaluate(const QString &script) const
+{
+    struct Wait
+    {
+        QVariant result;
+        bool done = false;
+        QEventLoop *loop = nullptr;
+    };
+    auto wait = std::make_shared<Wait>();
+    m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
+                          [wait](const QVariant &result) {
+                              wait->result = result;
+                              wait->done = true;
+                              if (wait->loop)
+                                  wait->loop->quit();
+                          });
+    if (!wait->done) {
+        // User input waits until the engine has answered, so that no click or key
+        // reaches the editor, or starts another command, in the middle of this one.
+        QEventLoop loop;
+        wait->loop = &loop;
+        QTimer::singleShot(ScriptWaitMs, &loop, &QEventLoop::quit);
+        ++m_waitDepth;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        --m_waitDepth;
+        wait->loop = nullptr;
+    }
+    return wait->result;
+}
+
+bool HtmlEditor::openUrl(const QUrl &url, const QString &html)
+{
+    QEventLoop loop;
+    bool finished = false;
+    bool ok = false;
+    const auto connection = connect(m_page, &QWebEnginePage::loadFinished, &loop,
+                                    [&](bool success) {
+                                        finished = true;
+                                        ok = success;
+                                        loop.quit();
+                                    });
+    {
+        EditorPage::OwnNavigation own(m_page);
+        if (html.isNull())
+            m_page->load(url);
+        else
+            m_page->setHtml(html, url);
+        if (!finished) {
+            QTimer::singleShot(LoadWaitMs, &loop, &QEventLoop::quit);
+            ++m_waitDepth;
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+            --m_waitDepth;
+        }
+    }
+    disconnect(connection);
+    afterLoad();
+    return ok;
+}
+
+void HtmlEditor::afterLoad()
+{
+    evaluate(QStringLiteral("postrider.ready()"));
+    applyAids();
+}
+
+void HtmlEditor::applyAids()
+{
+    evaluate(QStringLiteral("postrider.aids(%1, %2)")
+                 .arg(jsBool(m_showBorders), jsBool(m_showDetails)));
+}
+
+QString HtmlEditor::CurrentDocumentPath() const
+{
+    return m_path;
+}
+
+bool HtmlEditor::SaveDocument(const QString &path)
+{
+    if (path.isEmpty())
+        return false;
+    const QVariant html = evaluate(QStringLiteral("postrider.html()"));
+    if (!html.isValid())
+        return false;
+    // Written aside and renamed into place, so that a failed write leaves the old
+    // file whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(HtmlEncoding::encode(html.toString()));
+    if (!file.commit())
+        return false;
+    m_path = path;
+    evaluate(QStringLiteral("postrider.setClean()"));
+    return true;
+}
+
+bool HtmlEditor::LoadDocument(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || !info.isReadable())
+        return false;
+    if (!openUrl(QUrl::fromLocalFile(info.absoluteFilePath()), QString()))
+        return false;
+    m_path = path;
+    return true;
+}
+
+void HtmlEditor::NewDocument()
+{
+    m_path.clear();
+    openUrl(QUrl::fromLocalFile(Folders::withSlash(Folders::programFolder())),
+            QString::fromLatin1(EmptyDocument));
+}
+
+bool HtmlEditor::IsDirty() const
+{
+    return evaluate(QStringLiteral("postrider.isDirty()")).toBool();
+}
+
+QString HtmlEditor::DocumentHTML() const
+{
+    return evaluate(QStringLiteral("postrider.html()")).toString();
+}
+
+void HtmlEditor::setDocumentHTML(const QString &html)
+{
+    // Relative pictures resolve against the document's own folder, or else the
+    // program folder that holds the shipped pictures.
+    const QString folder = m_path.isEmpty() ? Folders::programFolder()
+                                            : QFileInfo(m_path).absolutePath();
+    const QUrl base = QUrl::fromLocalFile(Folders::withSlash(folder));
+    if (html.size() <= MaxInlineHtml) {
+        openUrl(base, html.isNull() ? QString(QLatin1String("")) : html);
+        return;
+    }
+    // Too large to hand over inline: start from an empty page at the same base
+    // and write the text into it.
+    openUrl(base, QString::fromLatin1(EmptyDocument));
+    evaluate(QStringLiteral("document.open(); document.write(%1); document.close(); true")
+                 .arg(jsString(html)));
+    afterLoad();
+}
+
+QString HtmlEditor::outerText() const
+{
+    QString text = evaluate(QStringLiteral("postrider.bodyText()")).toString();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+QString HtmlEditor::title() const
+{
+    return evaluate(QStringLiteral("postrider.title()")).toString();
+}
+
+QString HtmlEditor::pageColor(const QString &name) const
+{
+    return normalColour(
+        evaluate(QStringLiteral("postrider.colour(%1)").arg(jsString(name))).toString());
+}
+
+void HtmlEditor::setPageColor(const QString &name, const QString &color)
+{
+    evaluate(QStringLiteral("postrider.setColour(%1, %2)")
+                 .arg(jsString(name), jsString(color.trimmed())));
+}
+
+void HtmlEditor::pasteHTML(const QString &html)
+{
+    evaluate(QStringLiteral("postrider.paste(%1)").arg(jsString(html)));
+}
+
+bool HtmlEditor::ExecCommand(int command, int option, const QVariant &input)
+{
+    switch (command) {
+    case DECMD_FONT:
+        return runFont();
+    case DECMD_IMAGE:
+        return runImage(option, input);
+    case DECMD_HYPERLINK:
+        return runHyperlink(option, input);
+    case DECMD_FINDTEXT:
+        return runFind(option, input);
+    default:
+        break;
+    }
+    const QString name = engineCommand(command);
+    if (name.isEmpty())
+        return false;
+    return evaluate(QStringLiteral("postrider.command(%1)").arg(jsString(name))).toBool();
+}
+
+EditorPrompts &HtmlEditor::prompts()
+{
+    return m_prompts ? *m_prompts : static_cast<EditorPrompts &>(*m_dialogs);
+}
+
+void HtmlEditor::setPrompts(EditorPrompts *prompts)
+{
+    m_prompts = prompts;
+}
+
+bool HtmlEditor::runFont()
+{
+    const QVariantMap state = evaluate(QStringLiteral("postrider.fontState()")).toMap();
+    FontChoice choice;
+    choice.face = state.value(QStringLiteral("face")).toString();
+    choice.face.remove(QLatin1Char('"'));
+    choice.size = state.value(QStringLiteral("size")).toString().toInt();
+    const QColor colour = QColor::fromString(state.value(QStringLiteral("color")).toString());
+    if (colour.isValid())
+        choice.color = colour.name();
+    choice.bold = state.value(QStringLiteral("bold")).toBool();
+    choice.italic = state.value(QStringLiteral("italic")).toBool();
+    choice.underline = state.value(QStringLiteral("underline")).toBool();
+    const FontChoice before = choice;
+    if (!prompts().chooseFont(choice))
+        return false;
+
+    auto run = [this](const QString &name, const QString &value) {
+        evaluate(QStringLiteral("postrider.command(%1, %2)")
+                     .arg(jsString(name), jsString(value)));
+    };
+    if (!choice.face.isEmpty() && choice.face != before.face)
+        run(QStringLiteral("fontName"), choice.face);
+    if (choice.size >= 1 && choice.size <= 7 && choice.size != before.size)
+        run(QStringLiteral("fontSize"), QString::number(choice.size));
+    if (!choice.color.isEmpty() && choice.color != before.color)
+        run(QStringLiteral("foreColor"), choice.color);
+    if (choice.bold != before.bold)
+        run(QStringLiteral("bold"), QString());
+    if (choice.italic != before.italic)
+        run(QStringLiteral("italic"), QString());
+    if (choice.underline != before.underline)
+        run(QStringLiteral("underline"), QString());
+    return true;
+}
+
+bool HtmlEditor::runImage(int option, const QVariant &input)
+{
+    ImageChoice choice;
+    if (option == OLECMDEXECOPT_DONTPROMPTUSER) {
+        choice.source = input.toString();
+    } else if (!prompts().chooseImage(choice)) {
+        return false;
+    }
+    QString source = choice.source.trimmed();
+    if (source.isEmpty())
+        return false;
+    // A picture picked from disk is named by its file address, as a link would be.
+    if (QFileInfo(source).isAbsolute() && QFileInfo::exists(source))
+        source = QUrl::fromLocalFile(source).toString();
+    return evaluate(QStringLiteral("postrider.image(%1, %2)")
+                        .arg(jsString(source), jsString(choice.alternateText)))
+        .toBool();
+}
+
+bool HtmlEditor::runHyperlink(int option, const QVariant &input)
+{
+    QString address;
+    if (option == OLECMDEXECOPT_DONTPROMPTUSER) {
+        address = input.toString();
+    } else {
+        address = evaluate(QStringLiteral("postrider.currentLink()")).toString();
+        if (address.isEmpty())
+            address = QStringLiteral("http://");
+        if (!prompts().chooseHyperlink(address))
+            return false;
+    }
+    address = address.trimmed();
+    if (address.isEmpty())
+        return false;
+    return evaluate(QStringLiteral("postrider.link(%1)").arg(jsString(address))).toBool();
+}
+
+bool HtmlEditor::runFind(int option, const QVariant &input)
+{
+    auto findNext = [this](const FindChoice &choice) {
+        if (choice.text.isEmpty())
+            return false;
+        return evaluate(QStringLiteral("postrider.find(%1, %2, %3)")
+                            .arg(jsString(choice.text), jsBool(choice.matchCase),
+                                 jsBool(choice.backwards)))
+            .toBool();
+    };
+    if (option == OLECMDEXECOPT_DONTPROMPTUSER) {
+        FindChoice choice;
+        choice.text = input.toString();
+        return findNext(choice);
+    }
+    prompts().runFind(findNext);
+    return true;
+}
+
+bool HtmlEditor::PrintDocument(QPrinter *printer)
+{
+    if (!printer)
+        return false;
+    bool ok = false;
+    bool finished = false;
+    QEventLoop loop;
+    QMetaObject::Connection connection;
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        // The engine's own PDF keeps the text as text; painted through the
+        // printer it would become pictures of pages.
+        connection = connect(m_page, &QWebEnginePage::pdfPrintingFinished, &loop,
+                             [&](const QString &, bool success) {
+                                 ok = success;
+                                 finished = true;
+                                 loop.quit();
+                             });
+        m_page->printToPdf(printer->outputFileName(), printer->pageLayout());
+    } else {
+        connection = connect(m_view, &QWebEngineView::printFinished, &loop, [&](bool success) {
+            ok = success;
+            finished = true;
+            loop.quit();
+        });
+        m_view->print(printer);
+    }
+    if (!finished) {
+        QTimer::singleShot(PrintWaitMs, &loop, &QEventLoop::quit);
+        ++m_waitDepth;
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        --m_waitDepth;
+    }
+    disconnect(connection);
+    return ok;
+}
+
+void HtmlEditor::SetContextMenu(const QStringList &texts, const QList<int> &states)
+{
+    m_menuTexts = texts;
+    m_menuStates = states;
+}
+
+void HtmlEditor::popUpContextMenu(const QPoint &position)
+{
+    m_menuTexts.clear();
+    m_menuStates.clear();
+    emit ShowContextMenu(position);
+    if (m_menuTexts.isEmpty())
+        return;
+    QMenu menu(this);
+    for (int i = 0; i < m_menuTexts.size(); ++i) {
+        if (m_menuTexts.at(i).isEmpty()) {
+            menu.addSeparator();
+            continue;
+        }
+        const int state = i < m_menuStates.size() ? m_menuStates.at(i) : MenuEntryNormal;
+        QAction *action = menu.addAction(m_menuTexts.at(i));
+        action->setData(i);
+        if (state & MenuEntryChecked) {
+            action->setCheckable(true);
+            action->setChecked(true);
+        }
+        action->setEnabled(!(state & MenuEntryGrayed));
+    }
+    QAction *picked = menu.exec(m_view->mapToGlobal(position));
+    if (picked)
+        emit ContextMenuAction(picked->data().toInt());
+}
+
+void HtmlEditor::setShowBorders(bool on)
+{
+    m_showBorders = on;
+    applyAids();
+}
+
+void HtmlEditor::setShowDetails(bool on)
+{
+    m_showDetails = on;
+    applyAids();
+}

@@ -1,0 +1,109 @@
+#pragma once
+
+#include "components/htmledit/EditCommands.h"
+#include "components/htmledit/EditorDocument.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+
+class EditorDialogs;
+class EditorPage;
+class EditorPrompts;
+class QPrinter;
+class QWebEngineView;
+
+// The message editor: a browser engine showing the document in design mode, so
+// that everything a newsletter carries (body colours, font sizes, rules, classes,
+// style blocks) survives editing and saving. The page's own scripts never run;
+// the editing glue runs in a script world of its own. Every member returns with
+// the document as it is after all earlier calls: each waits for the engine in a
+// short local event loop that takes no user input meanwhile.
+class HtmlEditor : public QWidget, public EditorDocument
+{
+    Q_OBJECT
+
+public:
+    explicit HtmlEditor(QWidget *parent = nullptr);
+    ~HtmlEditor() override;
+
+    // EditorDocument
+    QString CurrentDocumentPath() const override;
+    bool SaveDocument(const QString &path) override;
+    bool LoadDocument(const QString &path) override;
+    void NewDocument() override;
+    bool IsDirty() const override;
+    QString DocumentHTML() const override;
+    void setDocumentHTML(const QString &html) override;
+    QString outerText() const override;
+    QString title() const override;
+    QString pageColor(const QString &name) const override;
+    void setPageColor(const QString &name, const QString &color) override;
+    void pasteHTML(const QString &html) override;
+
+    // Runs one editing command on the selection. `input` is the value of the
+    // prompting commands under OLECMDEXECOPT_DONTPROMPTUSER: the address for
+    // DECMD_HYPERLINK and DECMD_IMAGE, the text for DECMD_FINDTEXT. False when the
+    // command is unknown, refused by the engine or cancelled by the user.
+    bool ExecCommand(int command, int option = OLECMDEXECOPT_DODEFAULT,
+                     const QVariant &input = QVariant());
+
+    // Prints the document on a printer the caller has set up, without a dialog.
+    // A printer writing a PDF file gets a PDF with real text.
+    bool PrintDocument(QPrinter *printer);
+
+    // The context menu: `ShowContextMenu` is emitted on a right-click; its handler
+    // sets the entries with `SetContextMenu` (an empty text is a separator). A
+    // picked entry is reported by `ContextMenuAction` with its index.
+    enum ContextMenuState { MenuEntryNormal = 0, MenuEntryChecked = 1, MenuEntryGrayed = 2 };
+    void SetContextMenu(const QStringList &texts, const QList<int> &states = {});
+    QStringList contextMenuTexts() const { return m_menuTexts; }
+    // Shows the menu as a right-click does (emits ShowContextMenu first).
+    void popUpContextMenu(const QPoint &position);
+
+    // The editing aids of design view: dotted guides around tables and cells that
+    // have no border, and marks for named anchors. Both are on for a new editor;
+    // they are shown only on screen, never saved.
+    bool ShowBorders() const { return m_showBorders; }
+    void setShowBorders(bool on);
+    bool ShowDetails() const { return m_showDetails; }
+    void setShowDetails(bool on);
+
+    // The answerer of the font, picture, hyperlink and find dialogs; null restores
+    // the editor's own dialogs. The editor does not take ownership.
+    void setPrompts(EditorPrompts *prompts);
+
+    QWebEngineView *view() const { return m_view; }
+
+signals:
+    void ShowContextMenu(const QPoint &position);
+    void ContextMenuAction(int index);
+
+protected:
+    // Runs a script in the glue's world and waits for its value (invalid when the
+    // engine does not answer). Tests use it to look inside the document.
+    QVariant evaluate(const QString &script) const;
+
+private:
+    bool openUrl(const QUrl &url, const QString &html);
+    void afterLoad();
+    void applyAids();
+    bool runFont();
+    bool runImage(int option, const QVariant &input);
+    bool runHyperlink(int option, const QVariant &input);
+    bool runFind(int option, const QVariant &input);
+    EditorPrompts &prompts();
+
+    QWebEngineView *m_view = nullptr;
+    EditorPage *m_page = nullptr;
+    std::unique_ptr<EditorDialogs> m_dialogs;
+    EditorPrompts *m_prompts = nullptr;
+    QString m_path;
+    QStringList m_menuTexts;
+    QList<int> m_menuStates;
+    bool m_showBorders = true;
+    bool m_showDetails = true;
+    mutable int m_waitDepth = 0;
+};

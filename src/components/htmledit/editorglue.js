@@ -1,0 +1,192 @@
+// The editor's glue, run in the application's script world of every document the
+// editor shows. The document's own scripts cannot see or change it.
+(function () {
+    'use strict';
+    if (window.postrider)
+        return;
+
+    let dirty = false;
+    const observer = new MutationObserver(function () { dirty = true; });
+    const colourAttributes = {
+        bgColor: 'bgcolor', fgColor: 'text', linkColor: 'link',
+        vlinkColor: 'vlink', alinkColor: 'alink'
+    };
+
+    function doctypeText(dt) {
+        let text = '<!DOCTYPE ' + dt.name;
+        if (dt.publicId)
+            text += ' PUBLIC "' + dt.publicId + '"';
+        else if (dt.systemId)
+            text += ' SYSTEM';
+        if (dt.systemId)
+            text += ' "' + dt.systemId + '"';
+        return text + '>';
+    }
+
+    function caretRange() {
+        const selection = window.getSelection();
+        if (!selection || selection.rangeCount === 0 || !document.body)
+            return null;
+        const range = selection.getRangeAt(0);
+        const node = range.commonAncestorContainer;
+        if (node !== document.body && !document.body.contains(node))
+            return null;
+        return range;
+    }
+
+    function placeCaretAfter(range, node) {
+        range.setStartAfter(node);
+        range.collapse(true);
+        const selection = window.getSelection();
+        selection.removeAllRanges();
+        selection.addRange(range);
+    }
+
+    function insertNode(node) {
+        const range = caretRange();
+        if (!range)
+            return false;
+        range.deleteContents();
+        range.insertNode(node);
+        placeCaretAfter(range, node);
+        return true;
+    }
+
+    window.postrider = {
+        ready: function () {
+            document.designMode = 'on';
+            observer.disconnect();
+            observer.observe(document, { subtree: true, childList: true,
+                                         attributes: true, characterData: true });
+            dirty = false;
+            const selection = window.getSelection();
+            if (document.body && selection && selection.rangeCount === 0)
+                selection.collapse(document.body, 0);
+            return true;
+        },
+        isDirty: function () {
+            if (observer.takeRecords().length > 0)
+                dirty = true;
+            return dirty;
+        },
+        setClean: function () {
+            observer.takeRecords();
+            dirty = false;
+            return true;
+        },
+        html: function () {
+            const parts = [];
+            for (const node of document.childNodes) {
+                if (node.nodeType === Node.DOCUMENT_TYPE_NODE)
+                    parts.push(doctypeText(node) + '\n');
+                else if (node.nodeType === Node.ELEMENT_NODE)
+                    parts.push(node.outerHTML);
+                else if (node.nodeType === Node.COMMENT_NODE)
+                    parts.push('<!--' + node.data + '-->\n');
+            }
+            return parts.join('');
+        },
+        bodyText: function () {
+            return document.body ? document.body.innerText : '';
+        },
+        title: function () {
+            return document.title;
+        },
+        colour: function (name) {
+            const attribute = colourAttributes[name];
+            if (!attribute || !document.body)
+                return '';
+            return document.body.getAttribute(attribute) || '';
+        },
+        setColour: function (name, value) {
+            const attribute = colourAttributes[name];
+            if (!attribute || !document.body)
+                return false;
+            if (value === '')
+                document.body.removeAttribute(attribute);
+            else
+                document.body.setAttribute(attribute, value);
+            return true;
+        },
+        paste: function (html) {
+            const range = caretRange();
+            if (!range)
+                return false;
+            const fragment = range.createContextualFragment(html);
+            const last = fragment.lastChild;
+            range.deleteContents();
+            range.insertNode(fragment);
+            if (last)
+                placeCaretAfter(range, last);
+            return true;
+        },
+        command: function (name, value) {
+            try {
+                return document.execCommand(name, false, value);
+            } catch (e) {
+                return false;
+            }
+        },
+        fontState: function () {
+            return {
+                face: document.queryCommandValue('fontName'),
+                size: document.queryCommandValue('fontSize'),
+                color: document.queryCommandValue('foreColor'),
+                bold: document.queryCommandState('bold'),
+                italic: document.queryCommandState('italic'),
+                underline: document.queryCommandState('underline')
+            };
+        },
+        currentLink: function () {
+            const range = caretRange();
+            if (!range)
+                return '';
+            let node = range.startContainer;
+            while (node && node !== document.body) {
+                if (node.nodeType === Node.ELEMENT_NODE && node.tagName === 'A'
+                    && node.hasAttribute('href'))
+                    return node.getAttribute('href');
+                node = node.parentNode;
+            }
+            return '';
+        },
+        link: function (address) {
+            const range = caretRange();
+            if (!range)
+                return false;
+            if (!range.collapsed)
+                return document.execCommand('createLink', false, address);
+            const anchor = document.createElement('a');
+            anchor.setAttribute('href', address);
+            anchor.textContent = address;
+            return insertNode(anchor);
+        },
+        image: function (source, alternate) {
+            const image = document.createElement('img');
+            image.setAttribute('src', source);
+            if (alternate !== '')
+                image.setAttribute('alt', alternate);
+            return insertNode(image);
+        },
+        find: function (text, matchCase, backwards) {
+            return window.find(text, matchCase, backwards, true, false, false, false);
+        },
+        aids: function (borders, details) {
+            let css = '';
+            if (borders)
+                css += 'table:not([border]), table[border="0"], '
+                     + 'table:not([border]) > * > tr > *, table[border="0"] > * > tr > * '
+                     + '{ outline: 1px dotted #a0a0a0; outline-offset: -1px; }\n';
+            if (details)
+                css += 'a[name]:not([href])::before { content: "\\2693"; color: #808080; }\n';
+            try {
+                const sheet = new CSSStyleSheet();
+                sheet.replaceSync(css);
+                document.adoptedStyleSheets = css === '' ? [] : [sheet];
+            } catch (e) {
+                return false;
+            }
+            return true;
+        }
+    };
+})();

@@ -1,0 +1,332 @@
+#include "InspectableEditor.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The document side of the editor: files, the whole HTML, the body text, page
+// colours and insertion at the caret, on the real engine.
+class DocumentTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    InspectableEditor *m_editor = nullptr;
+    QTemporaryDir m_dir;
+
+    QString write(const QString &name, const QByteArray &content)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return QString();
+        file.write(content);
+        return path;
+    }
+
+    static QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_editor = new InspectableEditor;
+        m_editor->resize(640, 480);
+    }
+
+    void cleanupTestCase()
+    {
+        delete m_editor;
+    }
+
+    void newDocumentIsEmptyAndClean()
+    {
+        m_editor->setDocumentHTML("<p>old</p>");
+        m_editor->NewDocument();
+        QCOMPARE(m_editor->CurrentDocumentPath(), QString());
+        QVERIFY(!m_editor->IsDirty());
+        QCOMPARE(m_editor->outerText(), QString());
+        QCOMPARE(m_editor->title(), QString());
+        QVERIFY(m_editor->DocumentHTML().contains("<body>", Qt::CaseInsensitive));
+    }
+
+    void loadEditSave()
+    {
+        const QString path = write("load.htm",
+                                   "<html><head><title>Spring news</title></head>"
+                                   "<body><p>Hello</p></body></html>");
+        QVERIFY(m_editor->LoadDocument(path));
+        QCOMPARE(m_editor->CurrentDocumentPath(), path);
+        QCOMPARE(m_editor->title(), QString("Spring news"));
+        QCOMPARE(m_editor->outerText(), QString("Hello"));
+        QVERIFY(!m_editor->IsDirty());
+
+        QVERIFY(m_editor->select("Hello"));
+        QVERIFY(!m_editor->IsDirty());   // selecting changes nothing
+        m_editor->pasteHTML("<b>Bye</b>");
+        QVERIFY(m_editor->IsDirty());
+
+        const QString saved = m_dir.filePath("saved.htm");
+        QVERIFY(m_editor->SaveDocument(saved));
+        QCOMPARE(m_editor->CurrentDocumentPath(), saved);
+        QVERIFY(!m_editor->IsDirty());
+        const QByteArray bytes = read(saved);
+        QVERIFY2(bytes.contains("<title>Spring news</title>"), bytes.constData());
+        QVERIFY2(bytes.contains("<p><b>Bye</b></p>"), bytes.constData());
+
+        // An edit after the save makes the document dirty again; a load cleans it.
+        QVERIFY(m_editor->ExecCommand(DECMD_SELECTALL));
+        QVERIFY(m_editor->ExecCommand(DECMD_BOLD));
+        QVERIFY(m_editor->IsDirty());
+        QVERIFY(m_editor->LoadDocument(saved));
+        QVERIFY(!m_editor->IsDirty());
+        QCOMPARE(m_editor->outerText(), QString("Bye"));
+    }
+
+    void failedLoadAndSaveChangeNothing()
+    {
+        const QString path = write("kept.htm", "<html><body><p>Kept</p></body></html>");
+        QVERIFY(m_editor->LoadDocument(path));
+        QVERIFY(!m_editor->LoadDocument(m_dir.filePath("missing.htm")));
+        QVERIFY(!m_editor->LoadDocument(m_dir.path()));
+        QCOMPARE(m_editor->CurrentDocumentPath(), path);
+        QCOMPARE(m_editor->outerText(), QString("Kept"));
+
+        m_editor->pasteHTML("x");
+        QVERIFY(!m_editor->SaveDocument(m_dir.filePath("no/such/folder/a.htm")));
+        QCOMPARE(m_editor->CurrentDocumentPath(), path);
+        QVERIFY(m_editor->IsDirty());
+    }
+
+    void roundTripKeepsNewsletterMarkup_data()
+    {
+        QTest::addColumn<QString>("markup");
+        QTest::newRow("table with th") << "<table border=\"1\"><tbody><tr><th>Head</th></tr>"
+                                          "<tr><td>Cell</td></tr></tbody></table>";
+        QTest::newRow("hr size align noshade")
+            << "<hr size=\"4\" align=\"left\" noshade=\"\" width=\"50%\">";
+        QTest::newRow("link") << "<a href=\"http://example.com/offer\">Offer</a>";
+        QTest::newRow("font size 1") << "<font size=\"1\">small</font>";
+        QTest::newRow("font size 7") << "<font size=\"7\" face=\"Verdana\">large</font>";
+        QTest::newRow("class") << "<p class=\"lead\">Lead</p>";
+        QTest::newRow("css border") << "<div style=\"border: 2px solid red;\">Box</div>";
+        QTest::newRow("alignment") << "<p align=\"center\">Centred</p>";
+    }
+
+    void roundTripKeepsNewsletterMarkup()
+    {
+        QFETCH(QString, markup);
+        const QString page = "<html><head><title>T</title>"
+                             "<style>a:hover { color: red }</style></head>"
+                             "<body bgcolor=\"#ffffcc\" text=\"#000080\" link=\"#0000ff\" "
+                             "vlink=\"#800080\" alink=\"#ff0000\">"
+                             + markup + "</body></html>";
+        m_editor->setDocumentHTML(page);
+        const QString path = m_dir.filePath("roundtrip.htm");
+        QVERIFY(m_editor->SaveDocument(path));
+        m_editor->NewDocument();
+        QVERIFY(m_editor->LoadDocument(path));
+
+        const QString html = m_editor->DocumentHTML();
+        QVERIFY2(html.contains(markup), qPrintable(html));
+        QVERIFY2(html.contains("<style>a:hover { color: red }</style>"), qPrintable(html));
+        QCOMPARE(m_editor->pageColor("bgColor"), QString("#ffffcc"));
+        QCOMPARE(m_editor->pageColor("fgColor"), QString("#000080"));
+        QCOMPARE(m_editor->pageColor("linkColor"), QString("#0000ff"));
+        QCOMPARE(m_editor->pageColor("vlinkColor"), QString("#800080"));
+        QCOMPARE(m_editor->pageColor("alinkColor"), QString("#ff0000"));
+    }
+
+    void pageColours()
+    {
+        m_editor->setDocumentHTML("<html><body><p>x</p></body></html>");
+        QCOMPARE(m_editor->pageColor("bgColor"), QString());
+        m_editor->setPageColor("bgColor", "#FFCC00");
+        m_editor->setPageColor("linkColor", "red");
+        QVERIFY(m_editor->IsDirty());
+        QCOMPARE(m_editor->pageColor("bgColor"), QString("#ffcc00"));
+        QCOMPARE(m_editor->pageColor("linkColor"), QString("#ff0000"));
+        QVERIFY(m_editor->DocumentHTML().contains("bgcolor=\"#FFCC00\""));
+
+        // An empty colour takes the colour away rather than leaving an empty attribute.
+        m_editor->setPageColor("bgColor", "");
+        QCOMPARE(m_editor->pageColor("bgColor"), QString());
+        QVERIFY(!m_editor->DocumentHTML().contains("bgcolor", Qt::CaseInsensitive));
+        m_editor->setPageColor("noSuchColor", "#000000");
+        QCOMPARE(m_editor->pageColor("noSuchColor"), QString());
+    }
+
+    void pasteReplacesSelectionOrGoesToCaret()
+    {
+        m_editor->setDocumentHTML("<html><body><p>Dear NAME, welcome</p></body></html>");
+        QVERIFY(m_editor->select("NAME"));
+        m_editor->pasteHTML("$*MergeFirstName*$");
+        QCOMPARE(m_editor->outerText(), QString("Dear $*MergeFirstName*$, welcome"));
+        // The caret stays after the inserted text.
+        m_editor->pasteHTML("<i>!</i>");
+        QCOMPARE(m_editor->bodyHtml(), QString("<p>Dear $*MergeFirstName*$<i>!</i>, welcome</p>"));
+
+        QVERIFY(m_editor->caretAfter("welcome"));
+        m_editor->pasteHTML("<hr size=\"2\" noshade=\"\">");
+        QCOMPARE(m_editor->bodyHtml(),
+                 QString("<p>Dear $*MergeFirstName*$<i>!</i>, welcome<hr size=\"2\" "
+                         "noshade=\"\"></p>"));
+    }
+
+    void pasteWithoutTextRangeDoesNothing()
+    {
+        m_editor->setDocumentHTML("<html><body><p>Body</p></body></html>");
+        m_editor->evaluate("window.getSelection().removeAllRanges()");
+        m_editor->pasteHTML("<b>lost</b>");
+        QCOMPARE(m_editor->bodyHtml(), QString("<p>Body</p>"));
+        QVERIFY(!m_editor->IsDirty());
+    }
+
+    void newDocumentTakesPasteAtOnce()
+    {
+        // The main window inserts merge tokens without the user clicking first.
+        m_editor->NewDocument();
+        m_editor->pasteHTML("$*MergeEmail*$");
+        QCOMPARE(m_editor->outerText(), QString("$*MergeEmail*$"));
+    }
+
+    void outerText_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("line break") << "a<br>b" << "a\r\nb";
+        QTest::newRow("blanks and breaks") << "a b<br><br>c" << "a b\r\n\r\nc";
+        QTest::newRow("nbsp") << "<p>&nbsp;</p>" << QString(QChar(0xa0));
+        QTest::newRow("picture only") << "<img src=\"missing.png\" alt=\"Logo\">" << "";
+        QTest::newRow("empty") << "" << "";
+        QTest::newRow("tab") << "<pre>a\tb</pre>" << "a\tb";
+        QTest::newRow("paragraphs") << "<p>one</p><p>two</p>" << "one\r\n\r\ntwo";
+    }
+
+    void outerText()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, text);
+        m_editor->setDocumentHTML("<html><body>" + body + "</body></html>");
+        QCOMPARE(m_editor->outerText(), text);
+    }
+
+    void pageScriptsDoNotRun_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::newRow("inline script")
+            << "<html><head><title>T</title><script>document.title = 'ran';"
+               "document.write('ran');</script></head><body>x</body></html>";
+        QTest::newRow("onload")
+            << "<html><head><title>T</title></head>"
+               "<body onload=\"document.title='ran'\">x</body></html>";
+        QTest::newRow("image error handler")
+            << "<html><head><title>T</title></head>"
+               "<body>x<img src=\"nothing.png\" onerror=\"document.title='ran'\"></body></html>";
+        QTest::newRow("refresh")
+            << "<html><head><title>T</title><meta http-equiv=\"refresh\" "
+               "content=\"0; url=data:text/html,<title>ran</title>\"></head><body>x</body></html>";
+        QTest::newRow("window open")
+            << "<html><head><title>T</title></head>"
+               "<body>x<script>window.open('about:blank'); document.title='ran'</script></body></html>";
+    }
+
+    void pageScriptsDoNotRun()
+    {
+        QFETCH(QString, html);
+        const QString path = write("script.htm", html.toUtf8());
+        QVERIFY(m_editor->LoadDocument(path));
+        // Give a refresh or a timer the chance it would have.
+        QTest::qWait(300);
+        QCOMPARE(m_editor->title(), QString("T"));
+        QCOMPARE(m_editor->outerText(), QString("x"));
+        QCOMPARE(m_editor->CurrentDocumentPath(), path);
+
+        m_editor->setDocumentHTML(html);
+        QTest::qWait(300);
+        QCOMPARE(m_editor->title(), QString("T"));
+    }
+
+    void relativePicturesResolveAgainstTheDocument()
+    {
+        QVERIFY(QDir(m_dir.path()).mkpath("pics"));
+        QImage picture(7, 5, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(m_dir.filePath("pics/logo.png")));
+        const QString path = write("pictured.htm",
+                                   "<html><body><img src=\"pics/logo.png\"></body></html>");
+        QVERIFY(m_editor->LoadDocument(path));
+        const QString width = "document.images[0].complete ? document.images[0].naturalWidth : -1";
+        QTRY_COMPARE(m_editor->evaluate(width).toInt(), 7);
+
+        // Put as text, the same picture still resolves against the document's folder.
+        m_editor->setDocumentHTML("<html><body><img src=\"pics/logo.png\"></body></html>");
+        QTRY_COMPARE(m_editor->evaluate(width).toInt(), 7);
+        QCOMPARE(m_editor->CurrentDocumentPath(), path);
+    }
+
+    void encodingSurvivesSaveAndLoad_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("savedPart");
+        QTest::newRow("latin-1 declared")
+            << QByteArray("<html><head><meta http-equiv=\"Content-Type\" "
+                          "content=\"text/html; charset=iso-8859-1\"></head>"
+                          "<body>caf\xe9 \x80 &#x263A;</body></html>")
+            << QByteArray("caf\xe9 \x80 &#9786;");
+        QTest::newRow("utf-8 declared")
+            << QByteArray("<html><head><meta charset=\"utf-8\"></head>"
+                          "<body>caf\xc3\xa9 \xe2\x82\xac</body></html>")
+            << QByteArray("caf\xc3\xa9 \xe2\x82\xac");
+        QTest::newRow("none declared")
+            << QByteArray("<html><head></head><body>caf&eacute; &euro;</body></html>")
+            << QByteArray("caf&#233; &#8364;");
+    }
+
+    void encodingSurvivesSaveAndLoad()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, savedPart);
+        QVERIFY(m_editor->LoadDocument(write("encoded.htm", file)));
+        const QString text = m_editor->outerText();
+        QVERIFY2(text.startsWith(QString::fromUtf8("caf\xc3\xa9 ")), qPrintable(text));
+        const QString saved = m_dir.filePath("encoded-saved.htm");
+        QVERIFY(m_editor->SaveDocument(saved));
+        QVERIFY2(read(saved).contains(savedPart), read(saved).constData());
+        m_editor->NewDocument();
+        QVERIFY(m_editor->LoadDocument(saved));
+        QCOMPARE(m_editor->outerText(), text);
+    }
+
+    void largeDocumentPutAsText()
+    {
+        const QString filler(2 * 1024 * 1024, QChar('w'));
+        m_editor->setDocumentHTML("<html><head><title>Big</title></head><body><p>start</p><p>"
+                                  + filler + "</p><script>document.title='ran'</script></body></html>");
+        QCOMPARE(m_editor->title(), QString("Big"));
+        QVERIFY(m_editor->outerText().startsWith("start\r\n\r\nwww"));
+        QVERIFY(!m_editor->IsDirty());
+        m_editor->pasteHTML("typed ");
+        QVERIFY(m_editor->IsDirty());
+    }
+
+    void instancesAreIndependent()
+    {
+        InspectableEditor second;
+        second.setDocumentHTML("<html><head><title>Signature</title></head><body>sig</body></html>");
+        m_editor->setDocumentHTML("<html><head><title>Message</title></head><body>msg</body></html>");
+        second.pasteHTML("new ");
+        QVERIFY(second.IsDirty());
+        QVERIFY(!m_editor->IsDirty());
+        QCOMPARE(second.title(), QString("Signature"));
+        QCOMPARE(second.outerText(), QString("new sig"));
+        QCOMPARE(m_editor->outerText(), QString("msg"));
+    }
+};
+
+QTEST_MAIN(DocumentTest)
+#include "tst_document.moc"
