@@ -26,6 +26,26 @@ QIcon glyph(const QString &text, const QFont &font, const QColor &color = QColor
     return QIcon(pixmap);
 }
 
+// Two sheets, the second over the first (copy), or a board with a sheet (paste).
+QIcon sheets(bool paste)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(QColor(20, 50, 120));
+    if (paste) {
+        painter.setBrush(QColor(200, 160, 90));
+        painter.drawRect(2, 2, 9, 12);
+        painter.setBrush(Qt::white);
+        painter.drawRect(7, 6, 7, 9);
+    } else {
+        painter.setBrush(Qt::white);
+        painter.drawRect(1, 1, 8, 10);
+        painter.drawRect(6, 5, 8, 10);
+    }
+    return QIcon(pixmap);
+}
+
 QIcon lines(int kind)
 {
     QPixmap pixmap(16, 16);
@@ -71,8 +91,8 @@ QIcon CommandIcons::icon(int id)
     case 1027: return standard(QStyle::SP_ArrowBack);
     case 1028: return standard(QStyle::SP_ArrowForward);
     case 1029: return glyph(QStringLiteral("✂"), plain);
-    case 1030: return glyph(QStringLiteral("⎘"), plain);
-    case 1031: return glyph(QStringLiteral("📋"), plain);
+    case 1030: return sheets(false);
+    case 1031: return sheets(true);
     case 1032: return standard(QStyle::SP_TrashIcon);
     case 1033: return glyph(QStringLiteral("A"), plain);
     case 1034: return standard(QStyle::SP_FileDialogContentsView);

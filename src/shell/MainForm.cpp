@@ -40,11 +40,16 @@ MainForm::EditorFactory &defaultFactory()
     return factory;
 }
 
-QLabel *addLabel(QWidget *parent, const QString &text, const QRect &twips)
+// A label may use the gap up to the control beside it (`nextLeft`, twips): the
+// fonts here are a little wider than the ones the window was drawn with.
+QLabel *addLabel(QWidget *parent, const QString &text, const QRect &twips, int nextLeft)
 {
     auto *label = new QLabel(text, parent);
-    label->setGeometry(MainFormLayout::fromTwips(twips.x(), twips.y(), twips.width(),
-                                                 twips.height()));
+    QRect r = MainFormLayout::fromTwips(twips.x(), twips.y(), twips.width(), twips.height());
+    const int room = MainFormLayout::pixels(nextLeft) - r.x() - 1;
+    r.setWidth(qBound(r.width(), label->sizeHint().width(), room));
+    r.setHeight(qMax(r.height(), label->sizeHint().height()));
+    label->setGeometry(r);
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     return label;
 }
@@ -70,6 +75,10 @@ MainForm::MainForm(const EditorFactory &editorFactory, QWidget *parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QString::fromLatin1(Caption));
+    // The layout was drawn for a small dialog font; a larger one cuts the labels off.
+    QFont small(QStringLiteral("Liberation Sans"));
+    small.setPixelSize(11);
+    setFont(small);
     ApplyDialogStyle(this);
     buildCommandBars();
     buildControls();
@@ -186,14 +195,14 @@ QPushButton *MainForm::button(const QString &name) const
 
 void MainForm::buildControls()
 {
-    addLabel(this, QStringLiteral("From :"), {270, 840, 630, 195});
+    addLabel(this, QStringLiteral("From :"), {270, 840, 630, 195}, 960);
     m_from = addCombo(this, QStringLiteral("FromComboBox"), {960, 780, 8415, 315});
     // Display only: the account dialog sets the sender.
     m_from->setFocusPolicy(Qt::NoFocus);
     m_from->setEditable(false);
-    addLabel(this, QStringLiteral("To :"), {270, 1200, 630, 195});
+    addLabel(this, QStringLiteral("To :"), {270, 1200, 630, 195}, 960);
     m_to = addCombo(this, QStringLiteral("ToComboBox"), {960, 1140, 8415, 315});
-    addLabel(this, QStringLiteral("Subject :"), {270, 1560, 630, 195});
+    addLabel(this, QStringLiteral("Subject :"), {270, 1560, 630, 195}, 960);
     m_subject = new QLineEdit(this);
     m_subject->setObjectName(QStringLiteral("SubjectTextBox"));
     m_subject->setGeometry(MainFormLayout::fromTwips(960, 1500, 8415, 315));
@@ -212,17 +221,25 @@ void MainForm::buildControls()
     m_frame = new QGroupBox(this);
     m_frame->setObjectName(QStringLiteral("Frame"));
     m_frame->setGeometry(MainFormLayout::fromTwips(45, 5160, 9405, 1515));
-    addLabel(m_frame, QStringLiteral("Sending Method :"), {90, 210, 1260, 195});
+    addLabel(m_frame, QStringLiteral("Sending Method :"), {90, 210, 1260, 195}, 1440);
     m_method = addCombo(m_frame, QStringLiteral("SendingMethodComboBox"), {1440, 150, 2280, 315});
     // Display only: it shows the method the account dialog stored.
-    m_method->setEnabled(false);
-    addLabel(m_frame, QStringLiteral("Priority :"), {3810, 210, 555, 195});
+    m_method->setFocusPolicy(Qt::NoFocus);
+    m_method->setAttribute(Qt::WA_TransparentForMouseEvents);
+    addLabel(m_frame, QStringLiteral("Priority :"), {3810, 210, 555, 195}, 4440);
     m_priority = addCombo(m_frame, QStringLiteral("PriorityComboBox"), {4440, 150, 1140, 315});
-    addLabel(m_frame, QStringLiteral("Format :"), {5670, 210, 570, 195});
+    addLabel(m_frame, QStringLiteral("Format :"), {5670, 210, 570, 195}, 6330);
     m_format = addCombo(m_frame, QStringLiteral("FormatComboBox"), {6330, 150, 1110, 315});
     m_rrr = new QCheckBox(QStringLiteral("Request read receipt"), m_frame);
     m_rrr->setObjectName(QStringLiteral("RRRCheckBox"));
-    m_rrr->setGeometry(MainFormLayout::fromTwips(7530, 210, 1740, 195));
+    QRect rrr = MainFormLayout::fromTwips(7530, 210, 1740, 195);
+    rrr.setWidth(qBound(rrr.width(), m_rrr->sizeHint().width(),
+                        MainFormLayout::pixels(9405) - rrr.x() - 2));
+    rrr.setHeight(qMax(rrr.height(), m_rrr->sizeHint().height()));
+    // Level with the combo boxes of its row.
+    const int rowMiddle = MainFormLayout::fromTwips(0, 150, 0, 315).center().y();
+    rrr.moveCenter(QPoint(rrr.center().x(), rowMiddle));
+    m_rrr->setGeometry(rrr);
     addButton(m_frame, QStringLiteral("FileAttachmentButton"), QStringLiteral("File Attachment"),
               {90, 570, 1775, 375});
     m_attachments = addCombo(m_frame, QStringLiteral("AttachmentComboBox"), {1950, 600, 5490, 315});
