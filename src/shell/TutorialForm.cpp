@@ -95,7 +95,7 @@ TutorialForm::TutorialForm(QWidget *parent)
 void TutorialForm::showPage(int page)
 {
     // The pictures are found beside the program, whatever its folder is called.
-    const QString folder = Folders::programFolder();
+    const QString folder = TutorialPages::pictureFolder();
     m_browser->setHtml(TutorialPages::pageHtml(page, folder), QUrl::fromLocalFile(folder));
     updateButtons();
 }

@@ -56,7 +56,12 @@ int TutorialPages::pictureHeight(int k)
     return page(k).height;
 }
 
-QString TutorialPages::pageHtml(int k, const QString &programFolder)
+QString TutorialPages::pictureFolder()
+{
+    return Folders::programFolder() + QStringLiteral("tutorial/");
+}
+
+QString TutorialPages::pageHtml(int k, const QString &pictureFolder)
 {
     const Page &p = page(k);
     QStringList lines;
@@ -74,7 +79,7 @@ QString TutorialPages::pageHtml(int k, const QString &programFolder)
                             "</style>")
           << QStringLiteral("</head>") << QStringLiteral("<body>");
     const QString picture =
-        QUrl::fromLocalFile(Folders::withSlash(programFolder) + pictureName(k)).toString(
+        QUrl::fromLocalFile(Folders::withSlash(pictureFolder) + pictureName(k)).toString(
             QUrl::FullyEncoded);
     lines << QStringLiteral("<p align=\"center\"><img border=\"0\" src=\"%1\" width=\"320\" "
                             "height=\"%2\"></p>")

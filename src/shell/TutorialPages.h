@@ -9,8 +9,10 @@ public:
     static constexpr int PageCount = 8;
 
     // Page k's HTML (1 to 8), its picture's name replaced by the full path in
-    // `programFolder` (a file URL, so that blanks in the path do no harm).
-    static QString pageHtml(int page, const QString &programFolder);
+    // `pictureFolder` (a file URL, so that blanks in the path do no harm).
+    static QString pageHtml(int page, const QString &pictureFolder);
+    // Where the pictures ship: "tutorial/" in the program folder.
+    static QString pictureFolder();
     // The picture's file name, "Tutorial1.bmp" ... "Tutorial8.bmp".
     static QString pictureName(int page);
     static int pictureHeight(int page);

@@ -142,6 +142,19 @@ private slots:
             QStringLiteral("height=\"353\"")));
     }
 
+    void shippedPicturesAndHelpTopics()
+    {
+        const QString program = QStringLiteral(POSTRIDER_PROGRAM_DIR "/");
+        for (int page = 1; page <= TutorialPages::PageCount; ++page) {
+            const QImage picture(program + QStringLiteral("tutorial/")
+                                 + TutorialPages::pictureName(page));
+            QCOMPARE(picture.size(), QSize(320, TutorialPages::pictureHeight(page)));
+        }
+        for (const char *topic : {"Welcome.htm", "Group Manager 1.htm"})
+            QVERIFY2(QFileInfo(program + QStringLiteral("help/") + QLatin1String(topic)).isFile(),
+                     topic);
+    }
+
     void tutorialWindowWalksThePages()
     {
         ShellFixture f;
@@ -159,7 +172,7 @@ private slots:
         QString html;
         tutorial.WebBrowser()->page()->toHtml([&](const QString &h) { html = h; });
         QTRY_VERIFY_WITH_TIMEOUT(!html.isEmpty(), 20000);
-        QVERIFY(html.contains(QStringLiteral("Tutorial8.bmp")));
+        QVERIFY(html.contains(QStringLiteral("tutorial/Tutorial8.bmp")));
         QVERIFY(html.contains(QStringLiteral("History Manager area")));
     }
 };
