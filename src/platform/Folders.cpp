@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace {
 
 QString &programFolderOverride()
@@ -16,6 +18,12 @@ QString &programFolderOverride()
 QString &dataFolderValue()
 {
     static QString folder;
+    return folder;
+}
+
+std::optional<QString> &applicationDataOverride()
+{
+    static std::optional<QString> folder;
     return folder;
 }
 
@@ -49,8 +57,20 @@ void Folders::setProgramFolder(const QString &folder)
     programFolderOverride() = withSlash(folder);
 }
 
+void Folders::setApplicationDataFolder(const QString &folder)
+{
+    applicationDataOverride() = folder;
+}
+
+void Folders::resetApplicationDataFolder()
+{
+    applicationDataOverride().reset();
+}
+
 QString Folders::applicationDataFolder()
 {
+    if (applicationDataOverride())
+        return *applicationDataOverride();
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 }
 

@@ -14,6 +14,9 @@ public:
     // The per-user application-data folder, the stand-in of the system's: the XDG data
     // folder. Empty when the system names none.
     static QString applicationDataFolder();
+    // Stands in for the system's answer (tests); an empty text: the system names none.
+    static void setApplicationDataFolder(const QString &folder);
+    static void resetApplicationDataFolder();
 
     // Works out and creates the data folder (0700): "Brisvane/Postrider Lindel/" under
     // the application-data folder, or "Application Data/" under the user's home folder

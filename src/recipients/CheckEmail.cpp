@@ -3,13 +3,18 @@
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
 
-#include <QRegularExpression>
 
-bool IsValidEmailQuiet(const QString &address)
+const QRegularExpression &EmailExpression()
 {
     // The pattern names both letter cases itself. Asking the engine to ignore case on
     // top would let Unicode folding admit the Kelvin sign and the long s as "k" and "s".
     static const QRegularExpression pattern(QString::fromLatin1(EmailPattern));
+    return pattern;
+}
+
+bool IsValidEmailQuiet(const QString &address)
+{
+    const QRegularExpression &pattern = EmailExpression();
     return pattern.isValid() && pattern.match(address).hasMatch();
 }
 

@@ -1,0 +1,63 @@
+#include "platform/Platform.h"
+#include "platform/ScriptedPrompts.h"
+#include "recipients/CheckEmail.h"
+
+#include <QTest>
+
+class CheckEmailTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pattern_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("plain") << "ann@example.com" << true;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("blanks around") << "  ann@example.com  " << true;
+        QTest::newRow("display name") << "Ann Lee <ann@example.com>" << true;
+        QTest::newRow("no at sign") << "ann.example.com" << false;
+        QTest::newRow("no point after at") << "ann@example" << false;
+        QTest::newRow("one letter after point") << "ann@example.c" << false;
+        QTest::newRow("digit after point") << "ann@example.1com" << false;
+        QTest::newRow("six letters") << "ann@example.museum" << true;
+        QTest::newRow("plus before at") << "ann+@example.com" << false;
+        QTest::newRow("plus further left") << "a+nn@example.com" << true;
+        QTest::newRow("accent before at") << "josé@example.com" << false;
+        QTest::newRow("accent further left") << "éann@example.com" << true;
+        QTest::newRow("two at signs") << "a@b@example.com" << true;
+        QTest::newRow("two at signs, second bad") << "a@example.com@" << true;
+        QTest::newRow("upper case") << "ANN@EXAMPLE.COM" << true;
+        QTest::newRow("mixed case") << "Ann@Example.Com" << true;
+        QTest::newRow("kelvin sign is no k") << QString::fromUtf8("ann@example.\u212A\u212A")
+                                             << false;
+        QTest::newRow("at sign alone") << "@" << false;
+    }
+
+    void pattern()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QCOMPARE(IsValidEmailQuiet(text), valid);
+    }
+
+    void invalidAddressIsToldOnce()
+    {
+        ScriptedPrompts prompts;
+        Platform::setPrompts(&prompts);
+        QVERIFY(IsValidEmail("ann@example.com"));
+        QVERIFY(prompts.asked().isEmpty());
+        QVERIFY(!IsValidEmail(""));
+        QCOMPARE(prompts.messages(), QStringList{"Invalid email address."});
+        QCOMPARE(prompts.asked().first().icon, MessageIcon::Exclamation);
+        QCOMPARE(prompts.asked().first().buttons, MessageButtons::Ok);
+        QCOMPARE(prompts.asked().first().caption, QString("Postrider"));
+        QVERIFY(!IsValidEmailQuiet("nothing"));
+        QCOMPARE(prompts.asked().size(), 1);
+        Platform::setPrompts(nullptr);
+    }
+};
+
+QTEST_GUILESS_MAIN(CheckEmailTest)
+#include "tst_checkemail.moc"

@@ -1,0 +1,484 @@
+#include "GroupDatabaseFixture.h"
+
+#include "platform/ProtectedData.h"
+#include "recipients/GroupCount.h"
+#include "recipients/RecipientColumns.h"
+#include "recipients/TransactionBatch.h"
+
+#include <QTest>
+
+namespace {
+
+QStringList record(const QString &email, const QString &first, const QString &last)
+{
+    QStringList fields(RecipientColumnCount, QString(QLatin1String("")));
+    fields[0] = email;
+    fields[2] = first;
+    fields[3] = last;
+    return fields;
+}
+
+} // namespace
+
+class GroupDatabaseTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void shippedFileIsEncryptedAndOpensWithTheDefaultPassword()
+    {
+        GroupDatabaseFixture fx;
+        QFile file(fx.fileName());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.read(16).startsWith("SQLite format 3"));
+        GroupDatabase db = OpenGroupDatabase();
+        QVERIFY(db.isOpen());
+        QVERIFY(GroupDatabaseFixture::walk(db.ListGroupNames(), "GroupName").isEmpty());
+        QCOMPARE(GroupDatabase::password().size(), 15);
+        QCOMPARE(GroupDatabaseFixture::walk(db.connection().query("PRAGMA journal_mode"),
+                                            "journal_mode"),
+                 QStringList{"wal"});
+        QCOMPARE(GroupDatabaseFixture::walk(db.connection().query("PRAGMA synchronous"),
+                                            "synchronous"),
+                 QStringList{"1"});
+    }
+
+    void shippedSchemaHoldsTheRecordColumnsInOrder()
+    {
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        QStringList expected{"ID", "G-ID"};
+        for (const RecipientColumn &column : RecipientColumns)
+            expected.append(column.name);
+        QCOMPARE(GroupDatabaseFixture::walk(db.connection().query("PRAGMA table_info([Emails])"),
+                                            "name"),
+                 expected);
+        QCOMPARE(GroupDatabaseFixture::walk(db.connection().query("PRAGMA table_info([Groups])"),
+                                            "name"),
+                 (QStringList{"ID", "GroupName", "SortSQL"}));
+    }
+
+    void passwordComesFromTheProtectedSetting()
+    {
+        GroupDatabaseFixture fx;
+        const QString own = fx.dir.filePath("Own.mdb");
+        {
+            SqlCipherConnection c = SqlCipherConnection::open(
+                own, "s3cret", SqlCipherConnection::OpenMode::Create);
+            QVERIFY(c.executeScript("CREATE TABLE [Groups] ([ID] INTEGER PRIMARY KEY,"
+                                    " [GroupName] TEXT, [SortSQL] TEXT)"));
+        }
+        QFile::remove(fx.fileName());
+        QVERIFY(QFile::rename(own, fx.fileName()));
+        QVERIFY(!OpenGroupDatabase().isOpen());
+
+        ProtectedData data(fx.dir.filePath("key"));
+        Platform::setProtectedData(&data);
+        Platform::saveProtectedSetting("Database", "Password", "s3cret");
+        QVERIFY(fx.settings.GetSetting("Database", "Password") != "s3cret");
+        QVERIFY(OpenGroupDatabase().isOpen());
+        Platform::setProtectedData(nullptr);
+    }
+
+    void lookupsIgnoreCase_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("sought");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("ascii") << "Friends" << "fRIENDS" << true;
+        QTest::newRow("umlaut") << "Ärzte Wien" << "äRZTE wIEN" << true;
+        QTest::newRow("greek") << "Σύλλογος" << "ΣΎΛΛΟΓΟΣ" << true;
+        QTest::newRow("apostrophe") << "O'Neil" << "o'neil" << true;
+        QTest::newRow("different") << "Friends" << "Friend" << false;
+        QTest::newRow("empty name") << "Friends" << "" << false;
+        QTest::newRow("accent is not case") << "Rene" << "René" << false;
+    }
+
+    void lookupsIgnoreCase()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, sought);
+        QFETCH(bool, found);
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 group = fx.addGroup(db, stored);
+        QVERIFY(group > 0);
+        QCOMPARE(db.FindGroupId(sought).id != 0, found);
+
+        const QString address = stored.simplified().remove(' ') + "@example.com";
+        QVERIFY(db.InsertRecipientAddress(group, address));
+        RecordSet row = db.FindRecipientByEmail(group, sought.simplified().remove(' ')
+                                                           + "@EXAMPLE.com");
+        QCOMPARE(!row.Eof(), found);
+        if (found)
+            QCOMPARE(row.Fields("g-email").toString(), address);
+    }
+
+    void addressIsFoundOnlyInItsOwnGroup()
+    {
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 a = fx.addGroup(db, "A");
+        const qint64 b = fx.addGroup(db, "B");
+        db.InsertRecipient(a, record("Ann@Example.com", "Ann", "Lee"));
+        QVERIFY(!db.FindRecipientByEmail(a, "ann@example.COM").Eof());
+        QVERIFY(db.FindRecipientByEmail(b, "ann@example.com").Eof());
+        QVERIFY(db.FindRecipientByEmail(0, "ann@example.com").Eof());
+    }
+
+    void apostrophesAreStoredAsTyped()
+    {
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 group = fx.addGroup(db, "Irish");
+        QVERIFY(db.InsertRecipient(group, record("o'neil@example.ie", "Seán", "O'Neil")));
+        RecordSet row = db.FindRecipientByEmail(group, "O'Neil@example.ie");
+        QVERIFY(!row.Eof());
+        QCOMPARE(row.Fields("G-LastName").toString(), QString("O'Neil"));
+        QCOMPARE(row.Fields("G-FirstName").toString(), QString("Seán"));
+        QCOMPARE(GroupDatabaseFixture::walk(db.SearchRecipients(
+                     group, 3, SearchComparison::StartsWith, "o'n")),
+                 QStringList{"o'neil@example.ie"});
+        QVERIFY(db.UpdateRecipient(row.IdField(), record("o'neil@example.ie", "Seán", "D'Arcy")));
+        row = db.FindRecipientByEmail(group, "o'neil@example.ie");
+        QCOMPARE(row.Fields("G-LastName").toString(), QString("D'Arcy"));
+    }
+
+    void nullStaysDistinctFromEmpty()
+    {
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 group = fx.addGroup(db, "G");
+        QVERIFY(db.InsertRecipientAddress(group, "only@example.com"));
+        QVERIFY(db.InsertRecipient(group, record("full@example.com", "", "")));
+        RecordSet only = db.FindRecipientByEmail(group, "only@example.com");
+        RecordSet full = db.FindRecipientByEmail(group, "full@example.com");
+        for (int i = 1; i < RecipientColumnCount; ++i) {
+            const QString column = RecipientColumns[size_t(i)].name;
+            QVERIFY2(only.Fields(column).isNull(), qPrintable(column));
+            QVERIFY2(!full.Fields(column).isNull(), qPrintable(column));
+            QCOMPARE(full.Fields(column).toString(), QString());
+        }
+        QVERIFY(db.FindGroupId("G").sortSql.isNull());
+        QVERIFY(only.Fields("no such column").isNull());
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("comparison");
+        QTest::addColumn<QString>("term");
+        QTest::addColumn<QStringList>("expected");
+        // Rows: ann Smith, bob Smyth, cé Schmidt (city "100% Wörth"), dan (address only).
+        QTest::newRow("equals ignores case") << "G-LastName" << "Equals" << "SMITH"
+                                             << QStringList{"ann"};
+        QTest::newRow("equals takes no wildcard") << "G-LastName" << "Equals" << "Sm_th"
+                                                  << QStringList{};
+        QTest::newRow("contains percent: every non-Null") << "G-LastName" << "Contains" << "%"
+                                                          << QStringList{"ann", "bob", "ce"};
+        QTest::newRow("underscore is one character") << "G-LastName" << "Contains" << "m_th"
+                                                     << QStringList{"ann", "bob"};
+        QTest::newRow("starts with") << "G-LastName" << "Starts with" << "sm"
+                                     << QStringList{"ann", "bob"};
+        QTest::newRow("ends with") << "G-LastName" << "Ends with" << "MIDT"
+                                   << QStringList{"ce"};
+        QTest::newRow("non-ascii case") << "G-City" << "Contains" << "WÖR"
+                                        << QStringList{"ce"};
+        QTest::newRow("percent in term is a wildcard") << "G-City" << "Starts with" << "1%W"
+                                                       << QStringList{"ce"};
+        QTest::newRow("email column") << "G-Email" << "Ends with" << "@b.org"
+                                      << QStringList{"bob"};
+        QTest::newRow("no match") << "G-LastName" << "Contains" << "zz" << QStringList{};
+        QTest::newRow("not a record column") << "GroupName" << "Equals" << "x"
+                                             << QStringList{};
+    }
+
+    void search()
+    {
+        QFETCH(QString, column);
+        QFETCH(QString, comparison);
+        QFETCH(QString, term);
+        QFETCH(QStringList, expected);
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 group = fx.addGroup(db, "Search");
+        const qint64 other = fx.addGroup(db, "Other");
+        db.InsertRecipient(group, record("ann@a.com", "Ann", "Smith"));
+        db.InsertRecipient(group, record("bob@b.org", "Bob", "Smyth"));
+        QStringList ce = record("ce@c.net", "Cé", "Schmidt");
+        ce[6] = "100% Wörth";
+        db.InsertRecipient(group, ce);
+        db.InsertRecipientAddress(group, "dan@d.com");
+        db.InsertRecipient(other, record("ann@a.com", "Ann", "Smith"));
+
+        SearchComparison how;
+        QVERIFY(SearchComparisonFromText(comparison, &how));
+        QStringList found = GroupDatabaseFixture::walk(
+            db.SearchRecipients(group, RecipientColumnIndex(column), how, term));
+        for (QString &address : found)
+            address = address.section('@', 0, 0);
+        found.sort();
+        QCOMPARE(found, expected);
+    }
+
+    void orderClause_data()
+    {
+        QTest::addColumn<QVariant>("sortSql");
+        QTest::addColumn<QString>("clause");
+        QTest::newRow("null") << QVariant() << "";
+        QTest::newRow("empty") << QVariant("") << "";
+        QTest::newRow("one column") << QVariant("[G-LastName]") << " ORDER BY [G-LastName]";
+        QTest::newRow("directions and case") << QVariant("[g-lastname] desc, [G-FirstName] Asc")
+                                             << " ORDER BY [G-LastName] DESC, [G-FirstName] ASC";
+        QTest::newRow("qualified") << QVariant("Emails.[G-City], [Emails].[ID] DESC")
+                                   << " ORDER BY [G-City], [ID] DESC";
+        QTest::newRow("bare id") << QVariant(" ID DESC ") << " ORDER BY [ID] DESC";
+        QTest::newRow("bare hyphenated name") << QVariant("G-LastName") << "";
+        QTest::newRow("unknown column") << QVariant("[GroupName]") << "";
+        QTest::newRow("statement after it") << QVariant("[ID]; DELETE FROM [Emails]") << "";
+        QTest::newRow("subquery") << QVariant("(SELECT 1)") << "";
+        QTest::newRow("expression") << QVariant("[ID] + 0") << "";
+        QTest::newRow("comment") << QVariant("[ID] -- x") << "";
+        QTest::newRow("empty item") << QVariant("[ID],") << "";
+        QTest::newRow("collate") << QVariant("[ID] COLLATE BINARY") << "";
+    }
+
+    void orderClause()
+    {
+        QFETCH(QVariant, sortSql);
+        QFETCH(QString, clause);
+        QCOMPARE(GroupOrderClause(sortSql), clause);
+    }
+
+    void groupOrderingAppliesToGridAndRecipients_data()
+    {
+        QTest::addColumn<QVariant>("sortSql");
+        QTest::addColumn<QStringList>("order");
+        QTest::newRow("last name") << QVariant("[G-LastName]")
+                                   << QStringList{"b@x.com", "c@x.com", "a@x.com"};
+        QTest::newRow("last name desc") << QVariant("[G-LastName] DESC")
+                                        << QStringList{"a@x.com", "c@x.com", "b@x.com"};
+        QTest::newRow("id desc") << QVariant("ID DESC")
+                                 << QStringList{"c@x.com", "b@x.com", "a@x.com"};
+        // A refused ordering still lists the group, just unordered.
+        QTest::newRow("refused") << QVariant("[ID]; DROP TABLE [Emails]") << QStringList{};
+    }
+
+    void groupOrderingAppliesToGridAndRecipients()
+    {
+        QFETCH(QVariant, sortSql);
+        QFETCH(QStringList, order);
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 group = fx.addGroup(db, "Sorted", sortSql);
+        db.InsertRecipient(group, record("a@x.com", "A", "zeta"));
+        db.InsertRecipient(group, record("b@x.com", "B", "Alpha"));
+        db.InsertRecipient(group, record("c@x.com", "C", "beta"));
+        const GroupLookup lookup = db.FindGroupId("sorted");
+        QCOMPARE(lookup.sortSql, sortSql);
+        const QStringList grid = GroupDatabaseFixture::walk(
+            db.SelectGroupGridRows(lookup.id, lookup.sortSql));
+        const QStringList all = GroupDatabaseFixture::walk(
+            db.SelectGroupRecipients(lookup.id, lookup.sortSql));
+        QCOMPARE(all, grid);
+        if (order.isEmpty()) {
+            QCOMPARE(grid.size(), 3);
+            QCOMPARE(GroupDatabaseFixture::walk(db.ListGroupNames(), "GroupName"),
+                     QStringList{"Sorted"});
+        } else {
+            QCOMPARE(grid, order);
+        }
+    }
+
+    void deleteGroupRemovesExactlyItsOwnRows()
+    {
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 gone = fx.addGroup(db, "Gone");
+        const qint64 kept = fx.addGroup(db, "Kept");
+        db.InsertRecipient(gone, record("same@x.com", "", ""));
+        db.InsertRecipientAddress(gone, "only@x.com");
+        db.InsertRecipient(kept, record("same@x.com", "", ""));
+        QVERIFY(db.DeleteGroup("gone", gone));
+        QCOMPARE(db.FindGroupId("Gone").id, 0);
+        QVERIFY(GroupDatabaseFixture::walk(db.SelectGroupAddresses(gone)).isEmpty());
+        QCOMPARE(GroupDatabaseFixture::walk(db.SelectGroupAddresses(kept)),
+                 QStringList{"same@x.com"});
+        QCOMPARE(db.FindGroupId("Kept").id, kept);
+    }
+
+    void deleteGroupIsAllOrNothing()
+    {
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 group = fx.addGroup(db, "Stays");
+        db.InsertRecipientAddress(group, "a@x.com");
+        // The recipients' deletion fails; the group's must not stand alone.
+        QVERIFY(db.connection().executeScript(
+            "CREATE TEMP TRIGGER refuse BEFORE DELETE ON [Emails] "
+            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+        QVERIFY(!db.DeleteGroup("Stays", group));
+        QCOMPARE(db.FindGroupId("Stays").id, group);
+        QCOMPARE(GroupDatabaseFixture::walk(db.SelectGroupAddresses(group)).size(), 1);
+        QVERIFY(!db.connection().inTransaction());
+    }
+
+    void renameKeepsIdRecipientsAndOrdering()
+    {
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 group = fx.addGroup(db, "Old", "[G-Email] DESC");
+        db.InsertRecipientAddress(group, "a@x.com");
+        QVERIFY(db.RenameGroup("New Name", "OLD"));
+        const GroupLookup lookup = db.FindGroupId("new name");
+        QCOMPARE(lookup.id, group);
+        QCOMPARE(lookup.sortSql.toString(), QString("[G-Email] DESC"));
+        QCOMPARE(db.FindGroupId("Old").id, 0);
+        QCOMPARE(GroupDatabaseFixture::walk(db.SelectGroupAddresses(group)).size(), 1);
+    }
+
+    void idsAndCountsPast32767()
+    {
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        QVERIFY(db.connection().execute(
+            "INSERT INTO [Groups] ([ID], [GroupName]) VALUES (70000, 'Big Old')"));
+        const qint64 group = fx.addGroup(db, "Big");
+        QCOMPARE(group, qint64(70001));
+        {
+            TransactionBatch batch(db.connection(), 1000);
+            for (int i = 0; i < 32770; ++i) {
+                db.InsertRecipientAddress(group, QString("r%1@x.com").arg(i));
+                batch.counted();
+            }
+        }
+        QVERIFY(!db.connection().inTransaction());
+        RecordSet last = db.FindRecipientByEmail(group, "r32769@x.com");
+        QCOMPARE(last.IdField(), qint64(32770));
+        last.Close();
+        QCOMPARE(CountGroupAddresses("big"), qint64(32770));
+        QVERIFY(db.DeleteRecipient(32770));
+        QCOMPARE(CountGroupAddresses("Big"), qint64(32769));
+    }
+
+    void countsOnlyItsGroup()
+    {
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 a = fx.addGroup(db, "A");
+        const qint64 b = fx.addGroup(db, "B");
+        fx.addGroup(db, "Empty");
+        db.InsertRecipientAddress(a, "one@x.com");
+        db.InsertRecipientAddress(b, "one@x.com");
+        db.InsertRecipientAddress(b, "two@x.com");
+        QCOMPARE(CountGroupAddresses("A"), qint64(1));
+        QVERIFY(db.InsertRecipient(a, record("two@x.com", "", "")));
+        QCOMPARE(CountGroupAddresses("A"), qint64(2));
+        QVERIFY(db.DeleteRecipient(db.FindRecipientByEmail(a, "two@x.com").IdField()));
+        QCOMPARE(CountGroupAddresses("A"), qint64(1));
+        QCOMPARE(CountGroupAddresses("Empty"), qint64(0));
+        QCOMPARE(CountGroupAddresses(""), qint64(0));
+        QCOMPARE(CountGroupAddresses("Nobody"), qint64(0));
+    }
+
+    void unusableDatabaseGivesEmptyWalks_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("missing file") << "missing";
+        QTest::newRow("wrong password") << "password";
+        QTest::newRow("not a database") << "garbage";
+        QTest::newRow("no data folder") << "nofolder";
+    }
+
+    void unusableDatabaseGivesEmptyWalks()
+    {
+        QFETCH(QString, how);
+        GroupDatabaseFixture fx;
+        {
+            GroupDatabase db = OpenGroupDatabase();
+            fx.addGroup(db, "G");
+        }
+        if (how == "missing") {
+            QFile::remove(fx.fileName());
+        } else if (how == "password") {
+            fx.settings.SaveSetting("Database", "Password", "wrong password!");
+        } else if (how == "garbage") {
+            QFile::remove(fx.fileName());
+            QFile file(fx.fileName());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        } else {
+            Folders::setDataFolder(QString());
+        }
+        GroupDatabase db = OpenGroupDatabase();
+        QVERIFY(!db.isOpen());
+        QCOMPARE(db.FindGroupId("G").id, 0);
+        QVERIFY(db.ListGroupNames().Eof());
+        QVERIFY(db.SelectGroupRecipients(1, "[ID]").Eof());
+        QVERIFY(db.SearchRecipients(1, 0, SearchComparison::Contains, "%").Eof());
+        QVERIFY(!db.InsertGroup("H"));
+        QVERIFY(!db.DeleteGroup("G", 1));
+        QCOMPARE(CountGroupAddresses("G"), qint64(0));
+        if (how == "missing")
+            QVERIFY(!QFile::exists(fx.fileName()));
+    }
+
+    void failedStatementGivesEmptyWalk()
+    {
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 group = fx.addGroup(db, "G");
+        db.InsertRecipientAddress(group, "a@x.com");
+        QVERIFY(db.connection().executeScript("DROP TABLE [Emails]"));
+        QVERIFY(db.SelectGroupAddresses(group).Eof());
+        QVERIFY(db.FindRecipientByEmail(group, "a@x.com").Eof());
+        QCOMPARE(db.FindRecipientByEmail(group, "a@x.com").IdField(), 0);
+        QVERIFY(!db.InsertRecipientAddress(group, "b@x.com"));
+        QCOMPARE(db.FindGroupId("G").id, group);
+    }
+
+    void lookupUsesTheGroupAddressIndex()
+    {
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const QStringList plan = GroupDatabaseFixture::walk(
+            db.connection().query("EXPLAIN QUERY PLAN SELECT * FROM [Emails] "
+                                  "WHERE [G-ID] = ? AND [G-Email] = ?",
+                                  {qint64(1), QString("a@x.com")}),
+            "detail");
+        QVERIFY2(plan.join(' ').contains("EmailsGroupEmail"), qPrintable(plan.join(' ')));
+    }
+
+    void resultOutlivesItsConnection()
+    {
+        GroupDatabaseFixture fx;
+        RecordSet rows;
+        {
+            GroupDatabase db = OpenGroupDatabase();
+            const qint64 group = fx.addGroup(db, "G");
+            db.InsertRecipientAddress(group, "a@x.com");
+            db.InsertRecipientAddress(group, "b@x.com");
+            rows = db.SelectGroupAddresses(group);
+        }
+        QCOMPARE(GroupDatabaseFixture::walk(std::move(rows)).size(), 2);
+    }
+
+    void sameStatementWalkedTwiceAtOnce()
+    {
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 group = fx.addGroup(db, "G");
+        db.InsertRecipientAddress(group, "a@x.com");
+        db.InsertRecipientAddress(group, "b@x.com");
+        RecordSet outer = db.SelectGroupAddresses(group);
+        int pairs = 0;
+        while (!outer.Eof()) {
+            pairs += int(GroupDatabaseFixture::walk(db.SelectGroupAddresses(group)).size());
+            outer.MoveNext();
+        }
+        QCOMPARE(pairs, 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(GroupDatabaseTest)
+#include "tst_groupdatabase.moc"
