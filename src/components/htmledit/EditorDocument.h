@@ -21,7 +21,8 @@ public:
     virtual void NewDocument() = 0;
     virtual bool IsDirty() const = 0;
 
-    // The whole HTML source; putting it replaces the whole document.
+    // The whole HTML source; putting it replaces the whole document, which then
+    // counts as unchanged and keeps its path.
     virtual QString DocumentHTML() const = 0;
     virtual void setDocumentHTML(const QString &html) = 0;
 

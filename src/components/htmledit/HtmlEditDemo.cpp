@@ -15,6 +15,7 @@
 
 int main(int argc, char *argv[])
 {
+    HtmlEditor::prepareApplication();
     QApplication app(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("HTML editor"));

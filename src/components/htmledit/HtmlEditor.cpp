@@ -6,6 +6,7 @@
 #include "platform/Folders.h"
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -105,10 +106,15 @@ HtmlEditor::HtmlEditor(QWidget *parent)
     m_view->setPage(m_page);
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &HtmlEditor::popUpContextMenu);
+    // Without its page process the engine answers nothing: no call waits for it
+    // then, until the next document starts a new one.
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this] { m_engineLost = true; });
 
     QWebEngineScript glue;
     glue.setName(QStringLiteral("postrider-editor"));
-    glue.setSourceCode(glueSource());
+    static const QString source = glueSource();
+    glue.setSourceCode(source);
     glue.setInjectionPoint(QWebEngineScript::DocumentCreation);
     glue.setWorldId(QWebEngineScript::ApplicationWorld);
     glue.setRunsOnSubFrames(false);
@@ -124,6 +130,11 @@ HtmlEditor::HtmlEditor(QWidget *parent)
 
 HtmlEditor::~HtmlEditor() = default;
 
+void HtmlEditor::prepareApplication()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
 QVariant HtmlEditor::evaluate(const QString &script) const
 {
     struct Wait
@@ -132,6 +143,8 @@ QVariant HtmlEditor::evaluate(const QString &script) const
         bool done = false;
         QEventLoop *loop = nullptr;
     };
+    if (m_engineLost)
+        return QVariant();
     auto wait = std::make_shared<Wait>();
     m_page->runJavaScript(script, QWebEngineScript::ApplicationWorld,
                           [wait](const QVariant &result) {
@@ -146,9 +159,8 @@ QVariant HtmlEditor::evaluate(const QString &script) const
         QEventLoop loop;
         wait->loop = &loop;
         QTimer::singleShot(ScriptWaitMs, &loop, &QEventLoop::quit);
-        ++m_waitDepth;
+        connect(m_page, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-        --m_waitDepth;
         wait->loop = nullptr;
     }
     return wait->result;
@@ -165,6 +177,7 @@ bool HtmlEditor::openUrl(const QUrl &url, const QString &html)
                                         ok = success;
                                         loop.quit();
                                     });
+    m_engineLost = false;
     {
         EditorPage::OwnNavigation own(m_page);
         if (html.isNull())
@@ -173,9 +186,9 @@ bool HtmlEditor::openUrl(const QUrl &url, const QString &html)
             m_page->setHtml(html, url);
         if (!finished) {
             QTimer::singleShot(LoadWaitMs, &loop, &QEventLoop::quit);
-            ++m_waitDepth;
+            connect(m_page, &QWebEnginePage::renderProcessTerminated, &loop,
+                    &QEventLoop::quit);
             loop.exec(QEventLoop::ExcludeUserInputEvents);
-            --m_waitDepth;
         }
     }
     disconnect(connection);
@@ -185,7 +198,11 @@ bool HtmlEditor::openUrl(const QUrl &url, const QString &html)
 
 void HtmlEditor::afterLoad()
 {
-    evaluate(QStringLiteral("postrider.ready()"));
+    // A page's first documents can come up before the engine has taken the
+    // injected glue; those get it now.
+    static const QString glue = glueSource();
+    evaluate(QStringLiteral("if (typeof postrider === 'undefined') {\n") + glue
+             + QStringLiteral("\n}\npostrider.ready();"));
     applyAids();
 }
 
@@ -445,11 +462,10 @@ bool HtmlEditor::PrintDocument(QPrinter *printer)
         });
         m_view->print(printer);
     }
-    if (!finished) {
+    if (!finished && !m_engineLost) {
         QTimer::singleShot(PrintWaitMs, &loop, &QEventLoop::quit);
-        ++m_waitDepth;
+        connect(m_page, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-        --m_waitDepth;
     }
     disconnect(connection);
     return ok;

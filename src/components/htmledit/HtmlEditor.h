@@ -20,7 +20,9 @@ class QWebEngineView;
 // style blocks) survives editing and saving. The page's own scripts never run;
 // the editing glue runs in a script world of its own. Every member returns with
 // the document as it is after all earlier calls: each waits for the engine in a
-// short local event loop that takes no user input meanwhile.
+// short local event loop that takes no user input meanwhile, so no click or key
+// can start a second command in the middle of one. A call made from a timer
+// during such a wait is served in turn, in a loop of its own.
 class HtmlEditor : public QWidget, public EditorDocument
 {
     Q_OBJECT
@@ -29,7 +31,13 @@ public:
     explicit HtmlEditor(QWidget *parent = nullptr);
     ~HtmlEditor() override;
 
-    // EditorDocument
+    // The engine shares the application's drawing contexts; call this before the
+    // QApplication is created.
+    static void prepareApplication();
+
+    // EditorDocument. Putting the whole HTML works as loading it would: the
+    // document is then unchanged and keeps its path, and relative pictures resolve
+    // against its folder (the program folder for a document without a file).
     QString CurrentDocumentPath() const override;
     bool SaveDocument(const QString &path) override;
     bool LoadDocument(const QString &path) override;
@@ -105,5 +113,5 @@ private:
     QList<int> m_menuStates;
     bool m_showBorders = true;
     bool m_showDetails = true;
-    mutable int m_waitDepth = 0;
+    bool m_engineLost = false;
 };

@@ -52,6 +52,30 @@
         return true;
     }
 
+    // The engine makes a list inside the paragraph it came from, which no parser
+    // reads back as written: a saved and reloaded message would grow empty
+    // paragraphs around every list. A paragraph holding nothing but the list gives
+    // way to it.
+    function liftListsOutOfParagraphs() {
+        for (const list of document.querySelectorAll('p > ul, p > ol')) {
+            const paragraph = list.parentNode;
+            const onlyList = Array.from(paragraph.childNodes).every(function (node) {
+                return node === list
+                    || (node.nodeType === Node.TEXT_NODE && node.data.trim() === '');
+            });
+            if (!onlyList)
+                continue;
+            // Ranges collapse when their nodes move; the caret is put back by hand.
+            const selection = window.getSelection();
+            const kept = selection.rangeCount > 0 ? selection.getRangeAt(0) : null;
+            const ends = kept ? [kept.startContainer, kept.startOffset,
+                                 kept.endContainer, kept.endOffset] : null;
+            paragraph.replaceWith(list);
+            if (ends && list.contains(ends[0]) && list.contains(ends[2]))
+                selection.setBaseAndExtent(ends[0], ends[1], ends[2], ends[3]);
+        }
+    }
+
     window.postrider = {
         ready: function () {
             document.designMode = 'on';
@@ -102,6 +126,9 @@
             const attribute = colourAttributes[name];
             if (!attribute || !document.body)
                 return false;
+            // Putting back the colour it has is no change to the document.
+            if (value === (document.body.getAttribute(attribute) || ''))
+                return true;
             if (value === '')
                 document.body.removeAttribute(attribute);
             else
@@ -121,11 +148,15 @@
             return true;
         },
         command: function (name, value) {
+            let done = false;
             try {
-                return document.execCommand(name, false, value);
+                done = document.execCommand(name, false, value);
             } catch (e) {
                 return false;
             }
+            if (done && (name === 'insertOrderedList' || name === 'insertUnorderedList'))
+                liftListsOutOfParagraphs();
+            return done;
         },
         fontState: function () {
             return {

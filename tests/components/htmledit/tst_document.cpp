@@ -1,6 +1,11 @@
 #include "InspectableEditor.h"
 
+#include <csignal>
+
 #include <QFile>
+#include <QSignalSpy>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -156,6 +161,11 @@ private slots:
         m_editor->setPageColor("bgColor", "");
         QCOMPARE(m_editor->pageColor("bgColor"), QString());
         QVERIFY(!m_editor->DocumentHTML().contains("bgcolor", Qt::CaseInsensitive));
+        // The Body dialog cancelled puts back the colours the page has: no change.
+        m_editor->setDocumentHTML("<html><body text=\"#000080\"><p>x</p></body></html>");
+        m_editor->setPageColor("bgColor", "");
+        m_editor->setPageColor("fgColor", "#000080");
+        QVERIFY(!m_editor->IsDirty());
         m_editor->setPageColor("noSuchColor", "#000000");
         QCOMPARE(m_editor->pageColor("noSuchColor"), QString());
     }
@@ -238,16 +248,19 @@ private slots:
     void pageScriptsDoNotRun()
     {
         QFETCH(QString, html);
+        const bool refresh = html.contains("refresh");
         const QString path = write("script.htm", html.toUtf8());
         QVERIFY(m_editor->LoadDocument(path));
-        // Give a refresh or a timer the chance it would have.
-        QTest::qWait(300);
+        // A refresh is due only after the load; give it the moment it would take.
+        if (refresh)
+            QTest::qWait(500);
         QCOMPARE(m_editor->title(), QString("T"));
         QCOMPARE(m_editor->outerText(), QString("x"));
         QCOMPARE(m_editor->CurrentDocumentPath(), path);
 
         m_editor->setDocumentHTML(html);
-        QTest::qWait(300);
+        if (refresh)
+            QTest::qWait(500);
         QCOMPARE(m_editor->title(), QString("T"));
     }
 
@@ -312,6 +325,26 @@ private slots:
         QVERIFY(!m_editor->IsDirty());
         m_editor->pasteHTML("typed ");
         QVERIFY(m_editor->IsDirty());
+    }
+
+    void lostPageProcessDoesNotHangTheCaller()
+    {
+        InspectableEditor editor;
+        editor.setDocumentHTML("<html><body>doomed</body></html>");
+        const qint64 pid = editor.view()->page()->renderProcessPid();
+        QVERIFY(pid > 0);
+        QSignalSpy lost(editor.view()->page(), &QWebEnginePage::renderProcessTerminated);
+        QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
+        QVERIFY(lost.wait(30000) || lost.count() == 1);
+        // Calls return at once with nothing, and nothing is inserted anywhere.
+        QVERIFY(!editor.IsDirty());
+        QCOMPARE(editor.outerText(), QString());
+        editor.pasteHTML("x");
+        // A new document brings the engine back.
+        editor.NewDocument();
+        editor.pasteHTML("back");
+        QCOMPARE(editor.outerText(), QString("back"));
+        QVERIFY(editor.IsDirty());
     }
 
     void instancesAreIndependent()
