@@ -23,8 +23,7 @@ MainForm::EditorParts makeEditor(QWidget *parent)
 
 int main(int argc, char *argv[])
 {
-    // The browser engine shares its graphics context with the widgets.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    HtmlEditor::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Postrider"));
     QApplication::setApplicationVersion(QStringLiteral(POSTRIDER_VERSION));

@@ -74,7 +74,7 @@ QImage fitted(const QImage &source, int height)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    HtmlEditor::prepareApplication();
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;

@@ -59,7 +59,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    HtmlEditor::prepareApplication();
     QApplication app(argc, argv);
     ScreenshotTest test;
     return QTest::qExec(&test, argc, argv);

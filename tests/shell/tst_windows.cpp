@@ -177,5 +177,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(ShellWindowsTest)
+int main(int argc, char *argv[])
+{
+    // The tutorial's browser shares the widgets' drawing contexts, as in the program.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    ShellWindowsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_windows.moc"
