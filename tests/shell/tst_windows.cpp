@@ -4,11 +4,13 @@
 #include "shell/AboutForm.h"
 #include "shell/FormRegistry.h"
 #include "shell/ShellForms.h"
+#include "shell/SplashForm.h"
 #include "shell/StandInForm.h"
 #include "shell/TutorialForm.h"
 #include "shell/TutorialPages.h"
 
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -85,6 +87,18 @@ private slots:
             about.findChild<QPushButton *>(QStringLiteral("SystemInfoButton"))->click();
         }
         setRunningWindowsVersion(nullptr);
+    }
+
+    void splash()
+    {
+        SplashForm splash;
+        QCOMPARE(splash.VersionNumber()->text(), QStringLiteral("9.9"));
+        splash.setWinVer(QStringLiteral("Windows XP"));
+        QCOMPARE(splash.WinVer()->text(), QStringLiteral("Windows XP"));
+        QCOMPARE(splash.ProgressBar()->maximum(), 500);
+        splash.runProgress();
+        QCOMPARE(splash.ProgressBar()->value(), 500);
+        QVERIFY(splash.windowFlags() & Qt::SplashScreen);
     }
 
     void tutorialButtons_data()
