@@ -1,7 +1,7 @@
 #include "shell/ShellForms.h"
 
 #include "shell/AboutForm.h"
-#include "shell/FormRegistry.h"
+#include "platform/FormRegistry.h"
 #include "shell/TipForm.h"
 #include "shell/TutorialForm.h"
 

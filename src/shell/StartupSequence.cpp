@@ -5,7 +5,7 @@
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
 #include "platform/WindowsVersion.h"
-#include "shell/FormRegistry.h"
+#include "platform/FormRegistry.h"
 #include "shell/MainForm.h"
 #include "shell/ProgramState.h"
 #include "shell/SplashForm.h"

@@ -1,7 +1,7 @@
 #include "ShellFixture.h"
 
 #include "platform/WindowsVersion.h"
-#include "shell/FormRegistry.h"
+#include "platform/FormRegistry.h"
 #include "shell/ShellForms.h"
 #include "shell/StartupChecks.h"
 #include "shell/StartupSequence.h"

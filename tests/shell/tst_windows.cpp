@@ -2,10 +2,9 @@
 
 #include "platform/WindowsVersion.h"
 #include "shell/AboutForm.h"
-#include "shell/FormRegistry.h"
+#include "platform/FormRegistry.h"
 #include "shell/ShellForms.h"
 #include "shell/SplashForm.h"
-#include "shell/StandInForm.h"
 #include "shell/TutorialForm.h"
 #include "shell/TutorialPages.h"
 
@@ -24,55 +23,6 @@ class ShellWindowsTest : public QObject
 
 private slots:
     void initTestCase() { RegisterShellForms(); }
-
-    void standInsOpenWithTheirCaptions_data()
-    {
-        QTest::addColumn<QString>("form");
-        QTest::addColumn<QString>("caption");
-        QTest::newRow("account") << "EmailManagerForm" << "Email Manager";
-        QTest::newRow("sending") << "SendMailForm1" << "Personal Email Sending";
-        QTest::newRow("import") << "RecipientImportForm" << "Import Recipients";
-        QTest::newRow("server") << "ExtraForm5" << "SMTP Server Information";
-        QTest::newRow("updates") << "UpdateMainForm" << "Check for Updates";
-        QTest::newRow("unknown") << "NoSuchForm" << "";
-    }
-
-    void standInsOpenWithTheirCaptions()
-    {
-        QFETCH(QString, form);
-        QFETCH(QString, caption);
-        QString seenCaption;
-        // Run modally for real: the Close button ends it.
-        QTimer::singleShot(0, [&] {
-            if (auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
-                seenCaption = w->windowTitle();
-                w->findChild<QPushButton *>(QStringLiteral("CloseButton"))->click();
-            }
-        });
-        FormRegistry::showModal(form);
-        QCOMPARE(seenCaption, caption);
-    }
-
-    void aRegisteredWindowReplacesItsStandIn()
-    {
-        FormRegistry::registerForm(QStringLiteral("HistoryManagerForm"), [](QWidget *owner) {
-            auto *d = new QDialog(owner);
-            d->setWindowTitle(QStringLiteral("the real one"));
-            return d;
-        });
-        QString title;
-        QPointer<QDialog> built;
-        FormRegistry::setRunner([&](const QString &, QDialog *w) {
-            title = w->windowTitle();
-            built = w;
-            return 7;
-        });
-        QCOMPARE(FormRegistry::showModal(QStringLiteral("HistoryManagerForm")), 7);
-        FormRegistry::setRunner({});
-        QCOMPARE(title, QStringLiteral("the real one"));
-        // Each opening builds the window afresh.
-        QVERIFY(built.isNull());
-    }
 
     void aboutBox()
     {

@@ -1,4 +1,4 @@
-#include "shell/StandInForm.h"
+#include "platform/StandInForm.h"
 
 #include "platform/DialogStyle.h"
 

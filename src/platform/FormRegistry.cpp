@@ -1,6 +1,6 @@
-#include "shell/FormRegistry.h"
+#include "platform/FormRegistry.h"
 
-#include "shell/StandInForm.h"
+#include "platform/StandInForm.h"
 
 #include <QDialog>
 #include <QHash>
