@@ -55,9 +55,8 @@ AboutForm::AboutForm(QWidget *parent)
     auto *systemInfo = new QPushButton(QStringLiteral("System Info"), this);
     systemInfo->setObjectName(QStringLiteral("SystemInfoButton"));
     systemInfo->setGeometry(220, 206, 88, 28);
-    // There is no system-information program here; as when one cannot be started,
-    // nothing is shown and the dialog stays open.
-    connect(systemInfo, &QPushButton::clicked, this, [] {});
+    // There is no system-information program to start here; as when one cannot be
+    // started, the button shows nothing and the dialog stays open.
     InstallHelpKey(this, QStringLiteral("Welcome.htm"));
 
     // Load.

@@ -350,6 +350,23 @@ void MainForm::updateLockPanes()
 
 bool MainForm::eventFilter(QObject *watched, QEvent *event)
 {
+    // The editing keys belong to the editor while it has the focus: it undoes,
+    // cuts, copies, pastes, deletes and selects by itself, the same as its commands.
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget == m_editor || m_editor->isAncestorOf(widget)) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            static const QKeySequence::StandardKey editing[] = {
+                QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut, QKeySequence::Copy,
+                QKeySequence::Paste, QKeySequence::Delete, QKeySequence::SelectAll};
+            for (const QKeySequence::StandardKey k : editing) {
+                if (key->matches(k)) {
+                    event->accept();
+                    return false;
+                }
+            }
+        }
+    }
     // Key events reach the window first and then its widgets; counting them at the
     // window sees each key press once.
     if (watched->isWindowType()
