@@ -89,7 +89,8 @@ MainForm::MainForm(const EditorFactory &editorFactory, QWidget *parent)
         parts = factory(this);
     m_editor = parts.widget;
     m_document = parts.document;
-    Q_ASSERT(m_editor && m_document);
+    if (!m_editor || !m_document)
+        qFatal("MainForm: no editor for the editor slot");
     m_editor->setParent(this);
     m_editor->setObjectName(QStringLiteral("Editor"));
     m_editor->setGeometry(MainFormLayout::fromTwips(960, 1860, 8415, 3225));

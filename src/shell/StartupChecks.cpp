@@ -9,7 +9,8 @@
 QString StartupChecks::versionRefusal(const QString &versionName)
 {
     if (versionName == QLatin1String("Windows 95"))
-        return QStringLiteral("This program cannot be run in Windows 95. Postrider will now close.");
+        return QStringLiteral(
+            "This program cannot be run in Windows 95. Postrider will now close.");
     if (versionName == QLatin1String("Windows NT 3.51"))
         return QStringLiteral(
             "This program cannot be run in Windows NT 3.51. Postrider will now close.");

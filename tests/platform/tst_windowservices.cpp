@@ -91,7 +91,8 @@ private slots:
         QCOMPARE(m_prompts.messages().size(), asked ? 1 : 0);
         if (asked) {
             QCOMPARE(m_prompts.messages().first(),
-                     QStringLiteral("The output file is locked.\r\nWould you like to unlock it now?"));
+                     QStringLiteral("The output file is locked.\r\n"
+                                    "Would you like to unlock it now?"));
             QCOMPARE(m_prompts.asked().first().icon, MessageIcon::Question);
             QCOMPARE(m_prompts.asked().first().buttons, MessageButtons::YesNo);
         }

@@ -47,13 +47,15 @@ private slots:
         QTest::newRow("empty name runs") << "" << QSize(1024, 768) << true << ok;
         QTest::newRow("3.1 runs") << "Windows 3.1" << QSize(1024, 768) << true << ok;
         QTest::newRow("Win32NT runs") << "Unknown Win32NT" << QSize(1024, 768) << true << ok;
-        QTest::newRow("95") << "Windows 95" << QSize(1024, 768) << true
-                            << "This program cannot be run in Windows 95. Postrider will now close.";
+        QTest::newRow("95")
+            << "Windows 95" << QSize(1024, 768) << true
+            << "This program cannot be run in Windows 95. Postrider will now close.";
         QTest::newRow("NT 3.51")
             << "Windows NT 3.51" << QSize(1024, 768) << true
             << "This program cannot be run in Windows NT 3.51. Postrider will now close.";
-        QTest::newRow("unknown") << "Unknown Windows" << QSize(1024, 768) << true
-                                 << "Unable to detect the Windows version. Postrider will now close.";
+        QTest::newRow("unknown")
+            << "Unknown Windows" << QSize(1024, 768) << true
+            << "Unable to detect the Windows version. Postrider will now close.";
         const QString screen = QStringLiteral(
             "The screen resolution is not adequate for running Postrider.");
         QTest::newRow("799 wide") << "" << QSize(799, 600) << true << screen;
