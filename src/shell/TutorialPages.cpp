@@ -75,8 +75,10 @@ QString TutorialPages::pageHtml(int k, const QString &pictureFolder)
           << QStringLiteral("document.oncontextmenu = function (e) { e.stopPropagation(); "
                             "e.preventDefault(); return false; };")
           << QStringLiteral("</script>")
-          << QStringLiteral("<style>body { -webkit-user-select: none; user-select: none; }"
-                            "</style>")
+          << QStringLiteral("<style>body { -webkit-user-select: none; user-select: none; }")
+          // Verdana is seldom installed here; its look-alike beats the serif fallback.
+          << QStringLiteral("font[face=\"Verdana\"] { font-family: Verdana, \"DejaVu Sans\", "
+                            "sans-serif; }</style>")
           << QStringLiteral("</head>") << QStringLiteral("<body>");
     const QString picture =
         QUrl::fromLocalFile(Folders::withSlash(pictureFolder) + pictureName(k)).toString(

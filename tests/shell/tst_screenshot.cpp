@@ -1,7 +1,12 @@
 #include "ShellFixture.h"
 
 #include "components/htmledit/HtmlEditor.h"
+#include "shell/AboutForm.h"
 #include "shell/Composer.h"
+#include "shell/ProgramState.h"
+#include "shell/SplashForm.h"
+#include "shell/TipForm.h"
+#include "shell/TutorialForm.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,6 +59,39 @@ private slots:
                                + QStringLiteral("/../screenshots");
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(image.save(folder + QStringLiteral("/MainForm.png")));
+    }
+
+    // The shell's other windows, for the same look.
+    void dialogs()
+    {
+        ShellFixture f;
+        const QString folder = QCoreApplication::applicationDirPath()
+                               + QStringLiteral("/../screenshots/");
+        QVERIFY(QDir().mkpath(folder));
+        {
+            SplashForm splash;
+            splash.setWinVer(QStringLiteral("Debian GNU/Linux 12 (bookworm)"));
+            splash.runProgress();
+            QVERIFY(splash.grab().save(folder + QStringLiteral("SplashForm.png")));
+        }
+        {
+            TipsFromMenu = true;
+            TipForm tip;
+            TipsFromMenu = false;
+            QVERIFY(tip.grab().save(folder + QStringLiteral("TipForm.png")));
+        }
+        {
+            AboutForm about;
+            QVERIFY(about.grab().save(folder + QStringLiteral("AboutForm.png")));
+        }
+        {
+            Folders::setProgramFolder(QStringLiteral(POSTRIDER_PROGRAM_DIR));
+            TutorialForm tutorial;
+            tutorial.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&tutorial));
+            QTest::qWait(1500);
+            QVERIFY(tutorial.grab().save(folder + QStringLiteral("TutorialForm.png")));
+        }
     }
 };
 
