@@ -1,11 +1,9 @@
-// A window for trying the message editor by hand: open, edit, save and print a
-// document with a few of the main window's commands.
+#include "components/htmledit/HtmlEditDemo.h"
 
 #include "components/htmledit/HtmlEditor.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPrinter>
@@ -13,87 +11,104 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-int main(int argc, char *argv[])
-{
-    HtmlEditor::prepareApplication();
-    QApplication app(argc, argv);
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("HTML editor"));
-    auto *editor = new HtmlEditor;
-    editor->setShowBorders(false);
-    editor->setShowDetails(false);
-    if (argc > 1)
-        editor->LoadDocument(QString::fromLocal8Bit(argv[1]));
+namespace {
 
-    auto *status = new QLabel;
+FileDialogRequest htmlFiles(const QString &title)
+{
+    FileDialogRequest request;
+    request.title = title;
+    request.filter = QStringLiteral("HTML Files (*.html *.htm);;All Files (*)");
+    request.defaultSuffix = QStringLiteral("htm");
+    return request;
+}
+
+} // namespace
+
+HtmlEditDemo::HtmlEditDemo(QWidget *parent)
+    : QWidget(parent)
+    , m_editor(new HtmlEditor)
+    , m_status(new QLabel)
+{
+    setWindowTitle(QStringLiteral("HTML editor"));
+    // As the main window does at its load.
+    m_editor->setShowBorders(false);
+    m_editor->setShowDetails(false);
+
     auto *buttons = new QHBoxLayout;
     auto add = [&](const QString &caption, auto action) {
         auto *button = new QPushButton(caption);
-        QObject::connect(button, &QPushButton::clicked, editor, action);
+        button->setObjectName(caption);
+        connect(button, &QPushButton::clicked, this, action);
         buttons->addWidget(button);
     };
-    const FileDialogRequest htmlFiles{QString(),
-                                      QStringLiteral("HTML Files (*.html *.htm);;All Files (*)"),
-                                      QString(), QString(), QStringLiteral("htm")};
-    add(QStringLiteral("Open"), [=] {
-        FileDialogRequest request = htmlFiles;
-        request.title = QStringLiteral("Open");
-        const QString path = Platform::prompts().openFileName(request);
+    add(QStringLiteral("Open"), [this] {
+        const QString path = Platform::prompts().openFileName(htmlFiles(QStringLiteral("Open")));
         if (!path.isEmpty())
-            editor->LoadDocument(path);
+            m_editor->LoadDocument(path);
+        updateStatus();
     });
-    add(QStringLiteral("Save"), [=] {
-        FileDialogRequest request = htmlFiles;
-        request.title = QStringLiteral("Save");
-        const QString path = Platform::prompts().saveFileName(request);
+    add(QStringLiteral("Save"), [this] {
+        const QString path = Platform::prompts().saveFileName(htmlFiles(QStringLiteral("Save")));
         if (!path.isEmpty())
-            editor->SaveDocument(path);
+            m_editor->SaveDocument(path);
+        updateStatus();
     });
-    add(QStringLiteral("Print"), [=] {
+    add(QStringLiteral("Print"), [this] {
         QPrinter printer;
         if (Platform::prompts().printDialog(&printer))
-            editor->PrintDocument(&printer);
+            m_editor->PrintDocument(&printer);
     });
-    add(QStringLiteral("Bold"), [=] { editor->ExecCommand(DECMD_BOLD); });
+    add(QStringLiteral("Bold"), [this] { m_editor->ExecCommand(DECMD_BOLD); });
     add(QStringLiteral("Bullets"),
-        [=] { editor->ExecCommand(DECMD_UNORDERLIST, OLECMDEXECOPT_PROMPTUSER); });
-    add(QStringLiteral("Font"), [=] { editor->ExecCommand(DECMD_FONT, OLECMDEXECOPT_PROMPTUSER); });
+        [this] { m_editor->ExecCommand(DECMD_UNORDERLIST, OLECMDEXECOPT_PROMPTUSER); });
+    add(QStringLiteral("Font"),
+        [this] { m_editor->ExecCommand(DECMD_FONT, OLECMDEXECOPT_PROMPTUSER); });
     add(QStringLiteral("Picture"),
-        [=] { editor->ExecCommand(DECMD_IMAGE, OLECMDEXECOPT_PROMPTUSER); });
+        [this] { m_editor->ExecCommand(DECMD_IMAGE, OLECMDEXECOPT_PROMPTUSER); });
     add(QStringLiteral("Hyperlink"),
-        [=] { editor->ExecCommand(DECMD_HYPERLINK, OLECMDEXECOPT_PROMPTUSER); });
-    add(QStringLiteral("Find"), [=] { editor->ExecCommand(DECMD_FINDTEXT); });
-    add(QStringLiteral("Merge"), [=] { editor->pasteHTML(QStringLiteral("$*MergeFirstName*$")); });
+        [this] { m_editor->ExecCommand(DECMD_HYPERLINK, OLECMDEXECOPT_PROMPTUSER); });
+    add(QStringLiteral("Find"), [this] { m_editor->ExecCommand(DECMD_FINDTEXT); });
+    add(QStringLiteral("Merge"),
+        [this] { m_editor->pasteHTML(QStringLiteral("$*MergeFirstName*$")); });
 
-    QObject::connect(editor, &HtmlEditor::ShowContextMenu, editor, [=] {
-        editor->SetContextMenu({QStringLiteral("Undo"), QString(), QStringLiteral("Cut"),
-                                QStringLiteral("Copy"), QStringLiteral("Paste"),
-                                QStringLiteral("Delete"), QString(),
-                                QStringLiteral("Select All")});
+    connect(m_editor, &HtmlEditor::ShowContextMenu, this, [this] {
+        m_editor->SetContextMenu({QStringLiteral("Undo"), QString(), QStringLiteral("Cut"),
+                                  QStringLiteral("Copy"), QStringLiteral("Paste"),
+                                  QStringLiteral("Delete"), QString(),
+                                  QStringLiteral("Select All")});
     });
-    QObject::connect(editor, &HtmlEditor::ContextMenuAction, editor, [=](int index) {
+    connect(m_editor, &HtmlEditor::ContextMenuAction, this, [this](int index) {
         static const int commands[] = {DECMD_UNDO, 0, DECMD_CUT, DECMD_COPY,
                                        DECMD_PASTE, DECMD_DELETE, 0, DECMD_SELECTALL};
         if (index >= 0 && index < 8 && commands[index])
-            editor->ExecCommand(commands[index]);
+            m_editor->ExecCommand(commands[index]);
     });
 
-    // The document's state in the status line, as the close question would see it.
-    auto *timer = new QTimer(&window);
-    QObject::connect(timer, &QTimer::timeout, editor, [=] {
-        status->setText(QStringLiteral("%1%2")
-                            .arg(editor->CurrentDocumentPath().isEmpty()
-                                     ? QStringLiteral("(no file)")
-                                     : editor->CurrentDocumentPath(),
-                                 editor->IsDirty() ? QStringLiteral(" - changed") : QString()));
-    });
+    auto *timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &HtmlEditDemo::updateStatus);
     timer->start(1000);
 
-    auto *layout = new QVBoxLayout(&window);
+    auto *layout = new QVBoxLayout(this);
     layout->addLayout(buttons);
-    layout->addWidget(editor, 1);
-    layout->addWidget(status);
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    layout->addWidget(m_editor, 1);
+    layout->addWidget(m_status);
+    resize(800, 600);
+    updateStatus();
+}
+
+QPushButton *HtmlEditDemo::button(const QString &caption) const
+{
+    return findChild<QPushButton *>(caption);
+}
+
+void HtmlEditDemo::updateStatus()
+{
+    const QString path = m_editor->CurrentDocumentPath();
+    m_status->setText((path.isEmpty() ? QStringLiteral("(no file)") : path)
+                      + (m_editor->IsDirty() ? QStringLiteral(" - changed") : QString()));
+}
+
+QString HtmlEditDemo::statusText() const
+{
+    return m_status->text();
 }

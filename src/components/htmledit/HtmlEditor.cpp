@@ -225,7 +225,13 @@ bool HtmlEditor::SaveDocument(const QString &path)
     if (!html.isValid())
         return false;
     // Written aside and renamed into place, so that a failed write leaves the old
-    // file whole.
+    // file whole. The rename would get past a write-protected file (no write
+    // permission for its owner, the read-only mark), which has to stay as it is.
+    const QFileInfo target(path);
+    if (target.exists()
+        && (!target.isFile() || !target.isWritable()
+            || !target.permissions().testFlag(QFileDevice::WriteOwner)))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

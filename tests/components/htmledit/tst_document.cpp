@@ -105,6 +105,14 @@ private slots:
         QVERIFY(!m_editor->SaveDocument(m_dir.filePath("no/such/folder/a.htm")));
         QCOMPARE(m_editor->CurrentDocumentPath(), path);
         QVERIFY(m_editor->IsDirty());
+
+        // A write-protected file is left alone.
+        const QString locked = write("locked.htm", "<html><body>old</body></html>");
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ReadUser));
+        QVERIFY(!m_editor->SaveDocument(locked));
+        QCOMPARE(read(locked), QByteArray("<html><body>old</body></html>"));
+        QCOMPARE(m_editor->CurrentDocumentPath(), path);
+        QVERIFY(m_editor->IsDirty());
     }
 
     void roundTripKeepsNewsletterMarkup_data()
