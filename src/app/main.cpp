@@ -1,11 +1,55 @@
+#include "components/htmledit/HtmlEditor.h"
+#include "platform/SingleInstance.h"
+#include "shell/MainForm.h"
+#include "shell/ShellForms.h"
+#include "shell/StartupSequence.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+MainForm::EditorParts makeEditor(QWidget *parent)
+{
+    auto *editor = new HtmlEditor(parent);
+    // The design-view aids stay off in the message editor: it shows the message as
+    // the recipient will see it.
+    editor->setShowBorders(false);
+    editor->setShowDetails(false);
+    return {editor, editor};
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
+    HtmlEditor::prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Postrider"));
-    QLabel window(QStringLiteral("Brisvane Postrider Lindel Edition"));
-    window.show();
+    QApplication::setApplicationVersion(QStringLiteral(POSTRIDER_VERSION));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // A second start makes the running copy's window ask for attention and ends.
+    SingleInstance instance;
+    if (!instance.acquire())
+        return 0;
+
+    RegisterShellForms();
+    MainForm::setDefaultEditorFactory(makeEditor);
+
+    StartupSequence startup;
+    if (!startup.run())
+        return 1;
+    MainForm *main = startup.mainForm();
+    QObject::connect(&instance, &SingleInstance::flashRequested, main, [main] {
+        QApplication::alert(main, 1000);
+    });
+    QObject::connect(main, &MainForm::closed, &app, [] {
+        // Every other window goes with the main window.
+        QTimer::singleShot(0, qApp, [] {
+            QApplication::closeAllWindows();
+            QApplication::quit();
+        });
+    });
     return QApplication::exec();
 }

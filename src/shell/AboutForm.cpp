@@ -1,0 +1,66 @@
+#include "shell/AboutForm.h"
+
+#include "platform/DialogStyle.h"
+#include "platform/HelpWindow.h"
+#include "platform/WindowsVersion.h"
+#include "shell/ProgramVersion.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+AboutForm::AboutForm(QWidget *parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("AboutForm"));
+    setWindowTitle(QStringLiteral("About Brisvane Postrider"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    setFixedSize(420, 250);
+
+    auto *picture = new QLabel(this);
+    picture->setObjectName(QStringLiteral("Picture"));
+    picture->setGeometry(16, 16, 72, 72);
+    picture->setStyleSheet(QStringLiteral(
+        "background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1d4e9e, stop:1 #6fa3e8);"
+        "color: white; border-radius: 8px; font: bold 30px 'DejaVu Sans';"));
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setText(QStringLiteral("P"));
+
+    auto *name = new QLabel(QStringLiteral("Brisvane Postrider Lindel Edition"), this);
+    name->setObjectName(QStringLiteral("Label1"));
+    name->setGeometry(104, 16, 300, 22);
+    name->setStyleSheet(QStringLiteral("font: bold 13px 'DejaVu Sans';"));
+    m_version = new QLabel(QStringLiteral("Version"), this);
+    m_version->setObjectName(QStringLiteral("Label2"));
+    m_version->setGeometry(104, 42, 300, 20);
+    m_system = new QLabel(this);
+    m_system->setObjectName(QStringLiteral("Label6"));
+    m_system->setGeometry(104, 64, 300, 20);
+
+    auto *notice = new QLabel(
+        QStringLiteral("Warning: this computer program is protected by copyright law and "
+                       "international treaties. Unauthorized reproduction or distribution of "
+                       "this program, or any portion of it, may result in severe civil and "
+                       "criminal penalties, and will be prosecuted to the maximum extent "
+                       "possible under the law."),
+        this);
+    notice->setObjectName(QStringLiteral("Label10"));
+    notice->setWordWrap(true);
+    notice->setGeometry(16, 104, 388, 84);
+
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("OKButton"));
+    ok->setGeometry(316, 206, 88, 28);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    auto *systemInfo = new QPushButton(QStringLiteral("System Info"), this);
+    systemInfo->setObjectName(QStringLiteral("SystemInfoButton"));
+    systemInfo->setGeometry(220, 206, 88, 28);
+    // There is no system-information program to start here; as when one cannot be
+    // started, the button shows nothing and the dialog stays open.
+    InstallHelpKey(this, QStringLiteral("Welcome.htm"));
+
+    // Load.
+    ApplyDialogStyle(this);
+    m_version->setText(QStringLiteral("Version ") + ProgramVersion::full());
+    m_system->setText(GetWindowsVersionName());
+}

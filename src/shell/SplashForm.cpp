@@ -1,0 +1,74 @@
+#include "shell/SplashForm.h"
+
+#include "platform/DialogStyle.h"
+#include "shell/ProgramVersion.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+
+SplashForm::SplashForm(QWidget *parent)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("SplashForm"));
+    setWindowTitle(QStringLiteral("Postrider"));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, WindowBackground);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    setFixedSize(420, 260);
+
+    auto *frame = new QGroupBox(this);
+    frame->setGeometry(8, 4, 404, 248);
+
+    auto *picture = new QLabel(frame);
+    picture->setGeometry(12, 16, 72, 72);
+    picture->setStyleSheet(QStringLiteral(
+        "background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1d4e9e, stop:1 #6fa3e8);"
+        "color: white; border-radius: 8px; font: bold 30px 'DejaVu Sans';"));
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setText(QStringLiteral("P"));
+
+    auto *product = new QLabel(QStringLiteral("Postrider Lindel Edition"), frame);
+    product->setGeometry(100, 18, 290, 30);
+    product->setStyleSheet(QStringLiteral("font: bold 17px 'DejaVu Sans';"));
+    auto *maker = new QLabel(QStringLiteral("Brisvane"), frame);
+    maker->setGeometry(100, 50, 290, 20);
+
+    auto *versionCaption = new QLabel(QStringLiteral("Version"), frame);
+    versionCaption->setGeometry(100, 78, 60, 20);
+    m_version = new QLabel(ProgramVersion::majorMinor(), frame);
+    m_version->setObjectName(QStringLiteral("VersionNumber"));
+    m_version->setGeometry(160, 78, 100, 20);
+    m_winVer = new QLabel(frame);
+    m_winVer->setObjectName(QStringLiteral("WinVer"));
+    m_winVer->setGeometry(100, 100, 290, 20);
+
+    auto *warning = new QLabel(
+        QStringLiteral("Warning: this computer program is protected by copyright law and "
+                       "international treaties. Unauthorized reproduction or distribution of "
+                       "this program, or any portion of it, may result in severe civil and "
+                       "criminal penalties."),
+        frame);
+    warning->setWordWrap(true);
+    warning->setGeometry(12, 132, 380, 72);
+    warning->setStyleSheet(QStringLiteral("font-size: 10px;"));
+
+    m_progress = new QProgressBar(frame);
+    m_progress->setObjectName(QStringLiteral("ProgressBar"));
+    m_progress->setRange(0, 500);
+    m_progress->setTextVisible(false);
+    m_progress->setGeometry(12, 214, 380, 18);
+}
+
+void SplashForm::setWinVer(const QString &name)
+{
+    m_winVer->setText(name);
+}
+
+void SplashForm::runProgress()
+{
+    for (int value = 1; value <= 500; ++value)
+        m_progress->setValue(value);
+}

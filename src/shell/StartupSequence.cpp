@@ -1,0 +1,84 @@
+#include "shell/StartupSequence.h"
+
+#include "platform/Folders.h"
+#include "platform/Hourglass.h"
+#include "platform/Platform.h"
+#include "platform/UserPrompts.h"
+#include "platform/WindowsVersion.h"
+#include "platform/FormRegistry.h"
+#include "shell/MainForm.h"
+#include "shell/ProgramState.h"
+#include "shell/SplashForm.h"
+#include "shell/StartupChecks.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QScreen>
+#include <QThread>
+
+namespace {
+
+void centreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        window->move(area.center() - window->rect().center());
+    }
+}
+
+} // namespace
+
+StartupSequence::StartupSequence() = default;
+StartupSequence::~StartupSequence() = default;
+
+std::unique_ptr<MainForm> StartupSequence::takeMainForm()
+{
+    return std::move(m_main);
+}
+
+bool StartupSequence::run()
+{
+    QSize screen = m_screen;
+    if (!screen.isValid())
+        if (const QScreen *primary = QGuiApplication::primaryScreen())
+            screen = primary->size();
+
+    // Nothing is written before every check has passed: a refused start leaves no trace.
+    const QString programFolder = Folders::programFolder();
+    const QString refusal = StartupChecks::refusal(GetWindowsVersionName(), screen, programFolder);
+    if (!refusal.isEmpty()) {
+        Platform::prompts().messageBox(refusal, MessageIcon::Critical);
+        return false;
+    }
+
+    Folders::setDataFolder(StartupChecks::prepareDataFolder(programFolder));
+
+    SplashForm splash;
+    splash.setWinVer(GetWindowsVersionName());
+    Hourglass::show();
+    centreOnScreen(&splash);
+    splash.show();
+    splash.repaint();
+    splash.runProgress();
+
+    m_main = std::make_unique<MainForm>();
+    m_main->load();
+
+    // The splash stays up a moment longer; the main window is not shown yet, so
+    // nothing the user does can reach it meanwhile.
+    const QDeadlineTimer hold(m_holdMs);
+    while (!hold.hasExpired()) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 50);
+        QThread::msleep(10);
+    }
+    splash.close();
+
+    centreOnScreen(m_main.get());
+    m_main->show();
+    Hourglass::restore();
+
+    TipsFromMenu = false;
+    FormRegistry::showModal(QStringLiteral("TipForm"), m_main.get());
+    m_main->hookMinimumSize();
+    return true;
+}

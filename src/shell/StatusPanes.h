@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QMap>
+#include <QStatusBar>
+
+class QLabel;
+
+// The main window's status bar: panes identified by number, each with a text and
+// an enabled flag (a disabled pane shows its text greyed).
+class StatusPanes : public QStatusBar
+{
+    Q_OBJECT
+
+public:
+    static constexpr int HelpPane = 0;
+    static constexpr int InsertPane = 19000;
+    static constexpr int CapsPane = 59137;
+    static constexpr int NumPane = 59138;
+
+    explicit StatusPanes(QWidget *parent = nullptr);
+
+    void addPane(int id, const QString &text);
+    QList<int> paneIds() const { return m_order; }
+    QString paneText(int id) const;
+    void setPaneText(int id, const QString &text);
+    bool isPaneEnabled(int id) const;
+    void setPaneEnabled(int id, bool enabled);
+
+    // The bar's own text, shown left of the panes.
+    void setIdleText(const QString &text);
+    QString idleText() const;
+
+private:
+    QMap<int, QLabel *> m_panes;
+    QList<int> m_order;
+    QLabel *m_idle = nullptr;
+};

@@ -1,0 +1,73 @@
+#include "platform/SingleInstance.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUuid>
+
+// Run as the second copy: the test starts this same program with the key in the
+// environment, and the exit code says whether it would have run.
+static int runAsSecondCopy(const QString &key)
+{
+    SingleInstance instance(key);
+    return instance.acquire() ? 0 : 3;
+}
+
+class SingleInstanceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void secondStartEndsSilentlyAndAsksTheFirstToFlash()
+    {
+        const QString key = QStringLiteral("tst-") + QUuid::createUuid().toString(QUuid::Id128);
+        SingleInstance first(key);
+        QVERIFY(first.acquire());
+        QSignalSpy flashes(&first, &SingleInstance::flashRequested);
+
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SINGLE_INSTANCE_KEY"), key);
+        second.setProcessEnvironment(env);
+        second.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(second.waitForStarted());
+        // The first copy must keep serving its socket while the second waits.
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 10000);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 3);
+        QCOMPARE(second.readAllStandardOutput(), QByteArray());
+        QTRY_COMPARE(flashes.count(), 1);
+    }
+
+    void lockIsFreeAgainWhenTheFirstEnds()
+    {
+        const QString key = QStringLiteral("tst-") + QUuid::createUuid().toString(QUuid::Id128);
+        {
+            SingleInstance first(key);
+            QVERIFY(first.acquire());
+        }
+        SingleInstance next(key);
+        QVERIFY(next.acquire());
+    }
+
+    void otherKeyDoesNotBlock()
+    {
+        SingleInstance a(QStringLiteral("tst-a-") + QUuid::createUuid().toString(QUuid::Id128));
+        SingleInstance b(QStringLiteral("tst-b-") + QUuid::createUuid().toString(QUuid::Id128));
+        QVERIFY(a.acquire());
+        QVERIFY(b.acquire());
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QString key = qEnvironmentVariable("SINGLE_INSTANCE_KEY");
+    if (!key.isEmpty())
+        return runAsSecondCopy(key);
+    SingleInstanceTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_singleinstance.moc"

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "components/htmledit/EditorDocument.h"
+
+#include <QFile>
+#include <QTextEdit>
+
+// A quick stand-in for the message editor: a rich-text box that keeps a path and a
+// dirty flag the way the real editor does. Saving to a path that cannot be written
+// fails, as a full disk or a vanished folder would.
+class TextEditDocument : public QTextEdit, public EditorDocument
+{
+public:
+    explicit TextEditDocument(QWidget *parent = nullptr) : QTextEdit(parent) {}
+
+    QString CurrentDocumentPath() const override { return m_path; }
+    bool SaveDocument(const QString &path) override
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        file.write(toHtml().toUtf8());
+        m_path = path;
+        document()->setModified(false);
+        ++saves;
+        return true;
+    }
+    bool LoadDocument(const QString &path) override
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        setHtml(QString::fromUtf8(file.readAll()));
+        m_path = path;
+        document()->setModified(false);
+        return true;
+    }
+    void NewDocument() override
+    {
+        clear();
+        m_path.clear();
+        document()->setModified(false);
+    }
+    bool IsDirty() const override { return document()->isModified(); }
+    QString DocumentHTML() const override { return toHtml(); }
+    void setDocumentHTML(const QString &html) override { setHtml(html); }
+    QString outerText() const override { return toPlainText(); }
+    QString title() const override { return {}; }
+    QString pageColor(const QString &) const override { return {}; }
+    void setPageColor(const QString &, const QString &) override {}
+    void pasteHTML(const QString &html) override { insertHtml(html); }
+
+    // Pretend the document was saved to `path` earlier and then changed.
+    void markChanged(const QString &path)
+    {
+        m_path = path;
+        setPlainText(QStringLiteral("changed text"));
+        document()->setModified(true);
+    }
+
+    int saves = 0;
+
+private:
+    QString m_path;
+};

@@ -1,0 +1,106 @@
+#include "ShellFixture.h"
+
+#include "components/htmledit/HtmlEditor.h"
+#include "shell/AboutForm.h"
+#include "shell/Composer.h"
+#include "shell/ProgramState.h"
+#include "shell/SplashForm.h"
+#include "shell/TipForm.h"
+#include "shell/TutorialForm.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+#include <QWebEngineView>
+
+// Renders the main window at its designed size into the build tree
+// ("screenshots/MainForm.png"), so that its layout can be looked at.
+class ScreenshotTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void mainWindowAtItsDesignedSize()
+    {
+        ShellFixture f;
+        f.settings.SaveSetting(QStringLiteral("Account"), QStringLiteral("Name"),
+                               QStringLiteral("Ann Lee"));
+        f.settings.SaveSetting(QStringLiteral("Account"), QStringLiteral("Email"),
+                               QStringLiteral("ann@example.org"));
+        f.settings.SaveSetting(QStringLiteral("Signature"), QStringLiteral("Status"),
+                               QStringLiteral("1"));
+        f.settings.SaveSetting(
+            QStringLiteral("Signature"), QStringLiteral("Message"),
+            QStringLiteral("<html><body><p>Dear $*MergeFirstName*$,</p><p>Our spring "
+                           "newsletter is out.</p><p>Regards,<br><b>Ann Lee</b></p>"
+                           "</body></html>"));
+        QVERIFY(f.installDatabase({QStringLiteral("Customers"), QStringLiteral("Friends")}));
+
+        MainForm form([](QWidget *parent) {
+            auto *editor = new HtmlEditor(parent);
+            editor->setShowBorders(false);
+            editor->setShowDetails(false);
+            return MainForm::EditorParts{editor, editor};
+        });
+        form.load();
+        form.hookMinimumSize();
+        form.composer().setSubject(QStringLiteral("Spring newsletter"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.size(), QSize(632, 469));
+        QVERIFY(form.editorDocument().outerText().contains(QStringLiteral("spring newsletter")));
+        // Give the browser engine a moment to paint its first frame.
+        QTest::qWait(1500);
+
+        const QImage image = form.grab().toImage();
+        QCOMPARE(image.size(), QSize(632, 469) * image.devicePixelRatio());
+        const QString folder = QCoreApplication::applicationDirPath()
+                               + QStringLiteral("/../screenshots");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(image.save(folder + QStringLiteral("/MainForm.png")));
+    }
+
+    // The shell's other windows, for the same look.
+    void dialogs()
+    {
+        ShellFixture f;
+        const QString folder = QCoreApplication::applicationDirPath()
+                               + QStringLiteral("/../screenshots/");
+        QVERIFY(QDir().mkpath(folder));
+        {
+            SplashForm splash;
+            splash.setWinVer(QStringLiteral("Debian GNU/Linux 12 (bookworm)"));
+            splash.runProgress();
+            QVERIFY(splash.grab().save(folder + QStringLiteral("SplashForm.png")));
+        }
+        {
+            TipsFromMenu = true;
+            TipForm tip;
+            TipsFromMenu = false;
+            QVERIFY(tip.grab().save(folder + QStringLiteral("TipForm.png")));
+        }
+        {
+            AboutForm about;
+            QVERIFY(about.grab().save(folder + QStringLiteral("AboutForm.png")));
+        }
+        {
+            Folders::setProgramFolder(QStringLiteral(POSTRIDER_PROGRAM_DIR));
+            TutorialForm tutorial;
+            tutorial.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&tutorial));
+            QTest::qWait(1500);
+            QVERIFY(tutorial.grab().save(folder + QStringLiteral("TutorialForm.png")));
+        }
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    HtmlEditor::prepareApplication();
+    QApplication app(argc, argv);
+    ScreenshotTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_screenshot.moc"

@@ -1,0 +1,186 @@
+#include "ShellFixture.h"
+
+#include "platform/WindowsVersion.h"
+#include "platform/FormRegistry.h"
+#include "shell/ShellForms.h"
+#include "shell/StartupChecks.h"
+#include "shell/StartupSequence.h"
+#include "shell/TipForm.h"
+#include "shell/TipState.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+class StartupTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QString brisvaneFolder()
+    {
+        return Folders::withSlash(Folders::applicationDataFolder()) + QStringLiteral("Brisvane");
+    }
+
+private slots:
+    void initTestCase()
+    {
+        RegisterShellForms();
+        MainForm::setDefaultEditorFactory(ShellFixture::textEditor);
+    }
+
+    void init()
+    {
+        QDir(brisvaneFolder()).removeRecursively();
+        TipState::instance().reset();
+        setRunningWindowsVersion(nullptr);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("database");
+        QTest::addColumn<QString>("message");
+        const QString ok;
+        QTest::newRow("runs") << "Debian GNU/Linux 12 (bookworm)" << QSize(800, 600) << true << ok;
+        QTest::newRow("empty name runs") << "" << QSize(1024, 768) << true << ok;
+        QTest::newRow("3.1 runs") << "Windows 3.1" << QSize(1024, 768) << true << ok;
+        QTest::newRow("Win32NT runs") << "Unknown Win32NT" << QSize(1024, 768) << true << ok;
+        QTest::newRow("95")
+            << "Windows 95" << QSize(1024, 768) << true
+            << "This program cannot be run in Windows 95. Postrider will now close.";
+        QTest::newRow("NT 3.51")
+            << "Windows NT 3.51" << QSize(1024, 768) << true
+            << "This program cannot be run in Windows NT 3.51. Postrider will now close.";
+        QTest::newRow("unknown")
+            << "Unknown Windows" << QSize(1024, 768) << true
+            << "Unable to detect the Windows version. Postrider will now close.";
+        const QString screen = QStringLiteral(
+            "The screen resolution is not adequate for running Postrider.");
+        QTest::newRow("799 wide") << "" << QSize(799, 600) << true << screen;
+        QTest::newRow("599 high") << "" << QSize(800, 599) << true << screen;
+        QTest::newRow("version before screen") << "Windows 95" << QSize(640, 480) << false
+            << "This program cannot be run in Windows 95. Postrider will now close.";
+        QTest::newRow("no database")
+            << "" << QSize(800, 600) << false
+            << "Postrider has failed to start because Group.mdb was not found.\r\n"
+               "Re-installing the application may fix this problem.";
+    }
+
+    void refusals()
+    {
+        QFETCH(QString, version);
+        QFETCH(QSize, screen);
+        QFETCH(bool, database);
+        QFETCH(QString, message);
+        ShellFixture f;
+        if (!database)
+            QFile::remove(Folders::programFolder() + QStringLiteral("Group.mdb"));
+        QCOMPARE(StartupChecks::refusal(version, screen, Folders::programFolder()), message);
+    }
+
+    void refusedStartLeavesNoTrace_data()
+    {
+        QTest::addColumn<int>("platformId");
+        QTest::addColumn<bool>("database");
+        QTest::newRow("Windows 95") << 1 << true;
+        QTest::newRow("no Group.mdb") << -1 << false;
+    }
+
+    void refusedStartLeavesNoTrace()
+    {
+        QFETCH(int, platformId);
+        QFETCH(bool, database);
+        ShellFixture f;
+        if (!database)
+            QFile::remove(Folders::programFolder() + QStringLiteral("Group.mdb"));
+        const WindowsVersionRecord record{platformId, 4, 0, 1};
+        if (platformId >= 0)
+            setRunningWindowsVersion(&record);
+        StartupSequence startup;
+        startup.setSplashHold(0);
+        QVERIFY(!startup.run());
+        QCOMPARE(f.prompts.messages().size(), 1);
+        QCOMPARE(f.prompts.asked().first().icon, MessageIcon::Critical);
+        QCOMPARE(f.prompts.asked().first().caption, QStringLiteral("Postrider"));
+        QVERIFY(!startup.mainForm());
+        QVERIFY(!QFileInfo::exists(brisvaneFolder()));
+    }
+
+    void databaseCopiedOnceAndHistoryCreated()
+    {
+        ShellFixture f;
+        const QString folder = StartupChecks::prepareDataFolder(Folders::programFolder());
+        QCOMPARE(folder, brisvaneFolder() + QStringLiteral("/Postrider Lindel/"));
+        const QString copy = folder + QStringLiteral("Group.mdb");
+        QVERIFY(QFileInfo(copy).isFile());
+        QVERIFY(QFileInfo(folder + QStringLiteral("History")).isDir());
+
+        // The user's copy is never replaced, even by a newer shipped file.
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("the user's own data");
+        file.close();
+        QFile marker(folder + QStringLiteral("History/run.txt"));
+        QVERIFY(marker.open(QIODevice::WriteOnly));
+        marker.close();
+        StartupChecks::prepareDataFolder(Folders::programFolder());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("the user's own data"));
+        QVERIFY(QFileInfo::exists(marker.fileName()));
+    }
+
+    void fullStartupWithTipsSwitchedOff()
+    {
+        ShellFixture f;
+        f.settings.SaveSetting(QStringLiteral("Options"), QStringLiteral("Tips"),
+                               QStringLiteral("0"));
+        QStringList shown;
+        bool tipOpened = true;
+        FormRegistry::setRunner([&](const QString &name, QDialog *window) {
+            shown << name;
+            if (auto *tip = qobject_cast<TipForm *>(window))
+                tipOpened = tip->opened();
+            return 0;
+        });
+        StartupSequence startup;
+        startup.setSplashHold(0);
+        QVERIFY(startup.run());
+        FormRegistry::setRunner({});
+
+        QCOMPARE(shown, QStringList{QStringLiteral("TipForm")});
+        QVERIFY(!tipOpened);
+        MainForm *main = startup.mainForm();
+        QVERIFY(main && main->isVisible());
+        QCOMPARE(main->windowTitle(), QStringLiteral("Brisvane Postrider Lindel Edition"));
+        QCOMPARE(main->minimumSize(), QSize(632, 469));
+        QCOMPARE(Folders::dataFolder(), brisvaneFolder() + QStringLiteral("/Postrider Lindel/"));
+        QVERIFY(f.prompts.messages().isEmpty());
+        // No splash is left behind.
+        for (QWidget *w : QApplication::topLevelWidgets())
+            QVERIFY(w->objectName() != QLatin1String("SplashForm") || !w->isVisible());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    void fullStartupShowsTheFirstRunTip()
+    {
+        ShellFixture f;
+        QString tipText;
+        FormRegistry::setRunner([&](const QString &, QDialog *window) {
+            if (auto *tip = qobject_cast<TipForm *>(window); tip && tip->opened())
+                tipText = tip->TipText()->text();
+            return 0;
+        });
+        StartupSequence startup;
+        startup.setSplashHold(0);
+        QVERIFY(startup.run());
+        FormRegistry::setRunner({});
+        QCOMPARE(tipText, TipState::FirstRunTip);
+        QCOMPARE(f.settings.GetSetting(QStringLiteral("Options"), QStringLiteral("FirstTip")),
+                 QStringLiteral("1"));
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"
