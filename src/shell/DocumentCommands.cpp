@@ -118,7 +118,7 @@ void DocumentCommands::print()
         QStringLiteral("Postrider"), MessageAnswer::Yes);
     if (answer != MessageAnswer::Yes)
         return;
-    QPrinter printer;
+    QPrinter printer(QPrinter::HighResolution);
     if (!Platform::prompts().printDialog(&printer))
         return;
     m_commands.PrintDocument(&printer);

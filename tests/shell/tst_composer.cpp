@@ -1,6 +1,5 @@
+#include "ComposerWindow.h"
 #include "ModalAnswers.h"
-#include "RecordingEditor.h"
-#include "ShellFixture.h"
 
 #include "components/htmledit/EditCommands.h"
 #include "content/ContentResults.h"
@@ -32,44 +31,6 @@ class ComposerTest : public QObject
 {
     Q_OBJECT
 
-private:
-    // A main window whose windows are answered by `onOpen` instead of shown.
-    struct Window
-    {
-        ShellFixture f;
-        std::unique_ptr<MainForm> form;
-        QStringList opened;
-        std::function<void(const QString &name)> onOpen;
-
-        explicit Window(const QStringList &groups = {})
-        {
-            if (!groups.isEmpty())
-                f.installDatabase(groups);
-            FormRegistry::setRunner([this](const QString &name, QDialog *) {
-                opened << name;
-                if (onOpen)
-                    onOpen(name);
-                return int(QDialog::Rejected);
-            });
-            form = std::make_unique<MainForm>(RecordingEditor::parts);
-            form->load();
-        }
-        ~Window() { FormRegistry::setRunner({}); }
-
-        RecordingEditor &editor() { return static_cast<RecordingEditor &>(form->editorDocument()); }
-        ComposerControls &controls() { return form->controls(); }
-        QPushButton *button(const char *name) { return form->button(QString::fromLatin1(name)); }
-        void showAndFocus(QWidget *w)
-        {
-            form->show();
-            QVERIFY(QTest::qWaitForWindowExposed(form.get()));
-            form->activateWindow();
-            w->setFocus();
-            QTRY_VERIFY(w->hasFocus());
-        }
-        QStringList attachments() const { return form->composer().attachments(); }
-    };
-
 private slots:
     void editorButtonsPrompt_data()
     {
@@ -84,7 +45,7 @@ private slots:
     {
         QFETCH(QString, button);
         QFETCH(int, command);
-        Window w;
+        ComposerWindow w;
         w.form->button(button)->click();
         QCOMPARE(w.editor().commands,
                  (QList<QPair<int, int>>{{command, int(OLECMDEXECOPT_PROMPTUSER)}}));
@@ -115,7 +76,7 @@ private slots:
         QFETCH(QStringList, chosen);
         QFETCH(QStringList, expected);
         const QStringList names{"bgColor", "fgColor", "linkColor", "vlinkColor", "alinkColor"};
-        Window w;
+        ComposerWindow w;
         // A template's own colours.
         const QStringList templ{"#ffffff", "#000000", "#0000ff", "#800080", "#ff0000"};
         for (int i = 0; i < 5; ++i)
@@ -148,7 +109,7 @@ private slots:
     {
         QFETCH(int, id);
         QFETCH(bool, ok);
-        Window w;
+        ComposerWindow w;
         const bool line = id == 1041;
         QString &html = line ? LineHtml : TableHtml;
         bool &ready = line ? LineReady : TableReady;
@@ -200,7 +161,7 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(QStringList, after);
         QFETCH(int, selectedAfter);
-        Window w;
+        ComposerWindow w;
         w.form->AttachmentComboBox()->addItems(before);
         w.form->AttachmentComboBox()->setCurrentIndex(selected);
         w.f.prompts.answerFile(chosen);
@@ -250,7 +211,7 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QStringList, after);
         QFETCH(int, selectedAfter);
-        Window w;
+        ComposerWindow w;
         QFile file(QDir(w.f.data.path()).filePath(QStringLiteral("kept.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
@@ -290,7 +251,7 @@ private slots:
         QFETCH(QString, chosen);
         QFETCH(QString, format);
         QFETCH(bool, refused);
-        Window w;
+        ComposerWindow w;
         if (encoding != QLatin1String("-"))
             w.f.settings.SaveSetting(QStringLiteral("Advanced"), QStringLiteral("Encoding"),
                                      encoding);
@@ -445,15 +406,13 @@ private slots:
 
     void sendButtonOpensTheSendingWindow()
     {
-        Window w({"Friends", "Empty"});
+        ComposerWindow w({"Friends", "Empty"});
         {
             GroupDatabase db = OpenGroupDatabase();
             QVERIFY(db.InsertRecipientAddress(db.FindGroupId(QStringLiteral("Friends")).id,
                                               QStringLiteral("ann@example.org")));
         }
-        for (const char *key : {"Name", "Email", "Server", "Port"})
-            w.f.settings.SaveSetting(QStringLiteral("Account"), QString::fromLatin1(key),
-                                     QStringLiteral("x"));
+        w.fillAccount();
         w.form->SubjectTextBox()->setText(QStringLiteral("News"));
         w.editor().setPlainText(QStringLiteral("Hello"));
         w.showAndFocus(w.form->SubjectTextBox());
@@ -479,7 +438,7 @@ private slots:
 
     void groupButtonKeepsTheToListInStep()
     {
-        Window w({"Friends"});
+        ComposerWindow w({"Friends"});
         RegisterShellForms();
         QStringList topics;
         helpTopicHook() = [&](const QString &topic) { topics << topic; };
@@ -523,7 +482,7 @@ private slots:
 
     void editingKeysStayInTheTextBoxes()
     {
-        Window w({"Friends"});
+        ComposerWindow w({"Friends"});
         QSignalSpy commands(w.form.get(), &MainForm::commandExecuted);
         QLineEdit *subject = w.form->SubjectTextBox();
         w.editor().setPlainText(QStringLiteral("body text"));

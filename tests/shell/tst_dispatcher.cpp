@@ -1,5 +1,4 @@
-#include "RecordingEditor.h"
-#include "ShellFixture.h"
+#include "ComposerWindow.h"
 
 #include "components/htmledit/EditCommands.h"
 #include "platform/FormRegistry.h"
@@ -24,38 +23,6 @@
 class DispatcherTest : public QObject
 {
     Q_OBJECT
-
-private:
-    struct Window
-    {
-        ShellFixture f;
-        std::unique_ptr<MainForm> form;
-        QStringList opened;
-        QList<bool> tipsFromMenu;
-
-        explicit Window(const QStringList &groups = {})
-        {
-            if (!groups.isEmpty())
-                f.installDatabase(groups);
-            FormRegistry::setRunner([this](const QString &name, QDialog *) {
-                opened << name;
-                tipsFromMenu << TipsFromMenu;
-                return int(QDialog::Rejected);
-            });
-            form = std::make_unique<MainForm>(RecordingEditor::parts);
-            form->load();
-        }
-        ~Window() { FormRegistry::setRunner({}); }
-
-        RecordingEditor &editor() { return static_cast<RecordingEditor &>(form->editorDocument()); }
-        void dispatch(int id) { form->dispatcher().dispatch(id); }
-        void fillAccount()
-        {
-            for (const char *key : {"Name", "Email", "Server", "Port"})
-                f.settings.SaveSetting(QStringLiteral("Account"), QString::fromLatin1(key),
-                                       QStringLiteral("x"));
-        }
-    };
 
 private slots:
     void initTestCase()
@@ -112,7 +79,7 @@ private slots:
         QFETCH(int, id);
         QFETCH(int, command);
         QFETCH(int, option);
-        Window w;
+        ComposerWindow w;
         w.dispatch(id);
         QCOMPARE(w.editor().commands, (QList<QPair<int, int>>{{command, option}}));
         QVERIFY(w.opened.isEmpty());
@@ -121,11 +88,8 @@ private slots:
 
     void findPutsTheFocusInTheEditorFirst()
     {
-        Window w;
-        w.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-        w.form->SubjectTextBox()->setFocus();
-        QTRY_VERIFY(w.form->SubjectTextBox()->hasFocus());
+        ComposerWindow w;
+        w.showAndFocus(w.form->SubjectTextBox());
         w.dispatch(1034);
         QTRY_VERIFY(w.form->Editor()->hasFocus());
     }
@@ -140,7 +104,7 @@ private slots:
     void idsThatDoNothing()
     {
         QFETCH(int, id);
-        Window w;
+        ComposerWindow w;
         w.editor().setPlainText(QStringLiteral("draft"));
         w.dispatch(id);
         QVERIFY(w.editor().commands.isEmpty());
@@ -186,7 +150,7 @@ private slots:
     {
         QFETCH(int, id);
         QFETCH(QStringList, forms);
-        Window w;
+        ComposerWindow w;
         w.dispatch(id);
         QCOMPARE(w.opened, forms);
         QVERIFY(w.editor().commands.isEmpty());
@@ -214,7 +178,7 @@ private slots:
         QFETCH(bool, outlookExpress);
         QFETCH(QString, name);
         QFETCH(QStringList, forms);
-        Window w;
+        ComposerWindow w;
         if (name != QLatin1String("-"))
             w.f.settings.SaveSetting(QStringLiteral("Account"), QStringLiteral("Name"), name);
         OutlookExpressAvailable = outlookExpress;
@@ -245,10 +209,8 @@ private slots:
         QFETCH(QStringList, groups);
         QFETCH(QString, message);
         QFETCH(QString, form);
-        Window w(groups);
-        w.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-        w.form->SubjectTextBox()->setFocus();
+        ComposerWindow w(groups);
+        w.showAndFocus(w.form->SubjectTextBox());
         w.dispatch(id);
         QCOMPARE(w.f.prompts.messages(), message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(w.opened, form.isEmpty() ? QStringList() : QStringList{form});
@@ -269,13 +231,11 @@ private slots:
     void supportNeedsTheAccount()
     {
         QFETCH(QString, missing);
-        Window w;
+        ComposerWindow w;
         w.fillAccount();
         if (!missing.isEmpty())
             w.f.settings.SaveSetting(QStringLiteral("Account"), missing, QString());
-        w.form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.form.get()));
-        w.form->SubjectTextBox()->setFocus();
+        w.showAndFocus(w.form->SubjectTextBox());
         w.dispatch(1083);
         if (missing.isEmpty()) {
             QCOMPARE(w.opened, QStringList{"SupportForm"});
@@ -315,7 +275,7 @@ private slots:
     {
         QFETCH(int, id);
         QFETCH(QString, token);
-        Window w;
+        ComposerWindow w;
         RecordingEditor &editor = w.editor();
         editor.setPlainText(QStringLiteral("Dear NAME, hello"));
         // The selected word is replaced by the token; the rest stays.
@@ -338,7 +298,7 @@ private slots:
     {
         // Each entry of the menu bar and the toolbar reaches the dispatcher: the
         // windows each opens are recorded, the editor's commands too.
-        Window w;
+        ComposerWindow w;
         w.fillAccount();
         const QList<QAction *> actions = w.form->findChildren<QAction *>();
         int triggered = 0;
@@ -364,7 +324,7 @@ private slots:
 
     void helpHomePageExitAndPreview()
     {
-        Window w;
+        ComposerWindow w;
         QStringList topics;
         int previews = 0;
         w.form->dispatcher().setHelpOpener([&](const QString &topic) { topics << topic; });
@@ -390,7 +350,7 @@ private slots:
 
     void previewBuildsTheMessage()
     {
-        Window w;
+        ComposerWindow w;
         w.form->SubjectTextBox()->setText(QStringLiteral("Spring news"));
         w.dispatch(1057);
         const QStringList opened = w.f.prompts.opened();
