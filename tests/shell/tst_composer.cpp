@@ -441,6 +441,7 @@ private slots:
         ComposerWindow w({"Friends"});
         RegisterShellForms();
         QStringList topics;
+        QVERIFY(helpTopicHook());   // connected to the program's help viewer
         helpTopicHook() = [&](const QString &topic) { topics << topic; };
         QCOMPARE(mainToGroupList()->currentText(), QStringLiteral("Friends"));
         ModalAnswers answers;
@@ -461,7 +462,9 @@ private slots:
                 return int(QDialog::Rejected);
             manager->show();
             manager->findChild<QPushButton *>(QStringLiteral("NewGroupButton"))->click();
-            QTest::keyClick(manager, Qt::Key_F1);
+            manager->activateWindow();
+            if (QTest::qWaitForWindowActive(manager))
+                QTest::keyClick(manager, Qt::Key_F1);
             return int(QDialog::Rejected);
         });
         w.button("GroupButton")->click();
@@ -472,6 +475,7 @@ private slots:
             listed << w.form->ToComboBox()->itemText(i);
         QVERIFY2(listed.contains(QStringLiteral("Clients")), qPrintable(listed.join(u',')));
         QCOMPARE(w.form->ToComboBox()->currentIndex(), 0);
+        QCOMPARE(topics, QStringList{"Group Manager 1.htm"});
 
         // The manager's import and export open the registered windows by name.
         w.opened.clear();
