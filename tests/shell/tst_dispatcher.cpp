@@ -322,6 +322,48 @@ private slots:
         QVERIFY(triggered > 70);
     }
 
+    void keyBindings_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<int>("id");
+        const struct
+        {
+            const char *keys;
+            int id;
+        } rows[] = {
+            {"Ctrl+N", 1020},  {"Ctrl+O", 1021},  {"Ctrl+S", 1022},  {"Ctrl+P", 1024},
+            {"Ctrl+Z", 1027},  {"Ctrl+Y", 1028},  {"Ctrl+X", 1029},  {"Ctrl+C", 1030},
+            {"Ctrl+V", 1031},  {"Del", 1032},     {"Ctrl+A", 1033},  {"Ctrl+F", 1034},
+            {"Ctrl+F1", 1039}, {"Ctrl+F2", 1040}, {"Ctrl+F3", 1041}, {"Ctrl+F4", 1042},
+            {"Ctrl+F5", 1043}, {"Ctrl+F6", 1044}, {"Ctrl+F7", 1045}, {"Ctrl+F8", 1046},
+            {"F5", 1059},      {"F6", 1060},      {"F7", 1061},      {"F8", 1062},
+            {"F3", 1063},      {"F4", 1064},      {"F1", 1079},      {"F2", 1080},
+        };
+        for (const auto &r : rows)
+            QTest::newRow(r.keys) << QString::fromLatin1(r.keys) << r.id;
+    }
+
+    void keyBindings()
+    {
+        QFETCH(QString, keys);
+        QFETCH(int, id);
+        int bound = 0;
+        for (const CommandEntry &entry : CommandTable::menuEntries())
+            bound += *entry.keys ? 1 : 0;
+        QCOMPARE(bound, 28);
+
+        ComposerWindow w;
+        w.form->dispatcher().setHelpOpener([](const QString &) {});
+        QSignalSpy commands(w.form.get(), &MainForm::commandExecuted);
+        // Anywhere in the window outside the editor and the text boxes.
+        QPushButton *send = w.button("SendButton");
+        w.showAndFocus(send);
+        const QKeySequence sequence(keys);
+        QTest::keySequence(send, sequence);
+        QCOMPARE(commands.count(), 1);
+        QCOMPARE(commands.at(0).at(0).toInt(), id);
+    }
+
     void helpHomePageExitAndPreview()
     {
         ComposerWindow w;
