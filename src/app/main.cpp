@@ -1,4 +1,5 @@
 #include "components/htmledit/HtmlEditor.h"
+#include "shell/HtmlEditorSlot.h"
 #include "platform/SingleInstance.h"
 #include "shell/MainForm.h"
 #include "shell/ShellForms.h"
@@ -6,20 +7,6 @@
 
 #include <QApplication>
 #include <QTimer>
-
-namespace {
-
-MainForm::EditorParts makeEditor(QWidget *parent)
-{
-    auto *editor = new HtmlEditor(parent);
-    // The design-view aids stay off in the message editor: it shows the message as
-    // the recipient will see it.
-    editor->setShowBorders(false);
-    editor->setShowDetails(false);
-    return {editor, editor};
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -35,7 +22,7 @@ int main(int argc, char *argv[])
         return 0;
 
     RegisterShellForms();
-    MainForm::setDefaultEditorFactory(makeEditor);
+    MainForm::setDefaultEditorFactory(HtmlEditorSlot::make);
 
     StartupSequence startup;
     if (!startup.run())

@@ -10,8 +10,16 @@
 #include "shell/CleanUp.h"
 #include "shell/CloseQuestion.h"
 #include "shell/CommandIcons.h"
+#include "platform/FormRegistry.h"
+#include "recipients/ToGroupList.h"
+#include "shell/CommandDispatcher.h"
 #include "shell/CommandTable.h"
 #include "shell/Composer.h"
+#include "shell/ComposerControls.h"
+#include "shell/DocumentCommands.h"
+#include "shell/EditingKeys.h"
+#include "shell/EditorCommands.h"
+#include "shell/MainFormToGroupList.h"
 #include "shell/MainFormComposer.h"
 #include "shell/MainFormSettings.h"
 #include "shell/ProgramState.h"
@@ -63,6 +71,14 @@ QComboBox *addCombo(QWidget *parent, const QString &name, const QRect &twips)
     return box;
 }
 
+// An editor slot without editing commands: they do nothing.
+class NoEditorCommands : public EditorCommands
+{
+public:
+    bool ExecCommand(int, int) override { return false; }
+    bool PrintDocument(QPrinter *) override { return false; }
+};
+
 } // namespace
 
 void MainForm::setDefaultEditorFactory(const EditorFactory &factory)
@@ -97,7 +113,20 @@ MainForm::MainForm(const EditorFactory &editorFactory, QWidget *parent)
     // The editor follows the subject box in the tab order, as the user writes.
     setTabOrder(m_subject, m_editor);
 
+    m_commands = parts.commands;
+    if (!m_commands) {
+        m_noCommands = std::make_unique<NoEditorCommands>();
+        m_commands = m_noCommands.get();
+    }
+
     m_composer = std::make_unique<MainFormComposer>(*this);
+    m_toGroups = std::make_unique<MainFormToGroupList>(m_to);
+    auto openWindow = [this](const QString &name) { return FormRegistry::showModal(name, this); };
+    m_documents = std::make_unique<DocumentCommands>(*m_document, *m_commands);
+    m_controls = std::make_unique<ComposerControls>(*this, *m_commands, openWindow);
+    m_dispatcher = std::make_unique<CommandDispatcher>(*this, *m_commands, *m_documents,
+                                                       *m_controls, openWindow);
+    connectControls();
     resize(MainFormLayout::DesignedClientSize);
 }
 
@@ -105,6 +134,8 @@ MainForm::~MainForm()
 {
     if (mainComposer() == m_composer.get())
         mainComposer() = nullptr;
+    if (mainToGroupList() == m_toGroups.get())
+        mainToGroupList() = nullptr;
     if (qApp)
         qApp->removeEventFilter(this);
 }
@@ -257,6 +288,32 @@ void MainForm::buildControls()
                   QString::fromLatin1(rowButtons[i][1]), {lefts[i], 1050, 1775, 375});
 }
 
+void MainForm::connectControls()
+{
+    connect(this, &MainForm::commandExecuted, this, [this](int id) { m_dispatcher->dispatch(id); });
+    ComposerControls *c = m_controls.get();
+    const std::pair<const char *, void (ComposerControls::*)()> handlers[] = {
+        {"FontButton", &ComposerControls::font},
+        {"BodyButton", &ComposerControls::body},
+        {"LineButton", &ComposerControls::line},
+        {"TableButton", &ComposerControls::table},
+        {"PictureButton", &ComposerControls::picture},
+        {"HyperlinkButton", &ComposerControls::hyperlink},
+        {"FileAttachmentButton", &ComposerControls::addAttachments},
+        {"DeleteAttachmentButton", &ComposerControls::deleteAttachment},
+        {"EmailButton", &ComposerControls::emailManager},
+        {"GroupButton", &ComposerControls::groupManager},
+        {"HistoryButton", &ComposerControls::historyManager},
+        {"SignatureButton", &ComposerControls::signatureManager},
+        {"SendButton", &ComposerControls::send},
+    };
+    for (const auto &[name, handler] : handlers)
+        connect(button(QString::fromLatin1(name)), &QPushButton::clicked, this,
+                [c, handler] { (c->*handler)(); });
+    // The user's choice only: the load and the message import set the format freely.
+    connect(m_format, &QComboBox::activated, this, [c] { c->formatChosen(); });
+}
+
 void MainForm::load()
 {
     ApplyDialogStyle(this);
@@ -306,6 +363,7 @@ void MainForm::load()
     m_format->setCurrentIndex(m_format->findText(MainFormSettings::formatText(settings)));
 
     mainComposer() = m_composer.get();
+    mainToGroupList() = m_toGroups.get();
     layoutControls();
 }
 
@@ -351,20 +409,25 @@ void MainForm::updateLockPanes()
 
 bool MainForm::eventFilter(QObject *watched, QEvent *event)
 {
-    // The editing keys belong to the editor while it has the focus: it undoes,
-    // cuts, copies, pastes, deletes and selects by itself, the same as its commands.
-    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()) {
-        auto *widget = static_cast<QWidget *>(watched);
-        if (widget == m_editor || m_editor->isAncestorOf(widget)) {
+    // The editing keys stay with the editor or the text box that has the focus;
+    // elsewhere in the window they are the window's commands on the editor.
+    if (event->type() == QEvent::ShortcutOverride && watched->isWidgetType()
+        && isAncestorOf(static_cast<QWidget *>(watched))) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (EditingKeys::isEditingKey(*key)
+            && EditingKeys::staysWithControl(static_cast<QWidget *>(watched), m_editor)) {
+            event->accept();
+            return false;
+        }
+    }
+    // A one-line box knows redo only under the platform's own key; Ctrl+Y is the
+    // window's redo key, so it redoes there too.
+    if (event->type() == QEvent::KeyPress) {
+        if (auto *box = qobject_cast<QLineEdit *>(watched); box && isAncestorOf(box)) {
             const auto *key = static_cast<QKeyEvent *>(event);
-            static const QKeySequence::StandardKey editing[] = {
-                QKeySequence::Undo, QKeySequence::Redo, QKeySequence::Cut, QKeySequence::Copy,
-                QKeySequence::Paste, QKeySequence::Delete, QKeySequence::SelectAll};
-            for (const QKeySequence::StandardKey k : editing) {
-                if (key->matches(k)) {
-                    event->accept();
-                    return false;
-                }
+            if (key->key() == Qt::Key_Y && key->modifiers() == Qt::ControlModifier) {
+                box->redo();
+                return true;
             }
         }
     }

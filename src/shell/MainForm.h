@@ -7,8 +7,13 @@
 #include <functional>
 #include <memory>
 
+class CommandDispatcher;
 class Composer;
+class ComposerControls;
+class DocumentCommands;
+class EditorCommands;
 class EditorDocument;
+class MainFormToGroupList;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -29,11 +34,13 @@ class MainForm : public QWidget
 public:
     static constexpr char Caption[] = "Brisvane Postrider Lindel Edition";
 
-    // The editor in the editor's slot: the widget shown and the document it holds.
+    // The editor in the editor's slot: the widget shown, the document it holds and
+    // its editing commands (none: the commands do nothing).
     struct EditorParts
     {
         QWidget *widget = nullptr;
         EditorDocument *document = nullptr;
+        EditorCommands *commands = nullptr;
     };
     using EditorFactory = std::function<EditorParts(QWidget *parent)>;
 
@@ -52,6 +59,9 @@ public:
 
     Composer &composer();
     EditorDocument &editorDocument() { return *m_document; }
+    EditorCommands &editorCommands() { return *m_commands; }
+    CommandDispatcher &dispatcher() { return *m_dispatcher; }
+    ComposerControls &controls() { return *m_controls; }
 
     QComboBox *FromComboBox() const { return m_from; }
     QComboBox *ToComboBox() const { return m_to; }
@@ -85,6 +95,7 @@ protected:
 private:
     void buildCommandBars();
     void buildControls();
+    void connectControls();
     QPushButton *addButton(QWidget *parent, const QString &name, const QString &caption,
                            const QRect &twips);
 
@@ -104,4 +115,10 @@ private:
     QComboBox *m_attachments = nullptr;
     MainFormLayout::Geometry m_geometry;
     std::unique_ptr<Composer> m_composer;
+    EditorCommands *m_commands = nullptr;
+    std::unique_ptr<EditorCommands> m_noCommands;
+    std::unique_ptr<DocumentCommands> m_documents;
+    std::unique_ptr<ComposerControls> m_controls;
+    std::unique_ptr<CommandDispatcher> m_dispatcher;
+    std::unique_ptr<MainFormToGroupList> m_toGroups;
 };

@@ -1,9 +1,15 @@
 #include "shell/ShellForms.h"
 
-#include "shell/AboutForm.h"
 #include "platform/FormRegistry.h"
+#include "platform/HelpWindow.h"
+#include "recipients/GroupManagerForm.h"
+#include "recipients/HelpTopic.h"
+#include "recipients/ModalRecipientDialogs.h"
+#include "shell/AboutForm.h"
 #include "shell/TipForm.h"
 #include "shell/TutorialForm.h"
+
+#include <QApplication>
 
 void RegisterShellForms()
 {
@@ -13,4 +19,15 @@ void RegisterShellForms()
                                [](QWidget *owner) { return new AboutForm(owner); });
     FormRegistry::registerForm(QStringLiteral("TutorialForm"),
                                [](QWidget *owner) { return new TutorialForm(owner); });
+    FormRegistry::registerForm(QStringLiteral("GroupManagerForm"), [](QWidget *owner) {
+        return new GroupManagerForm(nullptr, owner);
+    });
+
+    // The recipient windows show their help and open the transfer windows through
+    // the program's own viewer and registry.
+    helpTopicHook() = ShowHelpTopic;
+    ModalRecipientDialogs::transferWindowOpener() = [](const QString &formName) {
+        QWidget *owner = QApplication::activeModalWidget();
+        FormRegistry::showModal(formName, owner ? owner : QApplication::activeWindow());
+    };
 }

@@ -1,5 +1,6 @@
 #pragma once
 
-// Registers the shell's own windows with the form registry: "TipForm", "AboutForm",
-// "TutorialForm".
+// Registers the windows the shell puts in place with the form registry ("TipForm",
+// "AboutForm", "TutorialForm", "GroupManagerForm") and connects the recipient
+// windows' help and transfer windows to the program's viewer and registry.
 void RegisterShellForms();

@@ -1,6 +1,11 @@
 #include "ShellFixture.h"
 
+#include "components/htmledit/EditCommands.h"
 #include "components/htmledit/HtmlEditor.h"
+#include "shell/CommandDispatcher.h"
+#include "shell/EditorContextMenu.h"
+#include "shell/HtmlEditorSlot.h"
+#include "shell/SendChecks.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -42,6 +47,51 @@ private slots:
         QTest::keyClick(send, Qt::Key_A, Qt::ControlModifier);
         QCOMPARE(commands.count(), 1);
         QCOMPARE(commands.at(0).at(0).toInt(), 1033);
+    }
+
+    void contextMenuAndCommandsReachTheEditor()
+    {
+        ShellFixture f;
+        MainForm form(HtmlEditorSlot::make);
+        form.load();
+        auto &editor = static_cast<HtmlEditor &>(form.editorDocument());
+        editor.setDocumentHTML(QStringLiteral("<p>hello world</p>"));
+
+        emit editor.ShowContextMenu(QPoint(5, 5));
+        QCOMPARE(editor.contextMenuTexts(), EditorContextMenu::texts());
+        emit editor.ContextMenuAction(1);   // a separator
+        QCOMPARE(editor.outerText().trimmed(), QStringLiteral("hello world"));
+        emit editor.ContextMenuAction(7);   // Select All
+        form.dispatcher().dispatch(1114);   // the toolbar's Bold
+        QVERIFY(editor.DocumentHTML().contains(QStringLiteral("<b>"))
+                || editor.DocumentHTML().contains(QStringLiteral("bold")));
+        form.dispatcher().dispatch(1087);   // the e-mail token over the selection
+        QCOMPARE(editor.outerText().trimmed(), QStringLiteral("$*MergeEmail*$"));
+        emit editor.ContextMenuAction(7);
+        emit editor.ContextMenuAction(5);   // Delete
+        QCOMPARE(editor.outerText().trimmed(), QString());
+    }
+
+    void blankBodiesAsTheEditorReadsThem_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("blank");
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("blank paragraphs") << "<p> </p><p><br></p>" << true;
+        QTest::newRow("a picture only") << "<p><img src=\"x.png\" alt=\"\"></p>" << true;
+        QTest::newRow("non-breaking space") << "<p>&nbsp;</p>" << false;
+        QTest::newRow("a word") << "<p>Hi</p>" << false;
+    }
+
+    void blankBodiesAsTheEditorReadsThem()
+    {
+        QFETCH(QString, html);
+        QFETCH(bool, blank);
+        ShellFixture f;
+        MainForm form(HtmlEditorSlot::make);
+        form.editorDocument().setDocumentHTML(html);
+        const QString text = form.editorDocument().outerText();
+        QVERIFY2(SendChecks::isBlankBody(text) == blank, qPrintable(text.toUtf8().toHex()));
     }
 };
 

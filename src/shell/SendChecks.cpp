@@ -1,0 +1,87 @@
+#include "shell/SendChecks.h"
+
+#include "platform/Platform.h"
+#include "platform/SettingsStore.h"
+#include "platform/UserPrompts.h"
+#include "recipients/GroupCount.h"
+
+namespace {
+
+void refuse(const char *text)
+{
+    Platform::prompts().messageBox(QString::fromLatin1(text), MessageIcon::Exclamation);
+}
+
+bool confirm(const char *text)
+{
+    return Platform::prompts().messageBox(QString::fromLatin1(text), MessageIcon::Question,
+                                          MessageButtons::YesNo, QStringLiteral("Postrider"),
+                                          MessageAnswer::Yes)
+           == MessageAnswer::Yes;
+}
+
+} // namespace
+
+SendChecks::SendChecks(RecipientCounter counter)
+    : m_counter(counter ? std::move(counter) : RecipientCounter(CountGroupAddresses))
+{
+}
+
+bool SendChecks::accountComplete()
+{
+    const SettingsStore &settings = Platform::settings();
+    for (const char *key : {"Name", "Email", "Server", "Port"})
+        if (settings.GetSetting(QStringLiteral("Account"), QString::fromLatin1(key)).isEmpty())
+            return false;
+    return true;
+}
+
+bool SendChecks::looksLikeReplyOrForward(const QString &subject)
+{
+    const QString head = subject.left(4).toUpper();
+    for (const char *prefix : {"RE:", "RE :", "FW:", "FW :"})
+        if (head.startsWith(QLatin1String(prefix)))
+            return true;
+    return false;
+}
+
+bool SendChecks::isBlankBody(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u' ')
+            continue;
+        if (text.at(i) == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n') {
+            ++i;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+SendChecks::Focus SendChecks::run(const Message &message) const
+{
+    if (!accountComplete()) {
+        refuse(AccountMessage);
+        return Focus::EmailButton;
+    }
+    if (message.groupCount < 1) {
+        refuse(NoGroupsMessage);
+        return Focus::GroupButton;
+    }
+    if (message.group.isEmpty()) {
+        refuse(NoGroupMessage);
+        return Focus::GroupButton;
+    }
+    if (m_counter(message.group) == 0) {
+        refuse(EmptyGroupMessage);
+        return Focus::GroupButton;
+    }
+    if (message.subject.isEmpty() && !confirm(NoSubjectQuestion))
+        return Focus::SubjectTextBox;
+    if (looksLikeReplyOrForward(message.subject) && !confirm(ReplySubjectQuestion))
+        return Focus::SubjectTextBox;
+    if (isBlankBody(message.bodyText) && !confirm(EmptyBodyQuestion))
+        return Focus::Editor;
+    return Focus::None;
+}
