@@ -108,6 +108,16 @@ public:
         db.InsertRecipient(groupId, record(email, first, last));
     }
 
+    // Recipients r0@example.com, r1@example.com, ... written in one transaction.
+    void addNumberedRecipients(qint64 groupId, int count)
+    {
+        GroupDatabase db = OpenGroupDatabase();
+        db.BeginTransaction();
+        for (int i = 0; i < count; ++i)
+            db.InsertRecipientAddress(groupId, QStringLiteral("r%1@example.com").arg(i));
+        db.CommitTransaction();
+    }
+
     // The stored addresses of a group, in the database's order.
     QStringList emails(qint64 groupId)
     {

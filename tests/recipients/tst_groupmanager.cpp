@@ -490,13 +490,7 @@ private slots:
     {
         RecipientWindowsFixture fx;
         const qint64 id = fx.group("Big");
-        {
-            GroupDatabase db = OpenGroupDatabase();
-            db.BeginTransaction();
-            for (int i = 0; i < 500; ++i)
-                db.InsertRecipientAddress(id, QStringLiteral("r%1@example.com").arg(i));
-            db.CommitTransaction();
-        }
+        fx.addNumberedRecipients(id, 500);
         GroupManagerForm form(&fx.dialogs);
         form.show();
         int turns = 0;
@@ -545,13 +539,7 @@ private slots:
         QFETCH(int, closeAt);
         RecipientWindowsFixture fx;
         const qint64 id = fx.group("Big");
-        {
-            GroupDatabase db = OpenGroupDatabase();
-            db.BeginTransaction();
-            for (int i = 0; i < 300; ++i)
-                db.InsertRecipientAddress(id, QStringLiteral("r%1@example.com").arg(i));
-            db.CommitTransaction();
-        }
+        fx.addNumberedRecipients(id, 300);
         auto *form = new GroupManagerForm(&fx.dialogs);
         form->show();
         int turns = 0;
