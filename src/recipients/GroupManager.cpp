@@ -56,12 +56,9 @@ GroupManager *GroupManager::current()
 
 void GroupManager::load()
 {
-    QStringList names;
     GroupDatabase db = OpenGroupDatabase();
-    for (RecordSet rows = db.ListGroupNames(); !rows.Eof(); rows.MoveNext())
-        names << textOf(rows, QStringLiteral("GroupName"));
+    m_groupNames = db.GroupNames();
     db.Close();
-    m_groupNames = names;
     m_currentIndex = -1;
     m_grid.resetToHeader();
     m_total = 0;
@@ -229,17 +226,8 @@ void GroupManager::deleteGroup()
         // Nothing was deleted: the lists and the grid stay as they are.
         return;
     }
-    QStringList names;
-    for (RecordSet rows = db.ListGroupNames(); !rows.Eof(); rows.MoveNext())
-        names << textOf(rows, QStringLiteral("GroupName"));
+    const QStringList names = db.GroupNames();
     db.Close();
-
-    if (ToGroupList *to = mainToGroupList()) {
-        to->clear();
-        for (const QString &name : names)
-            to->append(name);
-        to->selectFirst();
-    }
     replaceGroupNames(names);
 }
 
@@ -247,10 +235,20 @@ void GroupManager::appendGroupName(const QString &name)
 {
     m_groupNames << name;
     emit groupNamesChanged();
+    if (ToGroupList *to = mainToGroupList()) {
+        to->append(name);
+        to->selectFirst();
+    }
 }
 
 void GroupManager::replaceGroupNames(const QStringList &names)
 {
+    if (ToGroupList *to = mainToGroupList()) {
+        to->clear();
+        for (const QString &name : names)
+            to->append(name);
+        to->selectFirst();
+    }
     m_groupNames = names;
     m_currentIndex = -1;
     emit groupNamesChanged();
