@@ -6,6 +6,7 @@
 #include "recipients/FG_AlternateRowColors.h"
 #include "recipients/GroupDatabase.h"
 #include "recipients/RecipientDialogs.h"
+#include "recipients/RecipientRowActions.h"
 #include "recipients/ToGroupList.h"
 
 #include <QCoreApplication>
@@ -18,15 +19,6 @@ GroupManager *openManager = nullptr;
 void warn(const QString &text)
 {
     Platform::prompts().messageBox(text, MessageIcon::Exclamation);
-}
-
-bool confirmDelete(const QString &what)
-{
-    return Platform::prompts().messageBox(
-               QStringLiteral("Are you sure you want to delete '%1'?").arg(what),
-               MessageIcon::Question, MessageButtons::YesNo, QStringLiteral("Postrider"),
-               MessageAnswer::Yes)
-           == MessageAnswer::Yes;
 }
 
 QString textOf(const RecordSet &rows, const QString &column)
@@ -277,16 +269,8 @@ void GroupManager::modifyRecipient()
 {
     if (!groupHasRecipients())
         return;
-    RecipientModified = false;
-    SavedFirstName.clear();
-    SavedLastName.clear();
-    SavedEmail.clear();
-    m_dialogs.showRecipientModify(*this, m_grid);
-    if (!RecipientModified)
-        return;
-    m_grid.setRecipient(m_grid.currentRow(),
-                        GridRecipient{SavedFirstName, SavedLastName, SavedEmail});
-    emit stateChanged();
+    if (modifyCurrentRow(*this, m_dialogs, m_grid))
+        emit stateChanged();
 }
 
 void GroupManager::deleteRecipient()
@@ -294,22 +278,10 @@ void GroupManager::deleteRecipient()
     if (!groupHasRecipients())
         return;
     const int row = m_grid.currentRow();
-    const QString email = m_grid.text(row, 3);
-    if (!confirmDelete(email))
-        return;
-
-    GroupDatabase db = OpenGroupDatabase();
-    if (!db.isOpen())
-        return;
-    const GroupLookup found = db.FindGroupId(currentGroup());
-    RecordSet match = db.FindRecipientByEmail(found.id, email);
-    const qint64 recordId = match.IdField();
-    match.Close();
     // A recipient that is no longer stored leaves the grid all the same; one whose
     // deletion failed stays, as it still is in the group.
-    if (recordId != 0 && !db.DeleteRecipient(recordId))
+    if (!deleteGroupRecipient(currentGroup(), m_grid.text(row, 3)))
         return;
-    db.Close();
 
     if (m_grid.recipientRows() >= 2)
         m_grid.removeGridRow(row);
