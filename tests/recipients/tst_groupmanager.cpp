@@ -194,11 +194,7 @@ private slots:
     void deletingARecipientRenumbers()
     {
         RecipientWindowsFixture fx;
-        const qint64 id = fx.group("Friends");
-        for (const char *e : {"a@example.com", "b@example.com", "c@example.com"})
-            fx.addRecipient(id, e);
-        const qint64 other = fx.group("Other");
-        fx.addRecipient(other, "b@example.com");
+        const auto [id, other] = fx.friendsAndOther();
         GroupManagerForm form(&fx.dialogs);
         choose(form, "Friends");
         RecipientGridModel &grid = form.manager().grid();
