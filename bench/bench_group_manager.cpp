@@ -6,6 +6,8 @@
 // BENCH_TRACE=1 prints every interval.
 //   postrider_bench_group_manager [rows = 100000] [runs = 3]
 
+#include "BenchSupport.h"
+
 #include "platform/Folders.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/Platform.h"
@@ -18,28 +20,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <string>
 #include <vector>
 
 namespace {
-
-long statusKb(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ':';
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    }
-    return -1;
-}
 
 // Records when any widget of the window paints.
 class PaintClock : public QObject
@@ -88,8 +75,7 @@ int main(int argc, char *argv[])
     Platform::setSettings(&settings);
     Platform::setPrompts(&prompts);
     Folders::setDataFolder(dir.path());
-    QFile::copy(QStringLiteral(POSTRIDER_PROGRAM_DIR "/Group.mdb"), GroupDatabase::fileName());
-    QFile::setPermissions(GroupDatabase::fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    copyShippedDatabase(GroupDatabase::fileName());
     {
         GroupDatabase db = OpenGroupDatabase();
         db.InsertGroup(QStringLiteral("Big"));

@@ -4,6 +4,8 @@
 // same run: bare prepared inserts in one transaction on the same engine and schema.
 //   postrider_bench_recipients [rows = 1000000] [statements per commit = 2000]
 
+#include "BenchSupport.h"
+
 #include "platform/Folders.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/Platform.h"
@@ -12,29 +14,14 @@
 #include "recipients/TransactionBatch.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <sqlcipher/sqlite3.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
-
-// A status line of this process, in kB ("VmHWM" is the peak resident size so far).
-long statusKb(const char *key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ':';
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    }
-    return -1;
-}
 
 QStringList recipient(qint64 i)
 {
@@ -54,14 +41,6 @@ QStringList recipient(qint64 i)
     return fields;
 }
 
-QString freshCopy(const QTemporaryDir &dir, const QString &name)
-{
-    const QString target = dir.filePath(name);
-    QFile::copy(QStringLiteral(POSTRIDER_PROGRAM_DIR "/Group.mdb"), target);
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    return target;
-}
-
 double rate(qint64 rows, qint64 ms)
 {
     return ms > 0 ? double(rows) * 1000.0 / double(ms) : 0.0;
@@ -78,7 +57,7 @@ int main(int argc, char *argv[])
     MemorySettingsStore settings;
     Platform::setSettings(&settings);
     Folders::setDataFolder(dir.path());
-    freshCopy(dir, QStringLiteral("Group.mdb"));
+    copyShippedDatabase(dir.filePath(QStringLiteral("Group.mdb")));
 
     std::printf("rows %lld, statements per commit %d, start VmHWM %ld kB\n",
                 static_cast<long long>(rows), perCommit, statusKb("VmHWM"));
@@ -161,7 +140,7 @@ int main(int argc, char *argv[])
     qint64 floorMs = 0;
     {
         SqlCipherConnection floor =
-            SqlCipherConnection::open(freshCopy(dir, QStringLiteral("Floor.mdb")),
+            SqlCipherConnection::open(copyShippedDatabase(dir.filePath(QStringLiteral("Floor.mdb"))),
                                       GroupDatabase::password());
         floor.execute("INSERT INTO [Groups] ([GroupName]) VALUES ('Bench')");
         QByteArray sql = "INSERT INTO [Emails] ([G-ID]";

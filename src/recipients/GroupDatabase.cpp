@@ -143,6 +143,14 @@ RecordSet GroupDatabase::ListGroupNames()
     return m_connection.query(QByteArrayLiteral("SELECT [GroupName] FROM [Groups]"));
 }
 
+QStringList GroupDatabase::GroupNames()
+{
+    QStringList names;
+    for (RecordSet rows = ListGroupNames(); !rows.Eof(); rows.MoveNext())
+        names << rows.Fields(QStringLiteral("GroupName")).toString();
+    return names;
+}
+
 RecordSet GroupDatabase::SelectGroupAddresses(qint64 groupId)
 {
     return m_connection.query(QByteArrayLiteral("SELECT [G-Email] FROM [Emails] WHERE [G-ID] = ?"),

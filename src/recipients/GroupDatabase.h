@@ -45,6 +45,8 @@ public:
     // The catalogue. Group names and addresses compare with letter case ignored.
     GroupLookup FindGroupId(const QString &groupName);
     RecordSet ListGroupNames();
+    // The names ListGroupNames gives, in its order.
+    QStringList GroupNames();
     RecordSet SelectGroupAddresses(qint64 groupId);
     RecordSet SelectGroupGridRows(qint64 groupId, const QVariant &sortSql);
     RecordSet SelectGroupRecipients(qint64 groupId, const QVariant &sortSql);

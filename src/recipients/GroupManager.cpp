@@ -6,6 +6,7 @@
 #include "recipients/FG_AlternateRowColors.h"
 #include "recipients/GroupDatabase.h"
 #include "recipients/RecipientDialogs.h"
+#include "recipients/RecipientRowActions.h"
 #include "recipients/ToGroupList.h"
 
 #include <QCoreApplication>
@@ -18,15 +19,6 @@ GroupManager *openManager = nullptr;
 void warn(const QString &text)
 {
     Platform::prompts().messageBox(text, MessageIcon::Exclamation);
-}
-
-bool confirmDelete(const QString &what)
-{
-    return Platform::prompts().messageBox(
-               QStringLiteral("Are you sure you want to delete '%1'?").arg(what),
-               MessageIcon::Question, MessageButtons::YesNo, QStringLiteral("Postrider"),
-               MessageAnswer::Yes)
-           == MessageAnswer::Yes;
 }
 
 QString textOf(const RecordSet &rows, const QString &column)
@@ -56,12 +48,9 @@ GroupManager *GroupManager::current()
 
 void GroupManager::load()
 {
-    QStringList names;
     GroupDatabase db = OpenGroupDatabase();
-    for (RecordSet rows = db.ListGroupNames(); !rows.Eof(); rows.MoveNext())
-        names << textOf(rows, QStringLiteral("GroupName"));
+    m_groupNames = db.GroupNames();
     db.Close();
-    m_groupNames = names;
     m_currentIndex = -1;
     m_grid.resetToHeader();
     m_total = 0;
@@ -229,17 +218,8 @@ void GroupManager::deleteGroup()
         // Nothing was deleted: the lists and the grid stay as they are.
         return;
     }
-    QStringList names;
-    for (RecordSet rows = db.ListGroupNames(); !rows.Eof(); rows.MoveNext())
-        names << textOf(rows, QStringLiteral("GroupName"));
+    const QStringList names = db.GroupNames();
     db.Close();
-
-    if (ToGroupList *to = mainToGroupList()) {
-        to->clear();
-        for (const QString &name : names)
-            to->append(name);
-        to->selectFirst();
-    }
     replaceGroupNames(names);
 }
 
@@ -247,10 +227,20 @@ void GroupManager::appendGroupName(const QString &name)
 {
     m_groupNames << name;
     emit groupNamesChanged();
+    if (ToGroupList *to = mainToGroupList()) {
+        to->append(name);
+        to->selectFirst();
+    }
 }
 
 void GroupManager::replaceGroupNames(const QStringList &names)
 {
+    if (ToGroupList *to = mainToGroupList()) {
+        to->clear();
+        for (const QString &name : names)
+            to->append(name);
+        to->selectFirst();
+    }
     m_groupNames = names;
     m_currentIndex = -1;
     emit groupNamesChanged();
@@ -279,16 +269,8 @@ void GroupManager::modifyRecipient()
 {
     if (!groupHasRecipients())
         return;
-    RecipientModified = false;
-    SavedFirstName.clear();
-    SavedLastName.clear();
-    SavedEmail.clear();
-    m_dialogs.showRecipientModify(*this, m_grid);
-    if (!RecipientModified)
-        return;
-    m_grid.setRecipient(m_grid.currentRow(),
-                        GridRecipient{SavedFirstName, SavedLastName, SavedEmail});
-    emit stateChanged();
+    if (modifyCurrentRow(*this, m_dialogs, m_grid))
+        emit stateChanged();
 }
 
 void GroupManager::deleteRecipient()
@@ -296,22 +278,10 @@ void GroupManager::deleteRecipient()
     if (!groupHasRecipients())
         return;
     const int row = m_grid.currentRow();
-    const QString email = m_grid.text(row, 3);
-    if (!confirmDelete(email))
-        return;
-
-    GroupDatabase db = OpenGroupDatabase();
-    if (!db.isOpen())
-        return;
-    const GroupLookup found = db.FindGroupId(currentGroup());
-    RecordSet match = db.FindRecipientByEmail(found.id, email);
-    const qint64 recordId = match.IdField();
-    match.Close();
     // A recipient that is no longer stored leaves the grid all the same; one whose
     // deletion failed stays, as it still is in the group.
-    if (recordId != 0 && !db.DeleteRecipient(recordId))
+    if (!deleteGroupRecipient(currentGroup(), m_grid.text(row, 3)))
         return;
-    db.Close();
 
     if (m_grid.recipientRows() >= 2)
         m_grid.removeGridRow(row);

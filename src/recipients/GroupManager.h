@@ -62,7 +62,8 @@ public:
     void importRecipients();
     void exportRecipients();
 
-    // Used by the group name dialogs.
+    // The group list after a group was added, renamed or deleted; the main window's To
+    // list follows them, its first entry selected.
     void appendGroupName(const QString &name);
     // Refills the list without a selection and shows no group.
     void replaceGroupNames(const QStringList &names);

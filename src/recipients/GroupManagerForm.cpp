@@ -13,18 +13,6 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton *button(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 GroupManagerForm::GroupManagerForm(RecipientDialogs *dialogs, QWidget *parent)
     : QDialog(parent), m_manager(dialogs ? *dialogs : ModalRecipientDialogs::program())
 {
@@ -38,15 +26,17 @@ GroupManagerForm::GroupManagerForm(RecipientDialogs *dialogs, QWidget *parent)
     m_groupList->setObjectName(QStringLiteral("GroupComboBox"));
     m_groupList->setEditable(false);
     m_groupList->setMinimumWidth(180);
-    auto *newGroup = button("NewGroupButton", QStringLiteral("New Group"), this);
-    auto *renameGroup = button("RenameGroupButton", QStringLiteral("Rename Group"), this);
-    auto *deleteGroup = button("DeleteGroupButton", QStringLiteral("Delete Group"), this);
-    auto *add = button("AddButton", QStringLiteral("Add Recipient"), this);
-    auto *modify = button("ModifyButton", QStringLiteral("Modify Recipient"), this);
-    auto *remove = button("DeleteButton", QStringLiteral("Delete Recipient"), this);
-    auto *search = button("SearchButton", QStringLiteral("Search Recipient"), this);
-    auto *import = button("ImportButton", QStringLiteral("Import"), this);
-    auto *exportButton = button("ExportButton", QStringLiteral("Export"), this);
+    auto *newGroup = recipientDialogButton("NewGroupButton", QStringLiteral("New Group"), this);
+    auto *renameGroup = recipientDialogButton("RenameGroupButton",
+                                              QStringLiteral("Rename Group"), this);
+    auto *deleteGroup = recipientDialogButton("DeleteGroupButton",
+                                              QStringLiteral("Delete Group"), this);
+    auto *add = recipientDialogButton("AddButton", QStringLiteral("Add Recipient"), this);
+    auto *modify = recipientDialogButton("ModifyButton", QStringLiteral("Modify Recipient"), this);
+    auto *remove = recipientDialogButton("DeleteButton", QStringLiteral("Delete Recipient"), this);
+    auto *search = recipientDialogButton("SearchButton", QStringLiteral("Search Recipient"), this);
+    auto *import = recipientDialogButton("ImportButton", QStringLiteral("Import"), this);
+    auto *exportButton = recipientDialogButton("ExportButton", QStringLiteral("Export"), this);
     m_buttons = {newGroup, renameGroup, deleteGroup, add, modify, remove, search, import,
                  exportButton};
 
@@ -62,7 +52,7 @@ GroupManagerForm::GroupManagerForm(RecipientDialogs *dialogs, QWidget *parent)
     totalLabel->setObjectName(QStringLiteral("Label"));
     m_total = new QLabel(QStringLiteral("0"), this);
     m_total->setObjectName(QStringLiteral("Total"));
-    auto *close = button("CloseButton", QStringLiteral("Close"), this);
+    auto *close = recipientDialogButton("CloseButton", QStringLiteral("Close"), this);
 
     auto *groupRow = new QHBoxLayout;
     groupRow->addWidget(m_nameLabel);

@@ -25,9 +25,7 @@ GroupNameForm::GroupNameForm(GroupNaming::Mode mode, GroupManager &manager, QWid
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    cancel->setAutoDefault(false);
+    auto *cancel = recipientDialogButton("CancelButton", QStringLiteral("Cancel"), this);
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(label, 0, 0);

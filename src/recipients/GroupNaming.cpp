@@ -4,7 +4,6 @@
 #include "platform/UserPrompts.h"
 #include "recipients/GroupDatabase.h"
 #include "recipients/GroupManager.h"
-#include "recipients/ToGroupList.h"
 
 GroupNaming::GroupNaming(Mode mode, GroupManager &manager) : m_mode(mode), m_manager(manager)
 {
@@ -69,10 +68,6 @@ void GroupNaming::addGroup(const QString &name)
         return; // not stored: no list shows it
     db.Close();
     m_manager.appendGroupName(name);
-    if (ToGroupList *to = mainToGroupList()) {
-        to->append(name);
-        to->selectFirst();
-    }
 }
 
 void GroupNaming::renameGroup(const QString &name)
@@ -80,15 +75,7 @@ void GroupNaming::renameGroup(const QString &name)
     GroupDatabase db = OpenGroupDatabase();
     if (!db.RenameGroup(name, m_manager.currentGroup()))
         return; // the table is unchanged, and so are the lists and the manager
-    QStringList names;
-    for (RecordSet rows = db.ListGroupNames(); !rows.Eof(); rows.MoveNext())
-        names << rows.Fields(QStringLiteral("GroupName")).toString();
+    const QStringList names = db.GroupNames();
     db.Close();
-    if (ToGroupList *to = mainToGroupList()) {
-        to->clear();
-        for (const QString &n : names)
-            to->append(n);
-        to->selectFirst();
-    }
     m_manager.replaceGroupNames(names);
 }

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPalette>
+#include <QPushButton>
 #include <QShortcut>
 
 void setUpRecipientDialog(QDialog *dialog)
@@ -24,4 +25,12 @@ void setUpRecipientDialog(QDialog *dialog)
         QObject::connect(help, &QShortcut::activated, dialog,
                          [] { showHelpTopic(GroupManagerHelpTopic); });
     }
+}
+
+QPushButton *recipientDialogButton(const char *name, const QString &caption, QWidget *parent)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
 }

@@ -108,10 +108,8 @@ RecipientEditorForm::RecipientEditorForm(RecipientEditor::Mode mode, const QStri
     m_ok->setObjectName(QStringLiteral("OKButton"));
     m_ok->setGeometry(68 + grow / 2, 530, 84, 23);
     m_ok->setDefault(true);
-    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
+    auto *cancel = recipientDialogButton("CancelButton", QStringLiteral("Cancel"), this);
     cancel->setGeometry(160 + grow / 2, 530, 84, 23);
-    cancel->setAutoDefault(false);
     for (int k = 1; k < 18; ++k)
         setTabOrder(m_inputs[size_t(k - 1)], m_inputs[size_t(k)]);
     setTabOrder(m_inputs[17], m_ok);

@@ -63,8 +63,8 @@ signals:
     void currentRowChanged(int gridRow);
 
 private:
-    // A row's painted background; a transparent one was never painted.
     std::vector<GridRecipient> m_rows;
+    // A row's painted background; a transparent one was never painted.
     std::vector<QRgb> m_backgrounds;
     int m_current = 1;
 };

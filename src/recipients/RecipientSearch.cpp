@@ -2,12 +2,11 @@
 
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
-#include "recipients/DialogResults.h"
 #include "recipients/FG_AlternateRowColors.h"
 #include "recipients/GroupDatabase.h"
 #include "recipients/GroupManager.h"
 #include "recipients/RecipientColumns.h"
-#include "recipients/RecipientDialogs.h"
+#include "recipients/RecipientRowActions.h"
 
 RecipientSearch::RecipientSearch(GroupManager &manager, RecipientDialogs &dialogs,
                                  QObject *parent)
@@ -76,17 +75,9 @@ void RecipientSearch::modify()
 {
     if (!hasResult())
         return;
-    RecipientModified = false;
-    SavedFirstName.clear();
-    SavedLastName.clear();
-    SavedEmail.clear();
-    m_dialogs.showRecipientModify(m_manager, m_grid);
-    if (!RecipientModified)
-        return;
     // The row stays listed even when it no longer meets the search condition.
-    m_grid.setRecipient(m_grid.currentRow(),
-                        GridRecipient{SavedFirstName, SavedLastName, SavedEmail});
-    setGridEnabled(true);
+    if (modifyCurrentRow(m_manager, m_dialogs, m_grid))
+        setGridEnabled(true);
 }
 
 void RecipientSearch::deleteRecipient()
@@ -94,25 +85,9 @@ void RecipientSearch::deleteRecipient()
     if (!hasResult())
         return;
     const int row = m_grid.currentRow();
-    const QString email = m_grid.text(row, 3);
-    if (Platform::prompts().messageBox(
-            QStringLiteral("Are you sure you want to delete '%1'?").arg(email),
-            MessageIcon::Question, MessageButtons::YesNo, QStringLiteral("Postrider"),
-            MessageAnswer::Yes)
-        != MessageAnswer::Yes)
-        return;
-
-    GroupDatabase db = OpenGroupDatabase();
-    if (!db.isOpen())
-        return;
-    const qint64 groupId = db.FindGroupId(m_manager.currentGroup()).id;
-    RecordSet match = db.FindRecipientByEmail(groupId, email);
-    const qint64 recordId = match.IdField();
-    match.Close();
     // A failed deletion keeps the row; a recipient no longer stored leaves the list.
-    if (recordId != 0 && !db.DeleteRecipient(recordId))
+    if (!deleteGroupRecipient(m_manager.currentGroup(), m_grid.text(row, 3)))
         return;
-    db.Close();
 
     if (m_grid.recipientRows() > 1) {
         m_grid.removeGridRow(row);

@@ -10,18 +10,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton *button(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 RecipientSearchForm::RecipientSearchForm(GroupManager &manager, RecipientDialogs &dialogs,
                                          QWidget *parent)
     : QDialog(parent), m_search(manager, dialogs)
@@ -42,13 +30,13 @@ RecipientSearchForm::RecipientSearchForm(GroupManager &manager, RecipientDialogs
     m_term = new QLineEdit(this);
     m_term->setObjectName(QStringLiteral("EntryTextBox"));
     m_term->setMaxLength(128);
-    auto *searchButton = button("SearchButton", QStringLiteral("Search"), this);
+    auto *searchButton = recipientDialogButton("SearchButton", QStringLiteral("Search"), this);
     searchButton->setDefault(true);  // Enter in the term box searches
     m_grid = new RecipientGridView(&m_search.grid(), {50, 138, 138, 138}, this);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid"));
-    auto *modify = button("ModifyButton", QStringLiteral("Modify"), this);
-    auto *remove = button("DeleteButton", QStringLiteral("Delete"), this);
-    auto *close = button("CloseButton", QStringLiteral("Close"), this);
+    auto *modify = recipientDialogButton("ModifyButton", QStringLiteral("Modify"), this);
+    auto *remove = recipientDialogButton("DeleteButton", QStringLiteral("Delete"), this);
+    auto *close = recipientDialogButton("CloseButton", QStringLiteral("Close"), this);
 
     auto *condition = new QHBoxLayout;
     condition->addWidget(label);

@@ -108,6 +108,33 @@ public:
         db.InsertRecipient(groupId, record(email, first, last));
     }
 
+    // Where the delete tests start: "Friends" holds a@, b@ and c@example.com, and "Other"
+    // holds b@example.com too, which a deletion in Friends must leave alone.
+    struct FriendsAndOther
+    {
+        qint64 friends;
+        qint64 other;
+    };
+    FriendsAndOther friendsAndOther()
+    {
+        const qint64 friends = group(QStringLiteral("Friends"));
+        for (const char *e : {"a@example.com", "b@example.com", "c@example.com"})
+            addRecipient(friends, QString::fromLatin1(e));
+        const qint64 other = group(QStringLiteral("Other"));
+        addRecipient(other, QStringLiteral("b@example.com"));
+        return {friends, other};
+    }
+
+    // Recipients r0@example.com, r1@example.com, ... written in one transaction.
+    void addNumberedRecipients(qint64 groupId, int count)
+    {
+        GroupDatabase db = OpenGroupDatabase();
+        db.BeginTransaction();
+        for (int i = 0; i < count; ++i)
+            db.InsertRecipientAddress(groupId, QStringLiteral("r%1@example.com").arg(i));
+        db.CommitTransaction();
+    }
+
     // The stored addresses of a group, in the database's order.
     QStringList emails(qint64 groupId)
     {

@@ -194,11 +194,7 @@ private slots:
     void deletingARecipientRenumbers()
     {
         RecipientWindowsFixture fx;
-        const qint64 id = fx.group("Friends");
-        for (const char *e : {"a@example.com", "b@example.com", "c@example.com"})
-            fx.addRecipient(id, e);
-        const qint64 other = fx.group("Other");
-        fx.addRecipient(other, "b@example.com");
+        const auto [id, other] = fx.friendsAndOther();
         GroupManagerForm form(&fx.dialogs);
         choose(form, "Friends");
         RecipientGridModel &grid = form.manager().grid();
@@ -490,13 +486,7 @@ private slots:
     {
         RecipientWindowsFixture fx;
         const qint64 id = fx.group("Big");
-        {
-            GroupDatabase db = OpenGroupDatabase();
-            db.BeginTransaction();
-            for (int i = 0; i < 500; ++i)
-                db.InsertRecipientAddress(id, QStringLiteral("r%1@example.com").arg(i));
-            db.CommitTransaction();
-        }
+        fx.addNumberedRecipients(id, 500);
         GroupManagerForm form(&fx.dialogs);
         form.show();
         int turns = 0;
@@ -545,13 +535,7 @@ private slots:
         QFETCH(int, closeAt);
         RecipientWindowsFixture fx;
         const qint64 id = fx.group("Big");
-        {
-            GroupDatabase db = OpenGroupDatabase();
-            db.BeginTransaction();
-            for (int i = 0; i < 300; ++i)
-                db.InsertRecipientAddress(id, QStringLiteral("r%1@example.com").arg(i));
-            db.CommitTransaction();
-        }
+        fx.addNumberedRecipients(id, 300);
         auto *form = new GroupManagerForm(&fx.dialogs);
         form->show();
         int turns = 0;

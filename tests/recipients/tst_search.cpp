@@ -185,11 +185,7 @@ private slots:
     void deleteRenumbers()
     {
         RecipientWindowsFixture fx;
-        const qint64 id = fx.group("Friends");
-        for (const char *e : {"a@example.com", "b@example.com", "c@example.com"})
-            fx.addRecipient(id, e);
-        const qint64 other = fx.group("Other");
-        fx.addRecipient(other, "b@example.com");
+        const auto [id, other] = fx.friendsAndOther();
         SearchWindow w(fx);
         w.search("Email", "Contains", "@");
         w.grid().setCurrentRow(2);

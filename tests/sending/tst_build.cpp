@@ -6,31 +6,12 @@
 #include "sending/MessageAssembly.h"
 #include "sending/MessageBuild.h"
 
-#include "../components/smtp/MessageReader.h"
+#include "../components/smtp/SavedMessage.h"
 #include "FixtureComposer.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(bytes);
-    return path;
-}
-
-QByteArray pngBytes()
-{
-    return QByteArray::fromBase64(
-        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
-}
-
-} // namespace
 
 class TestMessageBuild : public QObject
 {
@@ -81,10 +62,7 @@ void TestMessageBuild::cleanupTestCase()
 
 QJsonObject TestMessageBuild::saved(SmtpComponent &smtp, const QString &name)
 {
-    const QString path = m_dir.filePath(name);
-    if (smtp.SaveMessage(path) != 0)
-        return {};
-    return readMessage(path);
+    return saveAndRead(smtp, m_dir.filePath(name));
 }
 
 void TestMessageBuild::subjectRule_data()

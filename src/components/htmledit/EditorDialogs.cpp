@@ -25,12 +25,19 @@ void prepare(QDialog &dialog, const QString &caption)
     dialog.setModal(true);
 }
 
-QDialogButtonBox *okCancel(QDialog &dialog)
+// Lays the form out above OK and Cancel and runs the dialog; `width`, when given,
+// makes room for a long entry. True when the user chose OK.
+bool execForm(QDialog &dialog, QFormLayout *form, int width = 0)
 {
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
-    return buttons;
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    if (width > 0)
+        dialog.resize(width, dialog.sizeHint().height());
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void showColour(QPushButton *button, const QString &colour)
@@ -77,10 +84,7 @@ bool EditorDialogs::chooseFont(FontChoice &choice)
     styles->addWidget(italic);
     styles->addWidget(underline);
     form->addRow(styles);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addLayout(form);
-    layout->addWidget(okCancel(dialog));
-    if (dialog.exec() != QDialog::Accepted)
+    if (!execForm(dialog, form))
         return false;
     choice.face = face->currentText().trimmed();
     choice.size = size->currentData().toInt();
@@ -112,11 +116,7 @@ bool EditorDialogs::chooseImage(ImageChoice &choice)
     auto *form = new QFormLayout;
     form->addRow(QObject::tr("Picture source:"), row);
     form->addRow(QObject::tr("Alternate text:"), alternate);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addLayout(form);
-    layout->addWidget(okCancel(dialog));
-    dialog.resize(420, dialog.sizeHint().height());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!execForm(dialog, form, 420))
         return false;
     choice.source = source->text().trimmed();
     choice.alternateText = alternate->text();
@@ -131,11 +131,7 @@ bool EditorDialogs::chooseHyperlink(QString &address)
     edit->selectAll();
     auto *form = new QFormLayout;
     form->addRow(QObject::tr("URL:"), edit);
-    auto *layout = new QVBoxLayout(&dialog);
-    layout->addLayout(form);
-    layout->addWidget(okCancel(dialog));
-    dialog.resize(420, dialog.sizeHint().height());
-    if (dialog.exec() != QDialog::Accepted)
+    if (!execForm(dialog, form, 420))
         return false;
     address = edit->text().trimmed();
     return true;

@@ -55,16 +55,10 @@ int SmtpComponent::AddAttachment(const QString &path, const QString &reserved, i
 
 int SmtpComponent::AddPlainAttachment(const QString &path, int flags)
 {
-    Attachment a;
-    const int status = readAttachment(path, &a.data);
-    if (status != Ok)
-        return status;
-    a.path = path;
-    a.fileName = QFileInfo(path).fileName();
-    a.flags = flags;
-    a.plain = true;
-    m_attachments.append(a);
-    return Ok;
+    const int status = AddAttachment(path, QString(), flags);
+    if (status == Ok)
+        m_attachments.last().plain = true;
+    return status;
 }
 
 int SmtpComponent::ImportHtmlBody(const QString &path, int flags, const QString &baseFolder)

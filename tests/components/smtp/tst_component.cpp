@@ -1,6 +1,6 @@
 #include "components/smtp/SmtpComponent.h"
 
-#include "MessageReader.h"
+#include "SavedMessage.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,22 +29,6 @@ QByteArray binaryData()
         data.append(char((i * 7 + i / 13) & 0xFF));
     data.append("\r\n\n\r\0end", 8);
     return data;
-}
-
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return {};
-    f.write(bytes);
-    return path;
-}
-
-// A tiny valid PNG.
-QByteArray pngBytes()
-{
-    return QByteArray::fromBase64(
-        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
 }
 
 } // namespace
@@ -88,19 +72,7 @@ void TestSmtpComponent::initTestCase()
 
 QJsonObject TestSmtpComponent::save(SmtpComponent &smtp, const QString &name)
 {
-    const QString path = m_dir.filePath(name);
-    const int status = smtp.SaveMessage(path);
-    if (status != 0)
-        qWarning() << "SaveMessage" << status;
-    QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    if (f.readAll() != smtp.messageBytes())
-        qWarning() << "saved bytes differ in length or content from messageBytes";
-    QString error;
-    const QJsonObject summary = readMessage(path, &error);
-    if (summary.isEmpty())
-        qWarning() << "reader failed:" << error;
-    return summary;
+    return saveAndRead(smtp, m_dir.filePath(name));
 }
 
 void TestSmtpComponent::messages_data()

@@ -1,0 +1,45 @@
+#include "recipients/RecipientRowActions.h"
+
+#include "platform/Platform.h"
+#include "platform/UserPrompts.h"
+#include "recipients/DialogResults.h"
+#include "recipients/GroupDatabase.h"
+#include "recipients/RecipientDialogs.h"
+#include "recipients/RecipientGridModel.h"
+
+bool confirmDelete(const QString &what)
+{
+    return Platform::prompts().messageBox(
+               QStringLiteral("Are you sure you want to delete '%1'?").arg(what),
+               MessageIcon::Question, MessageButtons::YesNo, QStringLiteral("Postrider"),
+               MessageAnswer::Yes)
+           == MessageAnswer::Yes;
+}
+
+bool modifyCurrentRow(GroupManager &manager, RecipientDialogs &dialogs,
+                      RecipientGridModel &grid)
+{
+    RecipientModified = false;
+    SavedFirstName.clear();
+    SavedLastName.clear();
+    SavedEmail.clear();
+    dialogs.showRecipientModify(manager, grid);
+    if (!RecipientModified)
+        return false;
+    grid.setRecipient(grid.currentRow(), GridRecipient{SavedFirstName, SavedLastName, SavedEmail});
+    return true;
+}
+
+bool deleteGroupRecipient(const QString &group, const QString &email)
+{
+    if (!confirmDelete(email))
+        return false;
+    GroupDatabase db = OpenGroupDatabase();
+    if (!db.isOpen())
+        return false;
+    const qint64 groupId = db.FindGroupId(group).id;
+    RecordSet match = db.FindRecipientByEmail(groupId, email);
+    const qint64 recordId = match.IdField();
+    match.Close();
+    return recordId == 0 || db.DeleteRecipient(recordId);
+}
