@@ -19,6 +19,8 @@ function(postrider_add_test name)
     set_target_properties(${name} PROPERTIES
         RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/tests/bin")
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+    # Shared test helpers are included as "support/...", the test servers' as "servers/...".
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     target_compile_definitions(${name} PRIVATE
         POSTRIDER_PROGRAM_DIR="${POSTRIDER_PROGRAM_DIR}"
         POSTRIDER_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

@@ -1,4 +1,5 @@
 #include "RecipientWindowsFixture.h"
+#include "support/ModalAnswers.h"
 
 #include "recipients/FG_AlternateRowColors.h"
 #include "recipients/GroupManagerForm.h"
@@ -48,40 +49,6 @@ QStringList column(const RecipientGridModel &grid, int c)
 
 const QColor Yellow(255, 255, 192);
 const QColor Orange(255, 200, 0);
-
-// Answers the modal dialogs that open, in order: each answer runs inside the dialog's
-// own event loop once the dialog is shown.
-class DialogAnswers : public QObject
-{
-public:
-    using Answer = std::function<void(QDialog *)>;
-    DialogAnswers() { qApp->installEventFilter(this); }
-    ~DialogAnswers() override { qApp->removeEventFilter(this); }
-    void push(Answer answer) { m_answers.enqueue(std::move(answer)); }
-    bool empty() const { return m_answers.isEmpty(); }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *dialog = qobject_cast<QDialog *>(watched);
-        if (event->type() == QEvent::Show && dialog && dialog->isModal()
-            && !m_answers.isEmpty()) {
-            QMetaObject::invokeMethod(
-                dialog,
-                [dialog, answer = m_answers.dequeue()] {
-                    answer(dialog);
-                    // An answer that failed half way must not leave the test waiting.
-                    if (dialog->isVisible())
-                        dialog->reject();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    QQueue<Answer> m_answers;
-};
 
 } // namespace
 
@@ -417,7 +384,7 @@ private slots:
         fx.group("Friends");
         GroupManagerForm form;  // the program's own dialogs, each shown modally
         form.show();
-        DialogAnswers answers;
+        ModalAnswers answers;
 
         answers.push([](QDialog *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("New Group"));

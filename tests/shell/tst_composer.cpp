@@ -1,5 +1,5 @@
 #include "ComposerWindow.h"
-#include "ModalAnswers.h"
+#include "support/ModalAnswers.h"
 
 #include "components/htmledit/EditCommands.h"
 #include "content/ContentResults.h"

@@ -28,6 +28,7 @@ protected:
                 dialog,
                 [dialog, answer = m_answers.dequeue()] {
                     answer(dialog);
+                    // An answer that failed half way must not leave the test waiting.
                     if (dialog->isVisible())
                         dialog->reject();
                 },
