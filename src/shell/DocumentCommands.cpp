@@ -46,7 +46,7 @@ bool DocumentCommands::saveTo(EditorDocument &document, const QString &path)
     return false;
 }
 
-bool DocumentCommands::saveBeforeReplacing(EditorDocument &document)
+bool DocumentCommands::saveToItsFile(EditorDocument &document)
 {
     // A document saved only as the preview file has no file of its own: the preview
     // file goes when the program ends, and the work with it.
@@ -58,9 +58,9 @@ bool DocumentCommands::saveBeforeReplacing(EditorDocument &document)
     return saveTo(document, path);
 }
 
-bool DocumentCommands::settleChanges()
+bool DocumentCommands::settleChanges(EditorDocument &document)
 {
-    if (!m_document.IsDirty())
+    if (!document.IsDirty())
         return true;
     const MessageAnswer answer = Platform::prompts().messageBox(
         QString::fromLatin1(SaveQuestion), MessageIcon::Question, MessageButtons::YesNoCancel,
@@ -68,13 +68,13 @@ bool DocumentCommands::settleChanges()
     if (answer == MessageAnswer::Cancel)
         return false;
     if (answer == MessageAnswer::Yes)
-        return saveBeforeReplacing(m_document);
+        return saveToItsFile(document);
     return true;
 }
 
 void DocumentCommands::newDocument()
 {
-    if (!settleChanges())
+    if (!settleChanges(m_document))
         return;
     m_document.NewDocument();
     const SettingsStore &settings = Platform::settings();
@@ -90,18 +90,14 @@ void DocumentCommands::openDocument()
     const QString path = Platform::prompts().openFileName(htmlFileRequest(QStringLiteral("Open")));
     if (path.isEmpty())
         return;
-    if (!settleChanges())
+    if (!settleChanges(m_document))
         return;
     m_document.LoadDocument(path);
 }
 
 void DocumentCommands::save()
 {
-    if (!CloseQuestion::hasOwnFile(m_document)) {
-        saveAs();
-        return;
-    }
-    saveTo(m_document, m_document.CurrentDocumentPath());
+    saveToItsFile(m_document);
 }
 
 void DocumentCommands::saveAs()

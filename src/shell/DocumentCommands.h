@@ -19,10 +19,10 @@ public:
     void saveAs();
     void print();
 
-    // The save question's Yes before the document is replaced or the window closes:
-    // saves to the document's own file, or to one the user chooses. False when the
-    // command is to end there (dialog cancelled, lock kept, the save failed).
-    static bool saveBeforeReplacing(EditorDocument &document);
+    // The save question before the document is replaced or the window closes, when it
+    // has unsaved changes; Yes saves as Save does. False when the command is to end
+    // there (Cancel, dialog cancelled, lock kept, the save failed).
+    static bool settleChanges(EditorDocument &document);
 
     static constexpr char SaveQuestion[] = "Do you want to save the changes?";
     static constexpr char PrintQuestion[] =
@@ -34,8 +34,9 @@ private:
     static QString chooseSaveFile();
     // A failed write is reported; the document keeps its path and its changes.
     static bool saveTo(EditorDocument &document, const QString &path);
-    // The save question; false when the command is to end.
-    bool settleChanges();
+    // Save: to the document's own file, or to one the user chooses. False when
+    // nothing was written.
+    static bool saveToItsFile(EditorDocument &document);
 
     EditorDocument &m_document;
     EditorCommands &m_commands;
