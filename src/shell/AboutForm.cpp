@@ -3,6 +3,7 @@
 #include "platform/DialogStyle.h"
 #include "platform/HelpWindow.h"
 #include "platform/WindowsVersion.h"
+#include "shell/ProductPicture.h"
 #include "shell/ProgramVersion.h"
 
 #include <QLabel>
@@ -16,14 +17,9 @@ AboutForm::AboutForm(QWidget *parent)
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     setFixedSize(420, 250);
 
-    auto *picture = new QLabel(this);
+    auto *picture = new ProductPicture(this);
     picture->setObjectName(QStringLiteral("Picture"));
-    picture->setGeometry(16, 16, 72, 72);
-    picture->setStyleSheet(QStringLiteral(
-        "background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1d4e9e, stop:1 #6fa3e8);"
-        "color: white; border-radius: 8px; font: bold 30px 'DejaVu Sans';"));
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setText(QStringLiteral("P"));
+    picture->move(16, 16);
 
     auto *name = new QLabel(QStringLiteral("Brisvane Postrider Lindel Edition"), this);
     name->setObjectName(QStringLiteral("Label1"));

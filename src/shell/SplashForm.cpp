@@ -1,6 +1,7 @@
 #include "shell/SplashForm.h"
 
 #include "platform/DialogStyle.h"
+#include "shell/ProductPicture.h"
 #include "shell/ProgramVersion.h"
 
 #include <QFrame>
@@ -22,13 +23,8 @@ SplashForm::SplashForm(QWidget *parent)
     auto *frame = new QGroupBox(this);
     frame->setGeometry(8, 4, 404, 248);
 
-    auto *picture = new QLabel(frame);
-    picture->setGeometry(12, 16, 72, 72);
-    picture->setStyleSheet(QStringLiteral(
-        "background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #1d4e9e, stop:1 #6fa3e8);"
-        "color: white; border-radius: 8px; font: bold 30px 'DejaVu Sans';"));
-    picture->setAlignment(Qt::AlignCenter);
-    picture->setText(QStringLiteral("P"));
+    auto *picture = new ProductPicture(frame);
+    picture->move(12, 16);
 
     auto *product = new QLabel(QStringLiteral("Postrider Lindel Edition"), frame);
     product->setGeometry(100, 18, 290, 30);
