@@ -59,6 +59,13 @@ struct ShellFixture
         return true;
     }
 
+    // The sender the main window shows in its From box.
+    void saveSender(const QString &name, const QString &email)
+    {
+        settings.SaveSetting(QStringLiteral("Account"), QStringLiteral("Name"), name);
+        settings.SaveSetting(QStringLiteral("Account"), QStringLiteral("Email"), email);
+    }
+
     static MainForm::EditorParts textEditor(QWidget *parent)
     {
         auto *editor = new TextEditDocument(parent);

@@ -7,6 +7,7 @@
 #include "components/htmledit/HtmlEditor.h"
 #include "platform/DialogStyle.h"
 #include "shell/Composer.h"
+#include "shell/HtmlEditorSlot.h"
 #include "shell/TutorialPages.h"
 
 #include <QAction>
@@ -81,18 +82,10 @@ int main(int argc, char *argv[])
     const QString out = Folders::withSlash(QString::fromLocal8Bit(argv[1]));
 
     ShellFixture f;
-    f.settings.SaveSetting(QStringLiteral("Account"), QStringLiteral("Name"),
-                           QStringLiteral("Ann Lee"));
-    f.settings.SaveSetting(QStringLiteral("Account"), QStringLiteral("Email"),
-                           QStringLiteral("ann@example.org"));
+    f.saveSender(QStringLiteral("Ann Lee"), QStringLiteral("ann@example.org"));
     f.installDatabase({QStringLiteral("Customers"), QStringLiteral("Friends")});
 
-    MainForm form([](QWidget *parent) {
-        auto *editor = new HtmlEditor(parent);
-        editor->setShowBorders(false);
-        editor->setShowDetails(false);
-        return MainForm::EditorParts{editor, editor};
-    });
+    MainForm form(HtmlEditorSlot::make);
     form.load();
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))

@@ -69,8 +69,7 @@ private slots:
         QFETCH(QString, methodText);
         QFETCH(QString, formatText);
         ShellFixture f;
-        f.settings.SaveSetting(QStringLiteral("Account"), QStringLiteral("Name"), name);
-        f.settings.SaveSetting(QStringLiteral("Account"), QStringLiteral("Email"), email);
+        f.saveSender(name, email);
         if (method != QLatin1String("-"))
             f.settings.SaveSetting(QStringLiteral("Account"), QStringLiteral("Method"), method);
         if (encoding != QLatin1String("-"))

@@ -3,6 +3,7 @@
 #include "components/htmledit/HtmlEditor.h"
 #include "shell/AboutForm.h"
 #include "shell/Composer.h"
+#include "shell/HtmlEditorSlot.h"
 #include "shell/ProgramState.h"
 #include "shell/SplashForm.h"
 #include "shell/TipForm.h"
@@ -24,10 +25,7 @@ private slots:
     void mainWindowAtItsDesignedSize()
     {
         ShellFixture f;
-        f.settings.SaveSetting(QStringLiteral("Account"), QStringLiteral("Name"),
-                               QStringLiteral("Ann Lee"));
-        f.settings.SaveSetting(QStringLiteral("Account"), QStringLiteral("Email"),
-                               QStringLiteral("ann@example.org"));
+        f.saveSender(QStringLiteral("Ann Lee"), QStringLiteral("ann@example.org"));
         f.settings.SaveSetting(QStringLiteral("Signature"), QStringLiteral("Status"),
                                QStringLiteral("1"));
         f.settings.SaveSetting(
@@ -37,12 +35,7 @@ private slots:
                            "</body></html>"));
         QVERIFY(f.installDatabase({QStringLiteral("Customers"), QStringLiteral("Friends")}));
 
-        MainForm form([](QWidget *parent) {
-            auto *editor = new HtmlEditor(parent);
-            editor->setShowBorders(false);
-            editor->setShowDetails(false);
-            return MainForm::EditorParts{editor, editor};
-        });
+        MainForm form(HtmlEditorSlot::make);
         form.load();
         form.hookMinimumSize();
         form.composer().setSubject(QStringLiteral("Spring newsletter"));
