@@ -13,59 +13,73 @@ QIcon standard(QStyle::StandardPixmap pixmap)
     return QApplication::style()->standardIcon(pixmap);
 }
 
-// A glyph on a small tile, for commands the style has no picture of.
-QIcon glyph(const QString &text, const QFont &font, const QColor &color = QColor(20, 50, 120))
+// A 16-pixel tile drawn in the icons' ink, for commands the style has no picture of.
+template <typename Draw>
+QIcon tile(Draw draw)
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(color);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, text);
+    {
+        QPainter painter(&pixmap);
+        painter.setPen(QColor(20, 50, 120));
+        draw(painter);
+    }
     return QIcon(pixmap);
+}
+
+QIcon glyph(const QString &text, const QFont &font)
+{
+    return tile([&](QPainter &painter) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setFont(font);
+        painter.drawText(QRect(0, 0, 16, 16), Qt::AlignCenter, text);
+    });
 }
 
 // Two sheets, the second over the first (copy), or a board with a sheet (paste).
 QIcon sheets(bool paste)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QColor(20, 50, 120));
-    if (paste) {
-        painter.setBrush(QColor(200, 160, 90));
-        painter.drawRect(2, 2, 9, 12);
-        painter.setBrush(Qt::white);
-        painter.drawRect(7, 6, 7, 9);
-    } else {
-        painter.setBrush(Qt::white);
-        painter.drawRect(1, 1, 8, 10);
-        painter.drawRect(6, 5, 8, 10);
-    }
-    return QIcon(pixmap);
+    return tile([paste](QPainter &painter) {
+        if (paste) {
+            painter.setBrush(QColor(200, 160, 90));
+            painter.drawRect(2, 2, 9, 12);
+            painter.setBrush(Qt::white);
+            painter.drawRect(7, 6, 7, 9);
+        } else {
+            painter.setBrush(Qt::white);
+            painter.drawRect(1, 1, 8, 10);
+            painter.drawRect(6, 5, 8, 10);
+        }
+    });
 }
 
-QIcon lines(int kind)
+enum class Lines { Left, Centre, Right, Bulleted };
+
+// Four lines of text, long and short, set as a paragraph is aligned or listed.
+QIcon lines(Lines kind)
 {
-    QPixmap pixmap(16, 16);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setPen(QColor(20, 50, 120));
-    const int widths[] = {12, 8, 12, 8};
-    for (int i = 0; i < 4; ++i) {
-        const int y = 3 + i * 3;
-        const int w = widths[i];
-        int x = 2;
-        if (kind == 1)
-            x = (16 - w) / 2;
-        else if (kind == 2)
-            x = 14 - w;
-        else if (kind == 3 || kind == 4)
-            x = 6, painter.drawPoint(3, y);
-        painter.drawLine(x, y, kind >= 3 ? 14 : x + w, y);
-    }
-    return QIcon(pixmap);
+    return tile([kind](QPainter &painter) {
+        const int widths[] = {12, 8, 12, 8};
+        for (int i = 0; i < 4; ++i) {
+            const int y = 3 + i * 3;
+            const int w = widths[i];
+            switch (kind) {
+            case Lines::Left:
+                painter.drawLine(2, y, 2 + w, y);
+                break;
+            case Lines::Centre:
+                painter.drawLine((16 - w) / 2, y, (16 - w) / 2 + w, y);
+                break;
+            case Lines::Right:
+                painter.drawLine(14 - w, y, 14, y);
+                break;
+            case Lines::Bulleted:
+                painter.drawPoint(3, y);
+                painter.drawLine(6, y, 14, y);
+                break;
+            }
+        }
+    });
 }
 
 } // namespace
@@ -99,12 +113,12 @@ QIcon CommandIcons::icon(int id)
     case 1047: return glyph(QStringLiteral("B"), bold);
     case 1048: return glyph(QStringLiteral("I"), italic);
     case 1049: return glyph(QStringLiteral("U"), underline);
-    case 1050: return lines(0);
-    case 1051: return lines(1);
-    case 1052: return lines(2);
+    case 1050: return lines(Lines::Left);
+    case 1051: return lines(Lines::Centre);
+    case 1052: return lines(Lines::Right);
     case 1053: return glyph(QStringLiteral("⇥"), bold);
     case 1054: return glyph(QStringLiteral("⇤"), bold);
-    case 1055: return lines(3);
+    case 1055: return lines(Lines::Bulleted);
     case 1056: return glyph(QStringLiteral("1."), plain);
     case 1079: return standard(QStyle::SP_DialogHelpButton);
     case 1086: return standard(QStyle::SP_MessageBoxInformation);
