@@ -45,7 +45,8 @@ bool StartupSequence::run()
 
     // Nothing is written before every check has passed: a refused start leaves no trace.
     const QString programFolder = Folders::programFolder();
-    const QString refusal = StartupChecks::refusal(GetWindowsVersionName(), screen, programFolder);
+    const QString system = GetWindowsVersionName();
+    const QString refusal = StartupChecks::refusal(system, screen, programFolder);
     if (!refusal.isEmpty()) {
         Platform::prompts().messageBox(refusal, MessageIcon::Critical);
         return false;
@@ -54,7 +55,7 @@ bool StartupSequence::run()
     Folders::setDataFolder(StartupChecks::prepareDataFolder(programFolder));
 
     SplashForm splash;
-    splash.setWinVer(GetWindowsVersionName());
+    splash.setWinVer(system);
     Hourglass::show();
     centreOnScreen(&splash);
     splash.show();
