@@ -19,6 +19,11 @@ private:
         return f.settings.GetSetting(QStringLiteral("Options"), QStringLiteral("FirstTip"));
     }
 
+    static void setOption(ShellFixture &f, const char *key, const QString &value)
+    {
+        f.settings.SaveSetting(QStringLiteral("Options"), QString::fromLatin1(key), value);
+    }
+
 private slots:
     void init()
     {
@@ -56,8 +61,7 @@ private slots:
     void wordInFirstTipCountsAsZero()
     {
         ShellFixture f;
-        f.settings.SaveSetting(QStringLiteral("Options"), QStringLiteral("FirstTip"),
-                               QStringLiteral("many"));
+        setOption(f, "FirstTip", QStringLiteral("many"));
         TipForm dialog;
         QCOMPARE(dialog.TipText()->text(), TipState::FirstRunTip);
         QCOMPARE(firstTip(f), QStringLiteral("1"));
@@ -66,8 +70,7 @@ private slots:
     void tipsSwitchedOff()
     {
         ShellFixture f;
-        f.settings.SaveSetting(QStringLiteral("Options"), QStringLiteral("Tips"),
-                               QStringLiteral("0"));
+        setOption(f, "Tips", QStringLiteral("0"));
         TipForm atStartup;
         QVERIFY(!atStartup.opened());
         QCOMPARE(atStartup.exec(), int(QDialog::Rejected));
@@ -109,8 +112,7 @@ private slots:
         QFETCH(double, r);
         QFETCH(int, index);
         ShellFixture f;
-        f.settings.SaveSetting(QStringLiteral("Options"), QStringLiteral("FirstTip"),
-                               QStringLiteral("3"));
+        setOption(f, "FirstTip", QStringLiteral("3"));
         TipState &state = TipState::instance();
         state.setRandom([r] { return r; });
         state.LoadTips(f.settings);
@@ -124,8 +126,7 @@ private slots:
     void nextTipDrawsEveryTip()
     {
         ShellFixture f;
-        f.settings.SaveSetting(QStringLiteral("Options"), QStringLiteral("FirstTip"),
-                               QStringLiteral("3"));
+        setOption(f, "FirstTip", QStringLiteral("3"));
         TipState &state = TipState::instance();
         state.LoadTips(f.settings);
         QSet<int> drawn;
