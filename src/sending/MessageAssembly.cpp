@@ -4,7 +4,7 @@
 #include "components/smtp/SmtpComponent.h"
 #include "platform/Folders.h"
 #include "sending/AccountSettings.h"
-#include "shell/Composer.h"
+#include "platform/Composer.h"
 
 #include <QFile>
 #include <QFileInfo>

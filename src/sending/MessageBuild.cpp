@@ -4,7 +4,7 @@
 #include "sending/MergeTokens.h"
 #include "sending/MessageAssembly.h"
 #include "sending/SessionConfiguration.h"
-#include "shell/Composer.h"
+#include "platform/Composer.h"
 
 std::optional<int> MessageBuild::BuildMessage(SmtpComponent &smtp, Composer &composer)
 {

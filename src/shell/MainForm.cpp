@@ -14,7 +14,7 @@
 #include "recipients/ToGroupList.h"
 #include "shell/CommandDispatcher.h"
 #include "shell/CommandTable.h"
-#include "shell/Composer.h"
+#include "platform/Composer.h"
 #include "shell/ComposerControls.h"
 #include "shell/DocumentCommands.h"
 #include "shell/EditingKeys.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/Composer.h"
+#include "platform/Composer.h"
 
 class MainForm;
 

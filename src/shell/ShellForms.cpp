@@ -5,6 +5,11 @@
 #include "recipients/GroupManagerForm.h"
 #include "recipients/HelpTopic.h"
 #include "recipients/ModalRecipientDialogs.h"
+#include "sending/SendingForms.h"
+#include "content/ContentForms.h"
+#include "transfer/TransferForms.h"
+#include "messages/MessageForms.h"
+#include "tools/ToolForms.h"
 #include "shell/AboutForm.h"
 #include "shell/TipForm.h"
 #include "shell/TutorialForm.h"
@@ -22,6 +27,13 @@ void RegisterShellForms()
     FormRegistry::registerForm(QStringLiteral("GroupManagerForm"), [](QWidget *owner) {
         return new GroupManagerForm(nullptr, owner);
     });
+
+    // Each subsystem registers its own windows.
+    RegisterSendingForms();
+    RegisterContentForms();
+    RegisterTransferForms();
+    RegisterMessageForms();
+    RegisterToolForms();
 
     // The recipient windows show their help and open the transfer windows through
     // the program's own viewer and registry.

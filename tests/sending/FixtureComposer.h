@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FixtureEditorDocument.h"
-#include "shell/Composer.h"
+#include "platform/Composer.h"
 
 // The main window's message controls, as plain fields.
 class FixtureComposer : public Composer

@@ -5,7 +5,7 @@
 
 #include "platform/FormRegistry.h"
 #include "shell/CommandDispatcher.h"
-#include "shell/Composer.h"
+#include "platform/Composer.h"
 #include "shell/ComposerControls.h"
 #include "shell/ProgramState.h"
 

@@ -6,7 +6,7 @@
 
 #include "components/htmledit/HtmlEditor.h"
 #include "platform/DialogStyle.h"
-#include "shell/Composer.h"
+#include "platform/Composer.h"
 #include "shell/HtmlEditorSlot.h"
 #include "shell/TutorialPages.h"
 

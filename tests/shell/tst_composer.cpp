@@ -10,7 +10,7 @@
 #include "recipients/ToGroupList.h"
 #include "shell/CommandDispatcher.h"
 #include "shell/ComposerControls.h"
-#include "shell/Composer.h"
+#include "platform/Composer.h"
 #include "shell/EditorContextMenu.h"
 #include "shell/SendChecks.h"
 #include "shell/ShellForms.h"

@@ -3,7 +3,7 @@
 
 #include "shell/CloseQuestion.h"
 #include "shell/CommandDispatcher.h"
-#include "shell/Composer.h"
+#include "platform/Composer.h"
 #include "shell/DocumentCommands.h"
 
 #include <QComboBox>

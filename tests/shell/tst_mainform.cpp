@@ -3,7 +3,7 @@
 #include "platform/KeyboardLocks.h"
 #include "platform/WindowsVersion.h"
 #include "shell/CloseQuestion.h"
-#include "shell/Composer.h"
+#include "platform/Composer.h"
 #include "shell/ProgramState.h"
 #include "shell/StatusPanes.h"
 

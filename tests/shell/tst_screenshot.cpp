@@ -2,7 +2,7 @@
 
 #include "components/htmledit/HtmlEditor.h"
 #include "shell/AboutForm.h"
-#include "shell/Composer.h"
+#include "platform/Composer.h"
 #include "shell/HtmlEditorSlot.h"
 #include "shell/ProgramState.h"
 #include "shell/SplashForm.h"

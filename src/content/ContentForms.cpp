@@ -1,0 +1,7 @@
+#include "content/ContentForms.h"
+
+#include "platform/FormRegistry.h"
+
+void RegisterContentForms()
+{
+}

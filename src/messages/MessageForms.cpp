@@ -1,0 +1,7 @@
+#include "messages/MessageForms.h"
+
+#include "platform/FormRegistry.h"
+
+void RegisterMessageForms()
+{
+}

@@ -1,0 +1,7 @@
+#include "sending/SendingForms.h"
+
+#include "platform/FormRegistry.h"
+
+void RegisterSendingForms()
+{
+}

@@ -1,0 +1,7 @@
+#include "tools/ToolForms.h"
+
+#include "platform/FormRegistry.h"
+
+void RegisterToolForms()
+{
+}

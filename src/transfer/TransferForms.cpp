@@ -1,0 +1,7 @@
+#include "transfer/TransferForms.h"
+
+#include "platform/FormRegistry.h"
+
+void RegisterTransferForms()
+{
+}
