@@ -157,7 +157,7 @@ int socketErrorNumber(QAbstractSocket::SocketError error)
     case QAbstractSocket::NetworkError: return ENETUNREACH;
     case QAbstractSocket::SocketAccessError: return EACCES;
     case QAbstractSocket::SocketResourceError: return EMFILE;
-    default: return int(error);
+    default: return 0;   // no system error stands behind it (a name not found, ...)
     }
 }
 
@@ -193,9 +193,11 @@ QString DnsComponent::Whois(const QString &domain)
     QTcpSocket socket;
     socket.connectToHost(host, quint16(port));
     if (!socket.waitForConnected(int(deadline.remainingTime()))) {
-        return errorText(QStringLiteral("%1 (socket error %2)")
-                             .arg(socket.errorString())
-                             .arg(socketErrorNumber(socket.error())));
+        const int number = socketErrorNumber(socket.error());
+        return errorText(number ? QStringLiteral("%1 (socket error %2)")
+                                      .arg(socket.errorString())
+                                      .arg(number)
+                                : socket.errorString());
     }
     socket.write(domain.toUtf8() + "\r\n");
     QByteArray reply;
