@@ -1,8 +1,25 @@
 #include "content/ContentForms.h"
 
+#include "content/BodyForm.h"
 #include "content/LineForm.h"
 #include "content/TableForm.h"
+#include "platform/Composer.h"
 #include "platform/FormRegistry.h"
+
+namespace {
+
+// The windows that work on the message document find it through the main
+// window's composer; before the main window has loaded they do not open.
+template <typename Form>
+FormRegistry::Factory onMessageDocument()
+{
+    return [](QWidget *owner) -> QDialog * {
+        Composer *composer = mainComposer();
+        return composer ? new Form(composer->editor(), owner) : nullptr;
+    };
+}
+
+} // namespace
 
 void RegisterContentForms()
 {
@@ -10,4 +27,5 @@ void RegisterContentForms()
                                [](QWidget *owner) { return new TableForm(owner); });
     FormRegistry::registerForm(QStringLiteral("LineForm"),
                                [](QWidget *owner) { return new LineForm(owner); });
+    FormRegistry::registerForm(QStringLiteral("BodyForm"), onMessageDocument<BodyForm>());
 }
