@@ -1,7 +1,9 @@
 #include "content/ContentForms.h"
 
 #include "content/BodyForm.h"
+#include "content/DateTimeForm.h"
 #include "content/LineForm.h"
+#include "content/PropertiesForm.h"
 #include "content/TableForm.h"
 #include "platform/Composer.h"
 #include "platform/FormRegistry.h"
@@ -28,4 +30,7 @@ void RegisterContentForms()
     FormRegistry::registerForm(QStringLiteral("LineForm"),
                                [](QWidget *owner) { return new LineForm(owner); });
     FormRegistry::registerForm(QStringLiteral("BodyForm"), onMessageDocument<BodyForm>());
+    FormRegistry::registerForm(QStringLiteral("DateTimeForm"), onMessageDocument<DateTimeForm>());
+    FormRegistry::registerForm(QStringLiteral("PropertiesForm"),
+                               onMessageDocument<PropertiesForm>());
 }
