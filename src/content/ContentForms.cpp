@@ -4,6 +4,7 @@
 #include "content/DateTimeForm.h"
 #include "content/LineForm.h"
 #include "content/PropertiesForm.h"
+#include "content/SignatureManagerForm.h"
 #include "content/TableForm.h"
 #include "platform/Composer.h"
 #include "platform/FormRegistry.h"
@@ -29,6 +30,8 @@ void RegisterContentForms()
                                [](QWidget *owner) { return new TableForm(owner); });
     FormRegistry::registerForm(QStringLiteral("LineForm"),
                                [](QWidget *owner) { return new LineForm(owner); });
+    FormRegistry::registerForm(QStringLiteral("SignatureManagerForm"),
+                               [](QWidget *owner) { return new SignatureManagerForm(owner); });
     FormRegistry::registerForm(QStringLiteral("BodyForm"), onMessageDocument<BodyForm>());
     FormRegistry::registerForm(QStringLiteral("DateTimeForm"), onMessageDocument<DateTimeForm>());
     FormRegistry::registerForm(QStringLiteral("PropertiesForm"),
