@@ -6,6 +6,7 @@
 #include "content/PropertiesForm.h"
 #include "content/SignatureManagerForm.h"
 #include "content/TableForm.h"
+#include "content/TemplateForm.h"
 #include "platform/Composer.h"
 #include "platform/FormRegistry.h"
 
@@ -34,6 +35,7 @@ void RegisterContentForms()
                                [](QWidget *owner) { return new SignatureManagerForm(owner); });
     FormRegistry::registerForm(QStringLiteral("BodyForm"), onMessageDocument<BodyForm>());
     FormRegistry::registerForm(QStringLiteral("DateTimeForm"), onMessageDocument<DateTimeForm>());
+    FormRegistry::registerForm(QStringLiteral("TemplateForm"), onMessageDocument<TemplateForm>());
     FormRegistry::registerForm(QStringLiteral("PropertiesForm"),
                                onMessageDocument<PropertiesForm>());
 }
