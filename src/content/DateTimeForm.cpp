@@ -29,6 +29,7 @@ DateTimeForm::DateTimeForm(EditorDocument &document, QWidget *parent)
     }
     m_dates->setCurrentRow(-1);
     m_times->setCurrentRow(-1);
+    m_dates->setFocus(Qt::OtherFocusReason);
 
     auto *ok = ContentButton("OKButton", QStringLiteral("OK"), this);
     ok->setDefault(true);

@@ -19,6 +19,7 @@ TemplateForm::TemplateForm(EditorDocument &document, QWidget *parent)
     m_list->setObjectName(QStringLiteral("EmailListBox"));
     m_list->addItems(TemplatePages::names());
     m_list->setCurrentRow(-1);
+    m_list->setFocus(Qt::OtherFocusReason);
     const auto box = [this](const char *name) {
         auto *edit = new QLineEdit(this);
         edit->setObjectName(QString::fromLatin1(name));
