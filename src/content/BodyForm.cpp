@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -63,20 +62,12 @@ BodyForm::BodyForm(const EditorDocument &document, QWidget *parent) : QDialog(pa
         grid->addWidget(m_pickers[i], i, 2);
     }
 
-    auto *ok = ContentButton("OKButton", QStringLiteral("OK"), this);
-    ok->setDefault(true);
-    auto *cancel = ContentButton("CancelButton", QStringLiteral("Cancel"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons = OkCancelRow(this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
     setFixedSize(sizeHint());
 
-    connect(ok, &QPushButton::clicked, this, &BodyForm::accept);
-    connect(cancel, &QPushButton::clicked, this, &BodyForm::reject);
 }
 
 void BodyForm::accept()

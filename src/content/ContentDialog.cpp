@@ -6,6 +6,7 @@
 #include "platform/UserPrompts.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
 #include <QPushButton>
 
 void SetUpContentDialog(QDialog *dialog, const char *formName, const QString &caption,
@@ -24,6 +25,20 @@ QPushButton *ContentButton(const char *name, const QString &text, QWidget *paren
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoDefault(false);
     return button;
+}
+
+QHBoxLayout *OkCancelRow(QDialog *dialog)
+{
+    auto *ok = ContentButton("OKButton", QStringLiteral("OK"), dialog);
+    ok->setDefault(true);
+    auto *cancel = ContentButton("CancelButton", QStringLiteral("Cancel"), dialog);
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return row;
 }
 
 void FocusControl(QDialog *dialog, const QString &control)

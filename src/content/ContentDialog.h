@@ -3,6 +3,7 @@
 #include <QString>
 
 class QDialog;
+class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -13,6 +14,10 @@ void SetUpContentDialog(QDialog *dialog, const char *formName, const QString &ca
 
 // A push button with its object name.
 QPushButton *ContentButton(const char *name, const QString &text, QWidget *parent);
+
+// The row of "OK" (the default button) and "Cancel" at the foot of a dialog, wired to
+// its accept and reject.
+QHBoxLayout *OkCancelRow(QDialog *dialog);
 
 // Tells the user why OK was refused and puts the focus on the control named.
 void RefuseAndFocus(QDialog *dialog, const QString &message, const QString &control);

@@ -5,10 +5,8 @@
 #include "content/DateTime.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
 
 DateTimeForm::DateTimeForm(EditorDocument &document, QWidget *parent)
     : QDialog(parent), m_document(document)
@@ -31,22 +29,12 @@ DateTimeForm::DateTimeForm(EditorDocument &document, QWidget *parent)
     m_times->setCurrentRow(-1);
     m_dates->setFocus(Qt::OtherFocusReason);
 
-    auto *ok = ContentButton("OKButton", QStringLiteral("OK"), this);
-    ok->setDefault(true);
-    auto *cancel = ContentButton("CancelButton", QStringLiteral("Cancel"), this);
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Available Formats:"), this), 0, 0, 1, 2);
     layout->addWidget(m_dates, 1, 0);
     layout->addWidget(m_times, 1, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons, 2, 0, 1, 2);
+    layout->addLayout(OkCancelRow(this), 2, 0, 1, 2);
     resize(440, 220);
-
-    connect(ok, &QPushButton::clicked, this, &DateTimeForm::accept);
-    connect(cancel, &QPushButton::clicked, this, &DateTimeForm::reject);
 }
 
 void DateTimeForm::accept()

@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 LineForm::LineForm(QWidget *parent) : QDialog(parent)
@@ -52,13 +51,7 @@ LineForm::LineForm(QWidget *parent) : QDialog(parent)
     grid->addWidget(m_height, 2, 1);
     grid->addWidget(m_heightUnit, 2, 2);
 
-    auto *ok = ContentButton("OKButton", QStringLiteral("OK"), this);
-    ok->setDefault(true);
-    auto *cancel = ContentButton("CancelButton", QStringLiteral("Cancel"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons = OkCancelRow(this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
@@ -67,8 +60,6 @@ LineForm::LineForm(QWidget *parent) : QDialog(parent)
     HookTextBox(m_width->textBox());
     HookTextBox(m_height->textBox());
 
-    connect(ok, &QPushButton::clicked, this, &LineForm::accept);
-    connect(cancel, &QPushButton::clicked, this, &LineForm::reject);
 }
 
 LineForm::~LineForm()

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -57,13 +56,7 @@ TableForm::TableForm(QWidget *parent) : QDialog(parent)
     units->addWidget(m_percent);
     grid->addLayout(units, 3, 2, 1, 2);
 
-    auto *ok = ContentButton("OKButton", QStringLiteral("OK"), this);
-    ok->setDefault(true);
-    auto *cancel = ContentButton("CancelButton", QStringLiteral("Cancel"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    QHBoxLayout *buttons = OkCancelRow(this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
@@ -72,8 +65,6 @@ TableForm::TableForm(QWidget *parent) : QDialog(parent)
     for (UpDownBox *box : {m_border, m_spacing, m_padding, m_columns, m_rows, m_width})
         HookTextBox(box->textBox());
 
-    connect(ok, &QPushButton::clicked, this, &TableForm::accept);
-    connect(cancel, &QPushButton::clicked, this, &TableForm::reject);
 }
 
 TableForm::~TableForm()

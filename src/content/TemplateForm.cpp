@@ -4,11 +4,9 @@
 #include "content/TemplateInsertion.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 
 TemplateForm::TemplateForm(EditorDocument &document, QWidget *parent)
     : QDialog(parent), m_document(document)
@@ -30,9 +28,6 @@ TemplateForm::TemplateForm(EditorDocument &document, QWidget *parent)
     m_email = box("EmailTextBox");
     m_subject = box("SubjectTextBox");
 
-    auto *ok = ContentButton("OKButton", QStringLiteral("OK"), this);
-    ok->setDefault(true);
-    auto *cancel = ContentButton("CancelButton", QStringLiteral("Cancel"), this);
     auto *layout = new QGridLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Available Templates:"), this), 0, 0, 1, 2);
     layout->addWidget(m_list, 1, 0, 1, 2);
@@ -50,16 +45,10 @@ TemplateForm::TemplateForm(EditorDocument &document, QWidget *parent)
         layout->addWidget(row.edit, r, 1);
         ++r;
     }
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons, r, 0, 1, 2);
+    layout->addLayout(OkCancelRow(this), r, 0, 1, 2);
     m_list->setFixedHeight(m_list->sizeHintForRow(0) * 5 + 2 * m_list->frameWidth() + 4);
     resize(380, sizeHint().height());
 
-    connect(ok, &QPushButton::clicked, this, &TemplateForm::accept);
-    connect(cancel, &QPushButton::clicked, this, &TemplateForm::reject);
     // A double click on an entry is OK.
     connect(m_list, &QListWidget::itemDoubleClicked, this, &TemplateForm::accept);
 }
