@@ -4,6 +4,7 @@
 #include "content/NumberBoxChecks.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -44,6 +45,7 @@ UpDownBox::UpDownBox(const Design &design, QWidget *parent)
     layout->addWidget(m_box, 1);
     layout->addWidget(spinner);
     setFocusProxy(m_box);
+    m_box->installEventFilter(this);
 
     connect(m_up, &QToolButton::clicked, this, [this] { stepBy(1); });
     connect(m_down, &QToolButton::clicked, this, [this] { stepBy(-1); });
@@ -66,4 +68,16 @@ void UpDownBox::stepBy(int steps)
                               : (steps > 0 ? m_minimum - 1 : m_maximum + 1);
     const int next = qBound(m_minimum, current + steps, m_maximum);
     m_box->setText(QString::number(next));
+}
+
+bool UpDownBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_box && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            stepBy(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -33,6 +33,11 @@ public:
     // text is no number, moved by `steps` and kept inside the range.
     void stepBy(int steps);
 
+protected:
+    // The arrow keys in the box step it as the buttons do, so that the read-only
+    // boxes can be changed from the keyboard too.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QLineEdit *m_box;
     QToolButton *m_up;

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QCheckBox>
 #include <QtTest>
 
@@ -295,6 +296,15 @@ void TestTableLine::spinnersStopAtTheirEnds()
     spinner->stepBy(1);
     QCOMPARE(edit->text(), highest);
     spinner->stepBy(-1);
+    QCOMPARE(edit->text(), QString::number(highest.toInt() - 1));
+    // The arrow keys step the read-only box as the buttons do.
+    QTest::keyClick(edit, Qt::Key_Up);
+    QCOMPARE(edit->text(), highest);
+    QTest::keyClick(edit, Qt::Key_Down);
+    QTest::keyClick(edit, Qt::Key_Down);
+    QCOMPARE(edit->text(), QString::number(highest.toInt() - 2));
+    // The arrow buttons themselves.
+    spinner->findChild<QToolButton *>(QStringLiteral("UpButton"))->click();
     QCOMPARE(edit->text(), QString::number(highest.toInt() - 1));
 }
 
