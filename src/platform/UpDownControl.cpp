@@ -25,6 +25,7 @@ UpDownControl::UpDownControl(QLineEdit *buddy, int minimum, int maximum, int ini
     }
     connect(m_up, &QToolButton::clicked, this, [this] { stepBy(1); });
     connect(m_down, &QToolButton::clicked, this, [this] { stepBy(-1); });
+    setFixedSize(16, 22);
     m_buddy->installEventFilter(this);
 }
 

@@ -257,6 +257,7 @@ void EmailManagerForm::build()
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(m_tabs, 1);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // Personal Sending is chosen until the load says otherwise.
     m_personal->setChecked(true);

@@ -40,7 +40,7 @@ OutlookExpressForm::OutlookExpressForm(QWidget *parent)
     layout->addWidget(ok, 2, 1);
     layout->addWidget(skip, 2, 2);
     layout->setColumnStretch(0, 1);
-    resize(400, 260);
+    setFixedSize(400, 260);
 
     connect(ok, &QPushButton::clicked, this, &OutlookExpressForm::okClicked);
     connect(skip, &QPushButton::clicked, this, &QDialog::reject);

@@ -69,6 +69,7 @@ ThreadForm::ThreadForm(QWidget *parent)
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(ok, &QPushButton::clicked, this, &ThreadForm::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
