@@ -42,8 +42,10 @@ public:
     static QString text(const QByteArray &data);
 };
 
-// The reader of the system the program runs on. Linux keeps no such store: it
-// opens no key, so every walk finds nothing.
+// The reader of the system the program runs on. Linux keeps no such store: the
+// only keys it opens are the two that name the computer's registered owner
+// (the account's full name from the user database) and organisation (none).
+// Every other key, the mail programs' accounts among them, is not found.
 class SystemRegistry : public RegistryReader
 {
 public:

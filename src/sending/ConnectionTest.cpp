@@ -3,16 +3,11 @@
 #include "components/smtp/SmtpComponent.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
+#include "sending/ComponentFactory.h"
 #include "sending/EmailManager.h"
 #include "sending/GetComputerName.h"
 #include "sending/SessionConfiguration.h"
 #include "sending/WriteSendStatus.h"
-
-ConnectionTest::ComponentFactory &ConnectionTest::componentFactory()
-{
-    static ComponentFactory factory = [] { return std::make_unique<SmtpComponent>(); };
-    return factory;
-}
 
 void ConnectionTest::configure(SmtpComponent &smtp, const AccountFields &f)
 {
@@ -43,8 +38,7 @@ void ConnectionTest::configure(SmtpComponent &smtp, const AccountFields &f)
 int ConnectionTest::run(const AccountFields &fields)
 {
     int status = SmtpComponent::Exception;
-    const ComponentFactory &make = componentFactory();
-    const std::unique_ptr<SmtpComponent> smtp = make ? make() : nullptr;
+    const std::unique_ptr<SmtpComponent> smtp = makeSmtpComponent();
     if (!smtp)
         return status;
     configure(*smtp, fields);

@@ -2,9 +2,6 @@
 
 #include <QString>
 
-#include <functional>
-#include <memory>
-
 class SmtpComponent;
 struct AccountFields;
 
@@ -14,10 +11,6 @@ struct AccountFields;
 class ConnectionTest
 {
 public:
-    // Makes the component of one test; tests hand one that trusts their server.
-    using ComponentFactory = std::function<std::unique_ptr<SmtpComponent>()>;
-    static ComponentFactory &componentFactory();
-
     // Gives the component the server, port, time-out and log-in fields; a text
     // that maps to nothing leaves its property unset.
     static void configure(SmtpComponent &smtp, const AccountFields &fields);

@@ -1,13 +1,13 @@
 #include "sending/EmailManagerForm.h"
 
 #include "platform/Composer.h"
+#include "platform/DialogFrame.h"
 #include "platform/DialogStyle.h"
 #include "platform/FilterDigitKey.h"
 #include "platform/Platform.h"
 #include "platform/TextBoxHook.h"
 #include "platform/UpDownControl.h"
 #include "platform/UserPrompts.h"
-#include "sending/AccountDialogFrame.h"
 #include "sending/ConnectionTest.h"
 
 #include <QCheckBox>
@@ -85,8 +85,8 @@ QString stored(const char *key)
 EmailManagerForm::EmailManagerForm(QWidget *parent)
     : QDialog(parent)
 {
-    setUpAccountDialog(this, "EmailManagerForm", QStringLiteral("Email Manager"),
-                       QStringLiteral("Email Manager 1.htm"));
+    SetUpDialogFrame(this, "EmailManagerForm", QStringLiteral("Email Manager"),
+                     QStringLiteral("Email Manager 1.htm"));
     build();
     load();
 }

@@ -1,11 +1,11 @@
 #include "sending/OutlookExpressForm.h"
 
 #include "platform/Composer.h"
+#include "platform/DialogFrame.h"
 #include "platform/DialogStyle.h"
 #include "platform/Platform.h"
 #include "platform/Registry.h"
 #include "platform/UserPrompts.h"
-#include "sending/AccountDialogFrame.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -15,8 +15,9 @@
 OutlookExpressForm::OutlookExpressForm(QWidget *parent)
     : QDialog(parent)
 {
-    setUpAccountDialog(this, "OutlookExpressForm", QStringLiteral("Import Outlook Express Account"),
-                       QStringLiteral("Email Manager 4.htm"));
+    SetUpDialogFrame(this, "OutlookExpressForm",
+                     QStringLiteral("Import Outlook Express Account"),
+                     QStringLiteral("Email Manager 4.htm"));
 
     auto *text = new QLabel(
         QStringLiteral("The following Outlook Express account(s) were found on your system. You "

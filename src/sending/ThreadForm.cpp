@@ -1,9 +1,9 @@
 #include "sending/ThreadForm.h"
 
+#include "platform/DialogFrame.h"
 #include "platform/DialogStyle.h"
 #include "platform/Platform.h"
 #include "platform/SettingsStore.h"
-#include "sending/AccountDialogFrame.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -28,8 +28,8 @@ const QStringList &ThreadForm::modes()
 ThreadForm::ThreadForm(QWidget *parent)
     : QDialog(parent)
 {
-    setUpAccountDialog(this, "ThreadForm", QStringLiteral("Thread Options"),
-                       QStringLiteral("Thread Options.htm"));
+    SetUpDialogFrame(this, "ThreadForm", QStringLiteral("Thread Options"),
+                     QStringLiteral("Thread Options.htm"));
 
     static const QStringList titles = {"SMTP Connection", "POP3 Connection", "IMAP4 Connection"};
     static const QStringList captions = {"No Thread", "Single Thread", "Second Thread"};

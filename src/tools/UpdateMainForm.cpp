@@ -1,10 +1,11 @@
 #include "tools/UpdateMainForm.h"
 
 #include "platform/DialogStyle.h"
-#include "platform/HelpWindow.h"
+#include "platform/DialogFrame.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
 #include "tools/MakerHost.h"
+#include "tools/SidePicture.h"
 #include "tools/UpdateCheck.h"
 #include "tools/UpdateProxyForm.h"
 
@@ -12,8 +13,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -24,34 +23,17 @@ const char *const FailedTexts[] = {"Postrider update failed.",
                                    "Please contact Brisvane if you need help.",
                                    "Please click Cancel to quit."};
 
-QPixmap sidePicture()
-{
-    QPixmap picture(133, 256);
-    QPainter painter(&picture);
-    QLinearGradient fill(0, 0, 0, 256);
-    fill.setColorAt(0, QColor(40, 80, 150));
-    fill.setColorAt(1, QColor(150, 190, 240));
-    painter.fillRect(picture.rect(), fill);
-    painter.setPen(Qt::white);
-    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 13, QFont::Bold));
-    painter.drawText(picture.rect().adjusted(8, 16, -8, -16), Qt::AlignTop | Qt::AlignHCenter,
-                     QStringLiteral("Postrider\nUpdate"));
-    return picture;
-}
-
 } // namespace
 
 UpdateMainForm::UpdateMainForm(QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("UpdateMainForm"));
-    setWindowTitle(QStringLiteral("Check for Updates"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialogFrame(this, "UpdateMainForm", QStringLiteral("Check for Updates"),
+                     QStringLiteral("Contact Information.htm"));
 
     auto *picture = new QLabel(this);
     picture->setObjectName(QStringLiteral("Picture"));
-    picture->setPixmap(sidePicture());
+    picture->setPixmap(SidePicture(133, 256, QStringLiteral("Postrider\nUpdate")));
     auto *right = new QVBoxLayout;
     for (int i = 0; i < 3; ++i) {
         m_lines[i] = new QLabel(this);
@@ -99,7 +81,6 @@ UpdateMainForm::UpdateMainForm(QWidget *parent)
     connect(m_check, &QPushButton::clicked, this, &UpdateMainForm::checkClicked);
     connect(m_proxy, &QPushButton::clicked, this, &UpdateMainForm::proxyClicked);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    InstallHelpKey(this, QStringLiteral("Contact Information.htm"));
 
     // Load.
     ApplyDialogStyle(this);

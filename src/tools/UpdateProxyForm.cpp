@@ -2,7 +2,7 @@
 
 #include "platform/DialogStyle.h"
 #include "platform/FilterDigitKey.h"
-#include "platform/HelpWindow.h"
+#include "platform/DialogFrame.h"
 #include "platform/Platform.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextBoxHook.h"
@@ -36,10 +36,8 @@ QString option(const char *key, const char *defaultValue)
 UpdateProxyForm::UpdateProxyForm(UpdateClient &client, QWidget *parent)
     : QDialog(parent), m_client(client)
 {
-    setObjectName(QStringLiteral("UpdateProxyForm"));
-    setWindowTitle(QStringLiteral("Proxy"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialogFrame(this, "UpdateProxyForm", QStringLiteral("Proxy"),
+                     QStringLiteral("Contact Information.htm"));
 
     auto *frame = new QGroupBox(QStringLiteral("Proxy Server Settings"), this);
     frame->setObjectName(QStringLiteral("Frame"));
@@ -105,7 +103,6 @@ UpdateProxyForm::UpdateProxyForm(UpdateClient &client, QWidget *parent)
 
     connect(ok, &QPushButton::clicked, this, &UpdateProxyForm::okClicked);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    InstallHelpKey(this, QStringLiteral("Contact Information.htm"));
 
     // Load. The stored texts show in every mode, in disabled boxes too.
     ApplyDialogStyle(this);

@@ -3,6 +3,7 @@
 #include "servers/TestSmtpServer.h"
 
 #include "components/smtp/SmtpComponent.h"
+#include "sending/ComponentFactory.h"
 #include "sending/ConnectionTest.h"
 #include "sending/EmailManager.h"
 #include "sending/EmailManagerForm.h"
@@ -43,7 +44,7 @@ private slots:
     void init()
     {
         m_fixture.reset();
-        ConnectionTest::componentFactory() = [this] {
+        smtpComponentFactory() = [this] {
             auto smtp = std::make_unique<SmtpComponent>();
             smtp->setTrustedCertificateFile(m_server.certificate());
             return smtp;
@@ -141,7 +142,7 @@ void TestConnectionTest::statusTexts()
 
 void TestConnectionTest::componentThatCannotBeMade()
 {
-    ConnectionTest::componentFactory() = [] { return std::unique_ptr<SmtpComponent>(); };
+    smtpComponentFactory() = [] { return std::unique_ptr<SmtpComponent>(); };
     const int status = ConnectionTest::run(AccountFields());
     QVERIFY(status != 0);
     ConnectionTest::report(status);

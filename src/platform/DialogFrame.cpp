@@ -1,11 +1,11 @@
-#include "sending/AccountDialogFrame.h"
+#include "platform/DialogFrame.h"
 
 #include "platform/HelpWindow.h"
 
 #include <QDialog>
 
-void setUpAccountDialog(QDialog *dialog, const char *formName, const QString &caption,
-                        const QString &helpTopic)
+void SetUpDialogFrame(QDialog *dialog, const char *formName, const QString &caption,
+                      const QString &helpTopic)
 {
     dialog->setObjectName(QString::fromLatin1(formName));
     dialog->setWindowTitle(caption);
