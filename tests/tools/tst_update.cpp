@@ -70,6 +70,7 @@ private slots:
     void compareVersions();
     void replies_data();
     void replies();
+    void clientSettings();
     void checkAgainstTheServer_data();
     void checkAgainstTheServer();
     void downloadOnlyOpensTheAddress();
@@ -142,6 +143,33 @@ void TestUpdate::replies()
         QCOMPARE(outcome->size, size);
     }
     QVERIFY(!UpdateCheck::interpret(std::nullopt, QStringLiteral("9.9.7")));
+}
+
+void TestUpdate::clientSettings()
+{
+    const QList<QPair<const char *, std::optional<int>>> seconds = {
+        {"10", 10}, {" 12 ", 12}, {"10.5", 10}, {"11.5", 12}, {"0.4", 0}, {"x", std::nullopt},
+        {"", std::nullopt}};
+    for (const auto &[text, expected] : seconds)
+        QCOMPARE(UpdateClient::wholeSeconds(QLatin1String(text)), expected);
+
+    UpdateClient client;
+    client.loadSettings();
+    QCOMPARE(client.accessType, int(UpdateClient::SystemSettings));
+    QCOMPARE(client.requestTimeout, 10);
+    m_store.SaveSetting("Options", "Proxy", "3");
+    m_store.SaveSetting("Options", "Address", "10.1.2.3");
+    m_store.SaveSetting("Options", "Port", "8080");
+    m_store.SaveSetting("Options", "Timeout", "x");
+    client.loadSettings();
+    QCOMPARE(client.accessType, int(UpdateClient::NamedProxy));
+    QCOMPARE(client.proxy, QStringLiteral("10.1.2.3:8080"));
+    QCOMPARE(client.requestTimeout, 10);   // "x" leaves what the client had
+    m_store.SaveSetting("Options", "Proxy", "4");
+    m_store.SaveSetting("Options", "Timeout", "0");
+    client.loadSettings();
+    QCOMPARE(client.accessType, int(UpdateClient::NamedProxy));
+    QCOMPARE(client.requestTimeout, 0);    // the request itself then takes the default
 }
 
 void TestUpdate::checkAgainstTheServer_data()
