@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusTipEvent>
 #include <QToolBar>
 
 namespace {
@@ -391,6 +392,17 @@ void MainForm::layoutControls()
         wide->resize(m_geometry.wideWidth, wide->height());
     m_editor->resize(m_editor->width(), m_geometry.editorHeight);
     m_frame->move(m_geometry.frameLeft, m_geometry.frameTop);
+}
+
+bool MainForm::event(QEvent *event)
+{
+    // The menus and the toolbar send the description of the entry under the
+    // pointer, and an empty one when it leaves.
+    if (event->type() == QEvent::StatusTip) {
+        m_status->showDescription(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void MainForm::resizeEvent(QResizeEvent *event)
