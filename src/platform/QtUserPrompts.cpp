@@ -1,11 +1,13 @@
 #include "platform/QtUserPrompts.h"
 
-#include <QDesktopServices>
+#include "platform/DesktopOpener.h"
+#include "platform/DialogStyle.h"
+
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
-#include <QUrl>
 
 namespace {
 
@@ -122,7 +124,5 @@ bool QtUserPrompts::printDialog(QPrinter *printer)
 
 bool QtUserPrompts::openWithDefaultProgram(const QString &pathOrUrl)
 {
-    const QUrl url = QFileInfo::exists(pathOrUrl) ? QUrl::fromLocalFile(pathOrUrl)
-                                                  : QUrl(pathOrUrl, QUrl::StrictMode);
-    return url.isValid() && QDesktopServices::openUrl(url);
+    return DesktopOpener::open(pathOrUrl);
 }
