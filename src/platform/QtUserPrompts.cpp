@@ -67,11 +67,14 @@ MessageAnswer fromQtButton(int button)
 
 QString initialPath(const FileDialogRequest &request)
 {
+    // Without a folder of its own a dialog starts in the user's home folder, not
+    // in whatever folder the program was started from.
+    const QString folder = request.folder.isEmpty() ? QDir::homePath() : request.folder;
     if (request.fileName.isEmpty())
-        return request.folder;
-    if (request.folder.isEmpty() || QFileInfo(request.fileName).isAbsolute())
+        return folder;
+    if (QFileInfo(request.fileName).isAbsolute())
         return request.fileName;
-    return request.folder + u'/' + request.fileName;
+    return folder + u'/' + request.fileName;
 }
 
 } // namespace
@@ -113,7 +116,8 @@ QString QtUserPrompts::saveFileName(const FileDialogRequest &request)
 
 QString QtUserPrompts::folderName(const QString &title, const QString &folder)
 {
-    return QFileDialog::getExistingDirectory(parentWindow(), title, folder);
+    return QFileDialog::getExistingDirectory(parentWindow(), title,
+                                             folder.isEmpty() ? QDir::homePath() : folder);
 }
 
 bool QtUserPrompts::printDialog(QPrinter *printer)
