@@ -84,6 +84,7 @@ MessageAnswer QtUserPrompts::messageBox(const QString &text, MessageIcon icon,
                                         MessageAnswer defaultAnswer)
 {
     QMessageBox box(toQtIcon(icon), caption, text, toQtButtons(buttons), parentWindow());
+    ApplyDialogStyle(&box);
     const auto def = toQtButton(defaultAnswer);
     if (box.standardButtons() & def)
         box.setDefaultButton(def);

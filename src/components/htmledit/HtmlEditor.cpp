@@ -469,6 +469,7 @@ bool HtmlEditor::PrintDocument(QPrinter *printer)
         return false;
     bool ok = false;
     bool finished = false;
+    evaluate(QStringLiteral("postrider.printing(true)"));
     QEventLoop loop;
     QMetaObject::Connection connection;
     if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
@@ -495,6 +496,7 @@ bool HtmlEditor::PrintDocument(QPrinter *printer)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     disconnect(connection);
+    evaluate(QStringLiteral("postrider.printing(false)"));
     return ok;
 }
 
