@@ -2,16 +2,20 @@
 
 #include "components/htmledit/HtmlEditor.h"
 #include "shell/AboutForm.h"
+#include "shell/CommandIcons.h"
+#include "shell/CommandTable.h"
 #include "platform/Composer.h"
 #include "shell/HtmlEditorSlot.h"
 #include "shell/ProgramState.h"
 #include "shell/SplashForm.h"
+#include "shell/SystemInfoForm.h"
 #include "shell/TipForm.h"
 #include "shell/TutorialForm.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -54,6 +58,38 @@ private slots:
         QVERIFY(image.save(folder + QStringLiteral("/MainForm.png")));
     }
 
+    // Every command's icon at the size the menus show it, with its caption, and
+    // the program's icon at the sizes the desktop uses.
+    void commandIcons()
+    {
+        const auto entries = CommandTable::menuEntries();
+        const int columns = 3;
+        const int rowHeight = 22;
+        const int rows = int((entries.size() + columns - 1) / columns);
+        const int count = int(entries.size());
+        QImage sheet(columns * 220, rows * rowHeight + 140, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        QPainter p(&sheet);
+        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+        for (int i = 0; i < count; ++i) {
+            const CommandEntry &entry = entries[size_t(i)];
+            const QPoint at((i / rows) * 220 + 4, (i % rows) * rowHeight + 3);
+            p.drawPixmap(at, CommandIcons::icon(entry.id).pixmap(16, 16));
+            p.drawText(at + QPoint(22, 12), QStringLiteral("%1 %2").arg(entry.id).arg(
+                                                 QString::fromLatin1(entry.caption).remove(u'&')));
+        }
+        int x = 4;
+        for (int size : {16, 32, 48, 128}) {
+            p.drawImage(QPoint(x, rows * rowHeight + 6), CommandIcons::applicationImage(size));
+            x += size + 8;
+        }
+        p.end();
+        const QString folder = QCoreApplication::applicationDirPath()
+                               + QStringLiteral("/../screenshots/");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(sheet.save(folder + QStringLiteral("CommandIcons.png")));
+    }
+
     // The shell's other windows, for the same look.
     void dialogs()
     {
@@ -76,6 +112,11 @@ private slots:
         {
             AboutForm about;
             QVERIFY(about.grab().save(folder + QStringLiteral("AboutForm.png")));
+        }
+        {
+            SystemInfoForm info;
+            info.adjustSize();
+            QVERIFY(info.grab().save(folder + QStringLiteral("SystemInfoForm.png")));
         }
         {
             Folders::setProgramFolder(QStringLiteral(POSTRIDER_PROGRAM_DIR));
