@@ -267,8 +267,9 @@ void MainForm::buildControls()
     m_rrr->setObjectName(QStringLiteral("RRRCheckBox"));
     // The box keeps clear of the group box's edge: where the fonts make it wider
     // than drawn, it moves left into the gap after the format box.
+    m_rrr->setStyleSheet(QStringLiteral("QCheckBox { spacing: 3px; }"));
     QRect rrr = MainFormLayout::fromTwips(7530, 210, 1740, 195);
-    const int rrrEnd = MainFormLayout::pixels(9405) - 8;
+    const int rrrEnd = MainFormLayout::pixels(9405) - 6;
     const int formatEnd = MainFormLayout::pixels(6330 + 1110);
     rrr.setWidth(qMax(rrr.width(), m_rrr->sizeHint().width()));
     if (rrr.right() > rrrEnd)
