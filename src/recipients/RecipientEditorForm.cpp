@@ -87,6 +87,8 @@ RecipientEditorForm::RecipientEditorForm(RecipientEditor::Mode mode, const QStri
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->lineEdit()->setMaxLength(MaxFieldLength);
+            // Keys reach the box first, which hands them to its line edit.
+            combo->installEventFilter(this);
             combo->lineEdit()->installEventFilter(this);
             if (k == TitleField)
                 width = 67;

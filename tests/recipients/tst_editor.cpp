@@ -123,12 +123,14 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
         form.setFieldText(0, "jane.doe@example.com");
-        QLineEdit *country = form.comboBox(4)->lineEdit();
-        country->setFocus();
+        QComboBox *box = form.comboBox(4);
+        QLineEdit *country = box->lineEdit();
+        box->setFocus();
         QTRY_VERIFY(country->hasFocus());
-        QTest::keyClicks(country, "Germ");
+        // Keys go to the focused box, as the window system delivers them.
+        QTest::keyClicks(QApplication::focusWidget(), "Germ");
         QCOMPARE(country->text(), QStringLiteral("Germany"));
-        QTest::keyClick(country, Qt::Key_Return);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 
         QCOMPARE(form.result(), int(QDialog::Accepted));
         QVERIFY(!form.isVisible());
