@@ -1,5 +1,6 @@
 #include "components/htmledit/EditorDialogs.h"
 
+#include "platform/DialogStyle.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
 
@@ -24,6 +25,7 @@ void prepare(QDialog &dialog, const QString &caption)
     dialog.setWindowTitle(caption);
     dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
     dialog.setModal(true);
+    ApplyDialogStyle(&dialog);
 }
 
 // Lays the form out above OK and Cancel and runs the dialog; `width`, when given,
