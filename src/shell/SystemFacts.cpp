@@ -17,8 +17,9 @@ QString procValue(const QString &file, const QString &key)
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return QString();
-    while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine());
+    // A /proc file has no size: it is read whole rather than tested for its end.
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
+    for (const QString &line : lines) {
         if (line.startsWith(key)) {
             const qsizetype colon = line.indexOf(u':');
             return colon < 0 ? QString() : line.mid(colon + 1).trimmed();

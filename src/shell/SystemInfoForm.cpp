@@ -23,6 +23,7 @@ SystemInfoForm::SystemInfoForm(QWidget *parent)
         auto *text = new QLabel(value, this);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         text->setWordWrap(true);
+        text->setMinimumWidth(340);
         facts->addRow(label + QStringLiteral(" :"), text);
     }
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
@@ -33,7 +34,6 @@ SystemInfoForm::SystemInfoForm(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(facts);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
-    setMinimumWidth(440);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     InstallHelpKey(this, QStringLiteral("Welcome.htm"));
 }
