@@ -53,6 +53,8 @@ AboutForm::AboutForm(QWidget *parent)
     auto *systemInfo = new QPushButton(QStringLiteral("System Info"), this);
     systemInfo->setObjectName(QStringLiteral("SystemInfoButton"));
     systemInfo->setGeometry(220, 206, 88, 28);
+    // Enter stays with OK after System Info has been used.
+    systemInfo->setAutoDefault(false);
     connect(systemInfo, &QPushButton::clicked, this, [this] {
         // Without a system-information program the user still gets the facts.
         if (!SystemFacts::startInformationProgram())
