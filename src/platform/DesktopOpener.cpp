@@ -1,5 +1,6 @@
 #include "platform/DesktopOpener.h"
 
+#include "platform/Hourglass.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
 
@@ -47,10 +48,13 @@ bool open(const QString &pathOrUrl)
         return false;
     }
 
+    // The window keeps painting meanwhile; the busy pointer says why clicks wait.
     QEventLoop loop;
     QObject::connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
     QTimer::singleShot(OpenerVerdictMs, &loop, &QEventLoop::quit);
+    Hourglass::show();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    Hourglass::restore();
     if (process->state() != QProcess::NotRunning)
         return true;
     return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
