@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "components/htmledit/HtmlEditor.h"
+#include "recipients/GroupManagerForm.h"
 #include "shell/AboutForm.h"
 #include "shell/CommandIcons.h"
 #include "shell/CommandTable.h"
@@ -13,6 +14,7 @@
 #include "shell/TutorialForm.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPainter>
@@ -88,6 +90,42 @@ private slots:
                                + QStringLiteral("/../screenshots/");
         QVERIFY(QDir().mkpath(folder));
         QVERIFY(sheet.save(folder + QStringLiteral("CommandIcons.png")));
+    }
+
+    // The group manager before and while it reads a group: the bar lies over the
+    // grid's top edge in a window of unchanged size.
+    void groupManagerReading()
+    {
+        ShellFixture f;
+        QVERIFY(f.installDatabase({QStringLiteral("Customers")}));
+        {
+            GroupDatabase db = OpenGroupDatabase();
+            const qint64 id = db.FindGroupId(QStringLiteral("Customers")).id;
+            db.BeginTransaction();
+            for (int i = 0; i < 40; ++i)
+                db.InsertRecipientAddress(
+                    id, QStringLiteral("recipient.number%1@example-mailing.com").arg(i));
+            db.CommitTransaction();
+        }
+        const QString folder = QCoreApplication::applicationDirPath()
+                               + QStringLiteral("/../screenshots/");
+        QVERIFY(QDir().mkpath(folder));
+        GroupManagerForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.grab().save(folder + QStringLiteral("GroupManagerForm.png")));
+        int turns = 0;
+        form.manager().setTimeSlice(0);
+        form.manager().setYield([&] {
+            if (++turns == 60) {
+                QCoreApplication::processEvents();
+                form.grab().save(folder + QStringLiteral("GroupManagerForm-reading.png"));
+            }
+        });
+        QComboBox *groups = form.findChild<QComboBox *>(QStringLiteral("GroupComboBox"));
+        emit groups->activated(0);
+        QVERIFY(turns >= 60);
+        QVERIFY(form.grab().save(folder + QStringLiteral("GroupManagerForm-read.png")));
     }
 
     // The shell's other windows, for the same look.
