@@ -1,6 +1,7 @@
 #include "components/htmledit/HtmlEditor.h"
 #include "shell/HtmlEditorSlot.h"
 #include "platform/SingleInstance.h"
+#include "platform/WindowAttention.h"
 #include "shell/MainForm.h"
 #include "shell/ShellForms.h"
 #include "shell/StartupSequence.h"
@@ -16,7 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(POSTRIDER_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // A second start makes the running copy's window ask for attention and ends.
+    // A second start brings the running copy's window to the front and ends.
     SingleInstance instance;
     if (!instance.acquire())
         return 0;
@@ -29,7 +30,7 @@ int main(int argc, char *argv[])
         return 1;
     MainForm *main = startup.mainForm();
     QObject::connect(&instance, &SingleInstance::flashRequested, main, [main] {
-        QApplication::alert(main, 1000);
+        BringToFront(main);
     });
     QObject::connect(main, &MainForm::closed, &app, [] {
         // Every other window goes with the main window.

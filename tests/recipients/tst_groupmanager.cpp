@@ -456,6 +456,11 @@ private slots:
         fx.addNumberedRecipients(id, 500);
         GroupManagerForm form(&fx.dialogs);
         form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The window keeps its size and the grid its place; the bar lies over the
+        // grid's top edge, as wide as the grid.
+        const QSize size = form.size();
+        const QRect gridPlace = form.grid()->geometry();
         int turns = 0;
         int lastValue = 0;
         auto *bar = form.findChild<QProgressBar *>(QStringLiteral("ProgressBar"));
@@ -471,6 +476,11 @@ private slots:
             }
             if (turns > 1)
                 return;
+            QCoreApplication::processEvents();
+            QCOMPARE(form.size(), size);
+            QCOMPARE(form.grid()->geometry(), gridPlace);
+            QCOMPARE(bar->geometry().topLeft(), gridPlace.topLeft());
+            QCOMPARE(bar->width(), gridPlace.width());
             QCOMPARE(total(form)->text(), QStringLiteral("Reading Group"));
             QCOMPARE(total(form)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
             QVERIFY(!groupList(form)->isEnabled());
@@ -488,6 +498,9 @@ private slots:
         QCOMPARE(total(form)->text(), QStringLiteral("500"));
         QVERIFY(groupList(form)->isEnabled() && button(form, "AddButton")->isEnabled());
         QVERIFY(form.grid()->isVisible() && form.grid()->isEnabled());
+        QCoreApplication::processEvents();
+        QCOMPARE(form.size(), size);
+        QCOMPARE(form.grid()->geometry(), gridPlace);
     }
 
     void closingDuringAReadStopsIt_data()
