@@ -1,6 +1,6 @@
 // Exports one group of many recipients to a file in both modes, each beside the bare
-// query of the same rows in the same run (the same statement walked, the same columns
-// read as text, nothing written), first in the database's order, then sorted by last
+// query of the same rows in the same run (the same statement walked, the same columns'
+// stored text read without a copy, nothing written), first in the database's order, then sorted by last
 // name. Memory: the resident size before and after each export, and the peak.
 //   postrider_bench_export [rows = 1000000] [runs = 3]
 
@@ -57,7 +57,7 @@ double median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-// The bare query: the export's statement, the mode's columns read as text.
+// The bare query: the export's statement, the mode's columns' stored text touched.
 qint64 bareQuery(const QString &group, const QStringList &names, qint64 *rows)
 {
     QElapsedTimer timer;
@@ -66,9 +66,13 @@ qint64 bareQuery(const QString &group, const QStringList &names, qint64 *rows)
     const GroupLookup found = db.FindGroupId(group);
     qint64 chars = 0;
     *rows = 0;
-    for (RecordSet r = db.SelectGroupRecipients(found.id, found.sortSql); !r.Eof(); r.MoveNext()) {
-        for (const QString &name : names)
-            chars += r.Fields(name).toString().size();
+    RecordSet r = db.SelectGroupRecipients(found.id, found.sortSql);
+    QList<int> columns;
+    for (const QString &name : names)
+        columns << r.ColumnIndex(name);
+    for (; !r.Eof(); r.MoveNext()) {
+        for (int column : columns)
+            chars += r.TextBytes(column).size();
         ++*rows;
     }
     if (chars == 0)

@@ -92,12 +92,13 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
     }
     emit progressChanged(1, maximum);
 
-    QStringList names;
+    // The stored text goes to the file as it is: both are UTF-8.
+    QList<int> positions;
     if (choice.selectFields) {
         for (int column : choice.columns)
-            names << QString::fromLatin1(RecipientColumns[size_t(column)].name);
+            positions << rows.ColumnIndex(QString::fromLatin1(RecipientColumns[size_t(column)].name));
     } else {
-        names << QStringLiteral("G-Email");
+        positions << rows.ColumnIndex(QStringLiteral("G-Email"));
     }
     const QByteArray delimiter = QString(choice.delimiter).toUtf8();
 
@@ -123,10 +124,10 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
     for (; !rows.Eof(); rows.MoveNext()) {
         // A column without a value writes nothing, as the empty text does: a word in
         // its place would be read back as data.
-        for (qsizetype i = 0; i < names.size(); ++i) {
+        for (qsizetype i = 0; i < positions.size(); ++i) {
             if (i > 0)
                 block += delimiter;
-            block += rows.Fields(names.at(i)).toString().toUtf8();
+            block += rows.TextBytes(positions.at(i));
         }
         block += "\r\n";
         ++inBlock;
