@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -108,8 +109,10 @@ int main(int argc, char *argv[])
             db.CommitTransaction();
         }
     }
-    std::printf("groups of %d recipients, %d runs each, start VmHWM %ld kB\n", rows, runs,
-                statusKb("VmHWM"));
+    std::printf("groups of %d recipients, %d runs each, VmHWM after filling %ld kB\n", rows,
+                runs, statusKb("VmHWM"));
+    // The peak from here on is the exports' own: filling the groups peaked higher.
+    std::ofstream("/proc/self/clear_refs") << "5";
 
     // "Select Fields" with twelve fields the generator fills, in an order of the user's.
     const QList<int> fields = {3, 2, 0, 1, 12, 13, 4, 6, 7, 9, 10, 14};
@@ -167,7 +170,7 @@ int main(int argc, char *argv[])
                         static_cast<long long>(bytes >> 20), growth);
         }
     }
-    std::printf("peak VmHWM %ld kB\n", statusKb("VmHWM"));
+    std::printf("peak VmHWM during the exports %ld kB\n", statusKb("VmHWM"));
     Platform::setSettings(nullptr);
     return 0;
 }

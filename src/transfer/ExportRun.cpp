@@ -72,15 +72,34 @@ ExportOutcome ExportRun::run(const ExportChoice &choice)
 ExportOutcome ExportRun::write(const ExportChoice &choice)
 {
     ExportOutcome outcome;
-    emit progressChanged(0, 1);
+    QElapsedTimer slice;
+    slice.start();
+    const auto turn = [&] {
+        if (m_yield)
+            m_yield();
+        else
+            QCoreApplication::processEvents();
+        slice.restart();
+    };
 
+    // The bar's length first. A large group takes seconds to count, so the window keeps
+    // its turns meanwhile; a cancel confirmed before the first recipient leaves the file
+    // alone.
+    emit progressChanged(0, 0);
     GroupDatabase db = OpenGroupDatabase();
     const GroupLookup group = db.FindGroupId(choice.groupName);
-    // The bar's length first; this walk reads the look-up index alone and is quick.
     qint64 maximum = 1;
     for (RecordSet addresses = db.SelectGroupAddresses(group.id); !addresses.Eof();
-         addresses.MoveNext())
+         addresses.MoveNext()) {
         ++maximum;
+        if (slice.elapsed() >= m_timeSliceMs) {
+            turn();
+            if (m_cancelRequested) {
+                emit progressChanged(0, maximum);
+                return outcome;
+            }
+        }
+    }
 
     RecordSet rows = db.SelectGroupRecipients(group.id, group.sortSql);
     // Written in place: a cancelled run leaves the lines it wrote.
@@ -88,6 +107,7 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         outcome.failure = ExportOutcome::Failure::Open;
         outcome.reason = file.errorString();
+        emit progressChanged(0, maximum);
         return outcome;
     }
     emit progressChanged(1, maximum);
@@ -119,8 +139,6 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
         return true;
     };
 
-    QElapsedTimer slice;
-    slice.start();
     for (; !rows.Eof(); rows.MoveNext()) {
         // A column without a value writes nothing, as the empty text does: a word in
         // its place would be read back as data.
@@ -137,11 +155,7 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
             break;
         if (slice.elapsed() >= m_timeSliceMs) {
             emit progressChanged(1 + outcome.count + inBlock, maximum);
-            if (m_yield)
-                m_yield();
-            else
-                QCoreApplication::processEvents();
-            slice.restart();
+            turn();
         }
     }
     if (outcome.failure == ExportOutcome::Failure::None)

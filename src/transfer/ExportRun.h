@@ -62,7 +62,7 @@ public:
 
 signals:
     // The bar: `maximum` is the group's size plus one, `value` one more than the
-    // recipients written.
+    // recipients written; a `maximum` of 0 while the group is being counted.
     void progressChanged(qint64 value, qint64 maximum);
 
 private:

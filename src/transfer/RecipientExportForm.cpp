@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +33,20 @@ QRect twips(int left, int top, int width, int height)
 // The rows are as high as the check boxes that lie over them, so that all eighteen
 // fit without scrolling and each box stays over its row.
 constexpr int RowHeight = 13;
+
+// A caption may use the room up to the control beside it (`nextLeft`, twips): the
+// fonts here are a little wider than the ones the window was drawn with.
+template<typename Widget>
+Widget *captioned(Widget *widget, const char *name, const QRect &designed, int nextLeft)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    QRect r = designed;
+    const int room = nextLeft / 15 - r.x() - 1;
+    r.setWidth(qBound(r.width(), widget->sizeHint().width(), room));
+    r.setHeight(qMax(r.height(), widget->sizeHint().height()));
+    widget->setGeometry(r);
+    return widget;
+}
 
 template<typename Widget>
 Widget *placed(Widget *widget, const char *name, const QRect &geometry)
@@ -59,23 +74,27 @@ RecipientExportForm::RecipientExportForm(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(twips(0, 0, 4680, 6780).size());
+    // The layout was drawn for a small dialog font.
+    QFont small(QStringLiteral("Liberation Sans"));
+    small.setPixelSize(11);
+    setFont(small);
 
-    m_label1 = placed(new QLabel(QStringLiteral("Group to Export :"), this), "Label1",
-                      twips(120, 135, 1200, 195));
+    m_label1 = captioned(new QLabel(QStringLiteral("Group to Export :"), this), "Label1",
+                         twips(120, 135, 1200, 195), 1410);
     m_groups = placed(new QComboBox(this), "GroupComboBox", twips(1410, 60, 3135, 315));
-    m_label2 = placed(new QLabel(QStringLiteral("Export the data to file :"), this), "Label2",
-                      twips(120, 480, 1590, 195));
+    m_label2 = captioned(new QLabel(QStringLiteral("Export the data to file :"), this),
+                         "Label2", twips(120, 480, 1590, 195), 4680);
     m_path = placed(new QLineEdit(this), "BrowseTextBox", twips(120, 780, 3075, 315));
     m_path->setReadOnly(true);
     m_browseButton = button(this, "BrowseButton", QStringLiteral("Browse"),
                             twips(3285, 780, 1260, 315));
-    m_label3 = placed(new QLabel(QStringLiteral("Field(s) to Export :"), this), "Label3",
-                      twips(120, 1200, 1260, 195));
-    m_onlyEmail = placed(new QRadioButton(QStringLiteral("Only Email Address"), this),
-                         "RadioButton1", twips(1530, 1200, 1590, 195));
+    m_label3 = captioned(new QLabel(QStringLiteral("Field(s) to Export :"), this), "Label3",
+                         twips(120, 1200, 1260, 195), 1530);
+    m_onlyEmail = captioned(new QRadioButton(QStringLiteral("Only Email Address"), this),
+                            "RadioButton1", twips(1530, 1200, 1590, 195), 3300);
     m_onlyEmail->setChecked(true);
-    m_selectFields = placed(new QRadioButton(QStringLiteral("Select Fields"), this),
-                            "RadioButton2", twips(3300, 1200, 1140, 195));
+    m_selectFields = captioned(new QRadioButton(QStringLiteral("Select Fields"), this),
+                               "RadioButton2", twips(3300, 1200, 1140, 195), 4680);
 
     m_list = placed(new QListWidget(this), "ListFields", twips(120, 1500, 2620, 3570));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -84,9 +103,6 @@ RecipientExportForm::RecipientExportForm(QWidget *parent)
     m_list->setUniformItemSizes(true);
     m_list->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     m_list->setLineWidth(2);
-    QFont small = m_list->font();
-    small.setPixelSize(11);
-    m_list->setFont(small);
     for (int row = 0; row < ExportFieldList::RowCount; ++row) {
         auto *item = new QListWidgetItem(m_fields.text(row), m_list);
         item->setSizeHint(QSize(0, RowHeight));
@@ -95,7 +111,10 @@ RecipientExportForm::RecipientExportForm(QWidget *parent)
         auto *mark = new QCheckBox(this);
         mark->setObjectName(QStringLiteral("CheckBox%1").arg(row));
         mark->setGeometry(twips(150, 1530 + 195 * row, 195, 195));
-        mark->setStyleSheet(QStringLiteral("QCheckBox { background: white; }"));
+        QPalette white = mark->palette();
+        white.setColor(QPalette::Window, Qt::white);
+        mark->setPalette(white);
+        mark->setAutoFillBackground(true);
         m_marks[size_t(row)] = mark;
         connect(mark, &QCheckBox::clicked, this, [this, row](bool checked) {
             m_fields.setMarked(row, checked);
@@ -104,8 +123,8 @@ RecipientExportForm::RecipientExportForm(QWidget *parent)
     m_up = button(this, "UpButton", QStringLiteral("Move Row Up"), twips(2850, 1500, 1700, 1700));
     m_down = button(this, "DownButton", QStringLiteral("Move Row Down"),
                     twips(2850, 3375, 1700, 1700));
-    m_label4 = placed(new QLabel(QStringLiteral("Data Delimiter :"), this), "Label4",
-                      twips(120, 5235, 1080, 195));
+    m_label4 = captioned(new QLabel(QStringLiteral("Data Delimiter :"), this), "Label4",
+                         twips(120, 5235, 1080, 195), 1275);
     m_delimiters = placed(new QComboBox(this), "DelimitComboBox", twips(1275, 5160, 1485, 315));
 
     m_frame = placed(new QGroupBox(QStringLiteral("Export Progress"), this), "Frame",
@@ -300,6 +319,10 @@ void RecipientExportForm::EnableExportControls()
 
 void RecipientExportForm::showProgress(qint64 value, qint64 maximum)
 {
+    if (maximum <= 0) {
+        m_progress->setRange(0, 0);  // busy: the group is being counted
+        return;
+    }
     // The bar counts in int; a larger group is shown in proportion.
     const qint64 scale = maximum / INT_MAX + 1;
     m_progress->setRange(0, int(maximum / scale));

@@ -341,16 +341,17 @@ private slots:
         fx.prompts.answerFile(out);
         button(form, "BrowseButton")->click();
         form.run().setTimeSlice(0);
-        int turns = 0;
+        auto *bar = child<QProgressBar>(form, QStringLiteral("ProgressBar"));
         form.run().setYield([&] {
-            ++turns;
-            if (turns == 2) {
+            // The bar stands at one more than the recipients written; 0 while counting.
+            const int written = bar->maximum() > 0 ? bar->value() - 1 : 0;
+            if (written == 2 && fx.prompts.messages().isEmpty()) {
                 fx.prompts.answerMessage(MessageAnswer::No);
                 form.close();  // the window's close request
-            } else if (turns == 3) {
+            } else if (written == 3 && fx.prompts.messages().size() == 1) {
                 fx.prompts.answerMessage(MessageAnswer::No);
                 QTest::keyClick(&form, Qt::Key_Escape);
-            } else if (turns == 4) {
+            } else if (written == 4 && fx.prompts.messages().size() == 2) {
                 fx.prompts.answerMessage(MessageAnswer::Yes);
                 button(form, "CancelButton")->click();
             }

@@ -182,10 +182,10 @@ private slots:
         ExportRun run;
         QSignalSpy progress(&run, &ExportRun::progressChanged);
         run.setTimeSlice(0);
-        int turns = 0;
         run.setYield([&] {
             QVERIFY(run.isRunning());
-            if (++turns == 5) {
+            // The bar stands at one more than the recipients written.
+            if (progress.last().at(0).toLongLong() == 1 + 5 && fx.prompts.asked().isEmpty()) {
                 fx.prompts.answerMessage(confirm ? MessageAnswer::Yes : MessageAnswer::No);
                 run.askToCancel();
             }
@@ -206,6 +206,31 @@ private slots:
 
         // The next run starts without the earlier cancel.
         QCOMPARE(run.run(fx.choice()).count, 10);
+    }
+
+    void cancelWhileCountingLeavesTheFileAlone()
+    {
+        Fixture fx;
+        fx.friends();
+        QFile old(fx.output());
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("earlier content\r\n");
+        old.close();
+        ExportRun run;
+        QSignalSpy progress(&run, &ExportRun::progressChanged);
+        run.setTimeSlice(0);
+        run.setYield([&] {
+            QCOMPARE(progress.last().at(1).toLongLong(), 0);  // still counting: busy
+            if (fx.prompts.asked().isEmpty()) {
+                fx.prompts.answerMessage(MessageAnswer::Yes);
+                run.askToCancel();
+            }
+        });
+        const ExportOutcome outcome = run.run(fx.choice());
+        QCOMPARE(outcome.count, 0);
+        QCOMPARE(outcome.failure, ExportOutcome::Failure::None);
+        QCOMPARE(fileBytes(fx.output()), QByteArray("earlier content\r\n"));
+        QCOMPARE(progress.last().at(0).toLongLong(), 0);
     }
 
     void unwritableTargetsAreReported_data()
