@@ -1,3 +1,4 @@
+#include "ExportFiles.h"
 #include "recipients/RecipientWindowsFixture.h"
 
 #include "platform/FormRegistry.h"
@@ -71,12 +72,6 @@ void doubleClick(QWidget *widget, const QPoint &at)
 {
     QTest::mouseClick(widget, Qt::LeftButton, {}, at);
     QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
-}
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
 
 } // namespace
@@ -216,10 +211,8 @@ private slots:
         RecipientWindowsFixture fx;
         const QString locked = fx.dir.filePath(QStringLiteral("locked.txt"));
         const QString plain = fx.dir.filePath(QStringLiteral("plain.txt"));
-        for (const QString &path : {locked, plain}) {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-        }
+        for (const QString &path : {locked, plain})
+            QVERIFY(writeFile(path, {}));
         QFile::setPermissions(locked, QFile::ReadOwner);
         RecipientExportForm form;
 

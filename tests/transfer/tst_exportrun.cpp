@@ -1,3 +1,4 @@
+#include "ExportFiles.h"
 #include "recipients/GroupDatabaseFixture.h"
 
 #include "platform/ScriptedPrompts.h"
@@ -7,16 +8,6 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
-
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-} // namespace
 
 class ExportRunTest : public QObject
 {
@@ -133,10 +124,7 @@ private slots:
         GroupDatabase db = OpenGroupDatabase();
         fx.addGroup(db, QStringLiteral("Friends"));
         db.Close();
-        QFile old(fx.output());
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("earlier content\r\n");
-        old.close();
+        QVERIFY(writeFile(fx.output(), "earlier content\r\n"));
 
         ExportRun run;
         QSignalSpy progress(&run, &ExportRun::progressChanged);
@@ -212,10 +200,7 @@ private slots:
     {
         Fixture fx;
         fx.friends();
-        QFile old(fx.output());
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("earlier content\r\n");
-        old.close();
+        QVERIFY(writeFile(fx.output(), "earlier content\r\n"));
         ExportRun run;
         QSignalSpy progress(&run, &ExportRun::progressChanged);
         run.setTimeSlice(0);
