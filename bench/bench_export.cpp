@@ -1,7 +1,8 @@
 // Exports one group of many recipients to a file in both modes, each beside the bare
-// query of the same rows in the same run (the same statement walked, the same columns'
-// stored text read without a copy, nothing written), first in the database's order, then sorted by last
-// name. Memory: the resident size before and after each export, and the peak.
+// query of the same rows in the same run: the same statement walked, the same columns'
+// stored text read without a copy, nothing written. First in the database's order, then
+// sorted by last name. Memory: how far the resident size peaks above where each bare
+// query and each export started, and what an export leaves behind.
 //   postrider_bench_export [rows = 1000000] [runs = 3]
 
 #include "BenchSupport.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <fstream>
 #include <vector>
 
@@ -45,6 +47,14 @@ QStringList benchFields(int i)
     f[13] = QStringLiteral("Engineer");
     f[14] = QStringLiteral("https://example.com/%1").arg(i);
     return f;
+}
+
+// From here on VmHWM is the peak of what follows. Memory freed before is handed back
+// first, so that it cannot hide what follows.
+void resetPeak()
+{
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 double rate(qint64 rows, qint64 ns)
@@ -111,8 +121,6 @@ int main(int argc, char *argv[])
     }
     std::printf("groups of %d recipients, %d runs each, VmHWM after filling %ld kB\n", rows,
                 runs, statusKb("VmHWM"));
-    // The peak from here on is the exports' own: filling the groups peaked higher.
-    std::ofstream("/proc/self/clear_refs") << "5";
 
     // "Select Fields" with twelve fields the generator fills, in an order of the user's.
     const QList<int> fields = {3, 2, 0, 1, 12, 13, 4, 6, 7, 9, 10, 14};
@@ -134,23 +142,28 @@ int main(int argc, char *argv[])
                 names << QStringLiteral("G-Email");
             }
             std::vector<double> bareRates, exportRates, ratios;
-            long growth = 0;
+            long growth = 0, barePeak = 0, exportPeak = 0;
             qint64 bytes = 0;
             for (int run = 0; run < runs; ++run) {
                 qint64 bareRows = 0;
+                resetPeak();
+                const long base = statusKb("VmRSS");
                 const qint64 bareNs = bareQuery(choice.groupName, names, &bareRows);
+                barePeak = std::max(barePeak, statusKb("VmHWM") - base);
                 ExportRun exporter;
                 qint64 turns = 0;
                 exporter.setYield([&] {
                     ++turns;
                     QCoreApplication::processEvents();
                 });
+                resetPeak();
                 const long before = statusKb("VmRSS");
                 QElapsedTimer timer;
                 timer.start();
                 const ExportOutcome outcome = exporter.run(choice);
                 const qint64 exportNs = timer.nsecsElapsed();
                 growth = std::max(growth, statusKb("VmRSS") - before);
+                exportPeak = std::max(exportPeak, statusKb("VmHWM") - before);
                 bytes = QFileInfo(out).size();
                 if (outcome.count != rows || bareRows != rows)
                     std::printf("exported %lld, bare query %lld rows!\n",
@@ -163,14 +176,14 @@ int main(int argc, char *argv[])
                             group, selectFields ? "fields" : "addresses", run + 1, bareNs / 1e6,
                             exportNs / 1e6, static_cast<long long>(turns));
             }
-            std::printf("%-6s %-9s bare %9.0f rows/s  export %9.0f rows/s  export/bare %.2f  "
-                        "file %lld MB  resident growth %ld kB\n",
+            std::printf("%-6s %-9s bare %7.0f rows/s  export %7.0f rows/s  export/bare %.2f  "
+                        "file %lld MB  peak above start: bare %ld kB, export %ld kB; "
+                        "resident growth %ld kB\n",
                         group, selectFields ? "fields" : "addresses", median(bareRates),
                         median(exportRates), median(ratios),
-                        static_cast<long long>(bytes >> 20), growth);
+                        static_cast<long long>(bytes >> 20), barePeak, exportPeak, growth);
         }
     }
-    std::printf("peak VmHWM during the exports %ld kB\n", statusKb("VmHWM"));
     Platform::setSettings(nullptr);
     return 0;
 }

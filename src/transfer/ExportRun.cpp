@@ -115,8 +115,10 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
     // The stored text goes to the file as it is: both are UTF-8.
     QList<int> positions;
     if (choice.selectFields) {
-        for (int column : choice.columns)
-            positions << rows.ColumnIndex(QString::fromLatin1(RecipientColumns[size_t(column)].name));
+        for (int column : choice.columns) {
+            const char *name = RecipientColumns[size_t(column)].name;
+            positions << rows.ColumnIndex(QString::fromLatin1(name));
+        }
     } else {
         positions << rows.ColumnIndex(QStringLiteral("G-Email"));
     }
@@ -135,7 +137,7 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
         }
         outcome.count += inBlock;
         inBlock = 0;
-        block.clear();
+        block.resize(0);  // keeps the block's memory for the next one
         return true;
     };
 

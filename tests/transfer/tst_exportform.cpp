@@ -47,7 +47,10 @@ QRadioButton *radio(const QWidget &f, int n)
 {
     return child<QRadioButton>(f, QStringLiteral("RadioButton%1").arg(n));
 }
-QLineEdit *pathBox(const QWidget &f) { return child<QLineEdit>(f, QStringLiteral("BrowseTextBox")); }
+QLineEdit *pathBox(const QWidget &f)
+{
+    return child<QLineEdit>(f, QStringLiteral("BrowseTextBox"));
+}
 
 // The field-list group that the mode switches.
 QList<QWidget *> fieldGroup(const QWidget &f)
@@ -282,7 +285,8 @@ private slots:
         form.run().setYield([&] {
             if (!enabledDuringRun.isEmpty())
                 return;
-            enabledDuringRun << radio(form, 1)->isEnabled() << button(form, "ExportButton")->isEnabled()
+            enabledDuringRun << radio(form, 1)->isEnabled()
+                             << button(form, "ExportButton")->isEnabled()
                              << button(form, "CancelButton")->isEnabled()
                              << mark(form, 0)->isEnabled();
         });
@@ -351,7 +355,8 @@ private slots:
             QVERIFY(form.isVisible());
         });
         button(form, "ExportButton")->click();
-        const QString question = QStringLiteral("Are you sure you want to cancel the export process?");
+        const QString question =
+            QStringLiteral("Are you sure you want to cancel the export process?");
         QCOMPARE(fx.prompts.messages(),
                  QStringList({question, question, question,
                               "5 recipients exported successfully."}));

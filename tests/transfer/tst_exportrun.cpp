@@ -25,7 +25,8 @@ class ExportRunTest : public QObject
         qint64 friends()
         {
             GroupDatabase db = OpenGroupDatabase();
-            const qint64 id = addGroup(db, QStringLiteral("Friends"), QStringLiteral("[G-LastName]"));
+            const qint64 id =
+                addGroup(db, QStringLiteral("Friends"), QStringLiteral("[G-LastName]"));
             add(db, id, {"c@example.com", "Ms", "Carol", "Cole", "a,b;c:d e\tf"});
             add(db, id, {"a@example.com", "Mr", "", "Abbot", "line\r\nbreak"});
             add(db, id, {"b@example.com", "Dr", "Bé", "Baker", ""});
