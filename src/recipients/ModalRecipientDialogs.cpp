@@ -1,5 +1,6 @@
 #include "recipients/ModalRecipientDialogs.h"
 
+#include "platform/FormRegistry.h"
 #include "recipients/GroupManager.h"
 #include "recipients/GroupNameForm.h"
 #include "recipients/RecipientEditorForm.h"
@@ -75,10 +76,5 @@ void ModalRecipientDialogs::showRecipientImport(GroupManager &)
 
 void ModalRecipientDialogs::showRecipientExport(GroupManager &)
 {
-    if (transferWindowOpener()) {
-        transferWindowOpener()(QStringLiteral("RecipientExportForm"));
-        return;
-    }
-    TransferStandInForm form(QStringLiteral("Export Recipients"), owner());
-    form.exec();
+    FormRegistry::showModal(QStringLiteral("RecipientExportForm"), owner());
 }

@@ -1,4 +1,6 @@
 #include "RecipientWindowsFixture.h"
+
+#include "platform/FormRegistry.h"
 #include "support/ModalAnswers.h"
 
 #include "recipients/FG_AlternateRowColors.h"
@@ -440,10 +442,15 @@ private slots:
             opened << name;
             ImportDone = true;
         };
+        FormRegistry::setRunner([&](const QString &name, QDialog *) {
+            opened << name;
+            return int(QDialog::Rejected);
+        });
         GroupManagerForm form;  // the program's own dialogs
         form.manager().chooseGroup(0);
         form.findChild<QPushButton *>("ImportButton")->click();
         form.findChild<QPushButton *>("ExportButton")->click();
+        FormRegistry::setRunner(nullptr);
         ModalRecipientDialogs::transferWindowOpener() = nullptr;
         QCOMPARE(opened, QStringList({"RecipientImportForm", "RecipientExportForm"}));
         QCOMPARE(groupList(form)->currentText(), QStringLiteral("Friends"));
