@@ -1,5 +1,6 @@
 #include "recipients/ModalRecipientDialogs.h"
 
+#include "platform/FormRegistry.h"
 #include "recipients/GroupManager.h"
 #include "recipients/GroupNameForm.h"
 #include "recipients/RecipientEditorForm.h"
@@ -69,8 +70,7 @@ void ModalRecipientDialogs::showRecipientImport(GroupManager &)
         transferWindowOpener()(QStringLiteral("RecipientImportForm"));
         return;
     }
-    TransferStandInForm form(QStringLiteral("Import Recipients"), owner());
-    form.exec();
+    FormRegistry::showModal(QStringLiteral("RecipientImportForm"), owner());
 }
 
 void ModalRecipientDialogs::showRecipientExport(GroupManager &)

@@ -15,8 +15,8 @@ public:
     static ModalRecipientDialogs &program();
 
     // How the import and export windows are opened, by form name ("RecipientImportForm",
-    // "RecipientExportForm"), once the program connects them; until then plain stand-ins
-    // under their captions open.
+    // "RecipientExportForm"), once the program connects them. Until then the import
+    // opens through the form registry, the export as a plain stand-in.
     static std::function<void(const QString &formName)> &transferWindowOpener();
 
     void showGroupNew(GroupManager &manager) override;
