@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -160,8 +161,11 @@ int importCase(const QString &file, const QString &database, bool fields, long l
 
     QElapsedTimer clock;
     std::vector<qint64> turns;
+    std::vector<int> done;
+    auto *progress = form.findChild<QProgressBar *>(QStringLiteral("ProgressBar"));
     form.import().setYield([&] {
         turns.push_back(clock.nsecsElapsed());
+        done.push_back(progress->value());
         QCoreApplication::processEvents();
     });
     const long rssBefore = statusKb("VmRSS");
@@ -178,6 +182,16 @@ int importCase(const QString &file, const QString &database, bool fields, long l
             where = i == 0 ? "start" : "run";
         }
         last = turns[i];
+    }
+    if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
+        qint64 previous = 0;
+        for (size_t i = 0; i < turns.size(); ++i) {
+            if (turns[i] - previous > 30000000)
+                std::printf("  gap %.1f ms before turn %zu at record %d\n",
+                            double(turns[i] - previous) / 1e6, i, done[i]);
+            previous = turns[i];
+        }
+        std::printf("  last gap %.1f ms\n", double(total - previous) / 1e6);
     }
     if (total - last > longest) {
         longest = total - last;
@@ -252,6 +266,7 @@ int main(int argc, char *argv[])
     const long long records = args.size() > 1 ? args[1].toLongLong() : 1000000;
     const long long groupSize = args.size() > 2 ? args[2].toLongLong() : 1000000;
     QTemporaryDir dir;
+    dir.setAutoRemove(!qEnvironmentVariableIsSet("BENCH_KEEP"));
     std::printf("records %lld, group size %lld, folder %s\n", records, groupSize,
                 qPrintable(dir.path()));
 

@@ -3,9 +3,16 @@
 #include "transfer/AddressScanner.h"
 #include "transfer/ImportFields.h"
 #include "transfer/ImportTextFile.h"
+#include "transfer/WalCheckpointer.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
 
 namespace {
 
@@ -36,7 +43,8 @@ ImportRun::Result ImportRun::run()
     m_progressMaximum = 1;
     emit progressChanged(m_progressValue, m_progressMaximum);
 
-    m_db = OpenGroupDatabase();
+    if (!m_db.isOpen())
+        m_db = OpenGroupDatabase();
     if (!m_db.isOpen())
         return Result::NoDatabase;
     m_groupId = m_db.FindGroupId(m_request.groupName).id;
@@ -47,11 +55,28 @@ ImportRun::Result ImportRun::run()
     m_report.create();
     m_slice.start();
 
+    // The log is copied into the database file beside the run, not by its commits.
+    std::unique_ptr<WalCheckpointer> checkpointer;
+    if (const char *file = sqlite3_db_filename(m_db.connection().db(), "main");
+        file && *file && m_db.connection().execute("PRAGMA wal_autocheckpoint=0")) {
+        checkpointer = std::make_unique<WalCheckpointer>(QString::fromUtf8(file),
+                                                         GroupDatabase::password());
+    }
+
     beginBatch();
     const bool read = m_request.mode == ImportMode::SelectFields ? importFields()
                                                                   : importAddresses();
     commitBatch();
     m_inBatch = false;
+    if (checkpointer) {
+        checkpointer->stop();
+        while (m_yield && !checkpointer->finished()) {
+            m_yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        checkpointer.reset();
+        m_db.connection().execute("PRAGMA wal_autocheckpoint=1000");
+    }
 
     // The size of the whole file, also when the run stopped part of the way.
     m_report.finish(QFileInfo(m_request.fileName).size(), m_counts,

@@ -59,8 +59,12 @@ public:
     // How long the run may work between two turns of the event loop; 0 gives a turn
     // after every record.
     void setTimeSlice(int milliseconds) { m_timeSliceMs = milliseconds; }
-    // Records stored per transaction; a cancel or the end commits the rest.
+    // Records stored per transaction; a cancel or the end commits the rest. A commit
+    // holds the thread, so a batch is kept small enough not to freeze the window.
     void setRecordsPerCommit(int records) { m_recordsPerCommit = qMax(1, records); }
+    // A connection opened beforehand (the window opens one when it loads, so that the
+    // key derivation does not freeze a running import); without one the run opens its own.
+    void setConnection(const GroupDatabase &db) { m_db = db; }
 
     // CancelRequested: the run stops before its next record.
     void requestCancel() { m_cancelRequested = true; }
@@ -97,8 +101,8 @@ private:
 
     ImportRequest m_request;
     std::function<void()> m_yield;
-    int m_timeSliceMs = 15;
-    int m_recordsPerCommit = 2000;
+    int m_timeSliceMs = 10;
+    int m_recordsPerCommit = 500;
     bool m_cancelRequested = false;
 
     GroupDatabase m_db;

@@ -97,6 +97,7 @@ void RecipientImport::import(const ImportChoices &choices)
     ImportRun run(request(choices));
     run.setYield(m_yield);
     run.setTimeSlice(m_timeSliceMs);
+    run.setConnection(m_db);
     connect(&run, &ImportRun::progressChanged, this, &RecipientImport::progressChanged);
     m_running = true;
     emit runningChanged(true);

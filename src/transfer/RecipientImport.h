@@ -57,6 +57,9 @@ public:
     // How the run gives the event loop its turns (tests count or script them).
     void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
     void setTimeSlice(int milliseconds) { m_timeSliceMs = milliseconds; }
+    // The connection the runs use, opened when the window loads and kept while it is
+    // open (see ImportRun::setConnection).
+    void setConnection(const GroupDatabase &db) { m_db = db; }
 
 signals:
     // DisableInputs (true) and EnableInputs (false).
@@ -67,5 +70,6 @@ private:
     bool m_running = false;
     ImportRun *m_run = nullptr;
     std::function<void()> m_yield;
-    int m_timeSliceMs = 15;
+    int m_timeSliceMs = 10;
+    GroupDatabase m_db;
 };

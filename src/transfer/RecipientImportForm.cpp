@@ -187,7 +187,9 @@ RecipientImportForm::RecipientImportForm(QWidget *parent)
     m_delimiters->setCurrentIndex(0);
     onlyEmailAddress();
     // No group is chosen, also when the group manager shows one: the user picks.
-    m_groups->addItems(OpenGroupDatabase().GroupNames());
+    GroupDatabase db = OpenGroupDatabase();
+    m_groups->addItems(db.GroupNames());
+    m_import.setConnection(db);
     m_groups->setCurrentIndex(-1);
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// Copies what a long import commits from the database's write-ahead log into the
+// database file, on a thread and a connection of its own. Each copy ends in a sync to
+// the disk, which on a busy disk takes long enough to freeze the window when the
+// import's own connection does it; the import turns its automatic copies off while
+// this one runs. Only committed pages are copied, and the writer never waits for it.
+class WalCheckpointer
+{
+public:
+    WalCheckpointer(const QString &fileName, const QString &password);
+    ~WalCheckpointer();
+    WalCheckpointer(const WalCheckpointer &) = delete;
+    WalCheckpointer &operator=(const WalCheckpointer &) = delete;
+
+    // Asks for a last copy and the end; `finished` tells when it is done.
+    void stop();
+    bool finished() const { return m_finished; }
+
+private:
+    void work(const QString &fileName, const QString &password);
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::atomic<bool> m_finished{false};
+    std::thread m_thread;
+};
