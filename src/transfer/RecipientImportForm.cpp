@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace {
 
@@ -27,18 +28,38 @@ constexpr const char *RowCaptions[RecipientColumnCount] = {
 
 constexpr int VisibleRows = 12;
 
-// The window was laid out in twips; 15 of them make a pixel on a 96-dpi screen.
-int px(int twips)
+// The window was laid out in twips for a small font; 15 of them make a pixel on a
+// 96-dpi screen. Where the captions need more room in the font at hand, the whole
+// layout grows by the same factor, so that no caption is cut and nothing overlaps.
+double layoutScale(const QWidget *window)
 {
-    return twips / 15;
-}
-
-// A control of one text line, centred on its designed box when its font needs more
-// height than the box has.
-void place(QWidget *w, int left, int top, int width, int height)
-{
-    const int needed = qMax(px(height), w->sizeHint().height());
-    w->setGeometry(px(left), px(top) - (needed - px(height)) / 2, px(width), needed);
+    const QFontMetrics metrics = window->fontMetrics();
+    const QStyle *style = window->style();
+    const int radio = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth)
+                      + style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
+    const int check = style->pixelMetric(QStyle::PM_IndicatorWidth)
+                      + style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+    const struct
+    {
+        const char *caption;
+        int twips;
+        int indicator;
+    } captions[] = {{"File to Import :", 990, 0},
+                    {"Import the data to group :", 1785, 0},
+                    {"Field(s) to Import :", 1245, 0},
+                    {"Only Email Address", 1590, radio},
+                    {"Select Fields", 1140, radio},
+                    {"Data Delimiter :", 1080, 0},
+                    {"Input fields are enclosed in double quotation marks", 3825, check},
+                    {"Email Address :", 1110, 0},
+                    {"Additional 3 :", 1110, 0}};
+    double scale = 1.0;
+    for (const auto &c : captions) {
+        const int needed = metrics.horizontalAdvance(QString::fromLatin1(c.caption))
+                           + c.indicator + 4;
+        scale = qMax(scale, needed * 15.0 / c.twips);
+    }
+    return scale;
 }
 
 QLabel *label(const char *name, const QString &caption, QWidget *parent)
@@ -56,17 +77,32 @@ QPushButton *button(const char *name, const QString &caption, QWidget *parent)
     return b;
 }
 
-int labelTop(int row)
-{
-    return 2715 + 300 * row;
-}
-
-int listTop(int row)
-{
-    return 2670 + 300 * row;
-}
-
 } // namespace
+
+int RecipientImportForm::px(int twips) const
+{
+    return qRound(twips * m_scale / 15.0);
+}
+
+// A control of one text line, centred on its designed box when its font needs more
+// height than the box has.
+void RecipientImportForm::place(QWidget *w, int left, int top, int width, int height) const
+{
+    const int needed = qMax(px(height), w->sizeHint().height());
+    w->setGeometry(px(left), px(top) - (needed - px(height)) / 2, px(width), needed);
+}
+
+// Row k of the mapping panel in the place of row `shown`: rows are 300 twips apart,
+// the label 45 twips below the top of its list.
+void RecipientImportForm::placeRow(int k, int shown)
+{
+    QLabel *rowLabel = m_labels[size_t(k)];
+    const int labelHeight = qMax(px(195), rowLabel->sizeHint().height());
+    const int top = px(2670) + shown * px(300);
+    rowLabel->setGeometry(px(180), top + px(45) - (labelHeight - px(195)) / 2, px(1110),
+                          labelHeight);
+    m_lists[size_t(k)]->setGeometry(px(1350), top, px(3150), px(315));
+}
 
 RecipientImportForm::RecipientImportForm(QWidget *parent)
     : QDialog(parent)
@@ -75,10 +111,11 @@ RecipientImportForm::RecipientImportForm(QWidget *parent)
     setWindowTitle(QStringLiteral("Import Recipients"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    m_scale = layoutScale(this);
     setFixedSize(px(4935), px(7650));
 
     m_fileLabel = label("Label1", QStringLiteral("File to Import :"), this);
-    place(m_fileLabel, 120, 90, 3330, 195);
+    place(m_fileLabel, 120, 90, 990, 195);
     m_browseText = new QLineEdit(this);
     m_browseText->setObjectName(QStringLiteral("BrowseTextBox"));
     m_browseText->setReadOnly(true);
@@ -86,28 +123,28 @@ RecipientImportForm::RecipientImportForm(QWidget *parent)
     m_browseButton = button("BrowseButton", QStringLiteral("Browse"), this);
     place(m_browseButton, 3555, 390, 1260, 315);
     m_groupLabel = label("Label2", QStringLiteral("Import the data to group :"), this);
-    place(m_groupLabel, 120, 855, 1885, 195);
+    place(m_groupLabel, 120, 855, 1785, 195);
     m_groups = new QComboBox(this);
     m_groups->setObjectName(QStringLiteral("DataComboBox"));
     place(m_groups, 2010, 780, 2805, 315);
     m_modeLabel = label("Label3", QStringLiteral("Field(s) to Import :"), this);
-    place(m_modeLabel, 120, 1200, 1400, 195);
+    place(m_modeLabel, 120, 1200, 1245, 195);
     m_onlyEmail = new QRadioButton(QStringLiteral("Only Email Address"), this);
     m_onlyEmail->setObjectName(QStringLiteral("RadioButton1"));
     m_onlyEmail->setChecked(true);
-    place(m_onlyEmail, 1530, 1200, 1750, 195);
+    place(m_onlyEmail, 1530, 1200, 1590, 195);
     m_selectFields = new QRadioButton(QStringLiteral("Select Fields"), this);
     m_selectFields->setObjectName(QStringLiteral("RadioButton2"));
-    place(m_selectFields, 3300, 1200, 1515, 195);
+    place(m_selectFields, 3300, 1200, 1140, 195);
     m_delimiterLabel = label("Label4", QStringLiteral("Data Delimiter :"), this);
-    place(m_delimiterLabel, 120, 1575, 1150, 195);
+    place(m_delimiterLabel, 120, 1575, 1080, 195);
     m_delimiters = new QComboBox(this);
     m_delimiters->setObjectName(QStringLiteral("DelimitComboBox"));
     place(m_delimiters, 1275, 1500, 1200, 315);
     m_quotation = new QCheckBox(
         QStringLiteral("Input fields are enclosed in double quotation marks"), this);
     m_quotation->setObjectName(QStringLiteral("QuotationCheckBox"));
-    place(m_quotation, 120, 1920, 4695, 195);
+    place(m_quotation, 120, 1920, 3825, 195);
     m_getData = button("GetDataButton", QStringLiteral("Get Data"), this);
     place(m_getData, 120, 2220, 4695, 315);
 
@@ -124,12 +161,11 @@ RecipientImportForm::RecipientImportForm(QWidget *parent)
         rowLabel->setObjectName(QStringLiteral("Label%1").arg(k + 6));
         rowLabel->setPalette(white);
         rowLabel->setAutoFillBackground(true);
-        rowLabel->setGeometry(px(180), px(labelTop(k)), px(1150), px(195));
         auto *list = new QComboBox(this);
         list->setObjectName(QStringLiteral("ComboBox%1").arg(k));
-        list->setGeometry(px(1350), px(listTop(k)), px(3150), px(315));
         m_labels[size_t(k)] = rowLabel;
         m_lists[size_t(k)] = list;
+        placeRow(k, k);
         rowLabel->setVisible(k < VisibleRows);
         list->setVisible(k < VisibleRows);
     }
@@ -281,8 +317,7 @@ void RecipientImportForm::scrollMapping(int position)
         QLabel *rowLabel = m_labels[size_t(k)];
         QComboBox *list = m_lists[size_t(k)];
         if (shown >= 0 && shown < VisibleRows) {
-            rowLabel->move(rowLabel->x(), px(labelTop(shown)));
-            list->move(list->x(), px(listTop(shown)));
+            placeRow(k, shown);
             rowLabel->show();
             list->show();
         } else {

@@ -38,6 +38,9 @@ public slots:
     void reject() override;
 
 private:
+    int px(int twips) const;
+    void place(QWidget *w, int left, int top, int width, int height) const;
+    void placeRow(int row, int shown);
     void browse();
     void onlyEmailAddress();
     void selectFields();
@@ -48,6 +51,7 @@ private:
     void showProgress(qint64 value, qint64 maximum);
 
     RecipientImport m_import;
+    double m_scale = 1.0;
     QLabel *m_fileLabel;
     QLineEdit *m_browseText;
     QPushButton *m_browseButton;
