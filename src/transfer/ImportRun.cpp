@@ -17,6 +17,8 @@
 namespace {
 
 constexpr qint64 ChunkSize = 256 * 1024;
+// About 16 MB of pages in the write-ahead log.
+constexpr int MaxLogFrames = 4000;
 
 QString lineText(int outcome, const QString &value)
 {
@@ -56,11 +58,18 @@ ImportRun::Result ImportRun::run()
     m_slice.start();
 
     // The log is copied into the database file beside the run, not by its commits.
-    std::unique_ptr<WalCheckpointer> checkpointer;
-    if (const char *file = sqlite3_db_filename(m_db.connection().db(), "main");
+    sqlite3 *handle = m_db.connection().db();
+    if (const char *file = sqlite3_db_filename(handle, "main");
         file && *file && m_db.connection().execute("PRAGMA wal_autocheckpoint=0")) {
-        checkpointer = std::make_unique<WalCheckpointer>(QString::fromUtf8(file),
-                                                         GroupDatabase::password());
+        m_checkpointer = std::make_unique<WalCheckpointer>(QString::fromUtf8(file),
+                                                           GroupDatabase::password());
+        sqlite3_wal_hook(
+            handle,
+            [](void *frames, sqlite3 *, const char *, int logged) {
+                *static_cast<int *>(frames) = logged;
+                return SQLITE_OK;
+            },
+            &m_logFrames);
     }
 
     beginBatch();
@@ -68,13 +77,14 @@ ImportRun::Result ImportRun::run()
                                                                   : importAddresses();
     commitBatch();
     m_inBatch = false;
-    if (checkpointer) {
-        checkpointer->stop();
-        while (m_yield && !checkpointer->finished()) {
+    if (m_checkpointer) {
+        m_checkpointer->stop();
+        while (m_yield && !m_checkpointer->finished()) {
             m_yield();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        checkpointer.reset();
+        m_checkpointer.reset();
+        // Also puts the engine's own log hook back in place of the one above.
         m_db.connection().execute("PRAGMA wal_autocheckpoint=1000");
     }
 
@@ -254,6 +264,18 @@ void ImportRun::commitBatch()
     }
     m_inBatch = false;
     writeHeldLines();
+    // A long log makes every page look-up slower: now and then the run waits, with
+    // the window's turns going on, until the copy has caught up, so the next commit
+    // starts the log afresh.
+    if (m_checkpointer && m_logFrames >= MaxLogFrames) {
+        m_checkpointer->catchUp();
+        while (!m_checkpointer->caughtUp() && !m_checkpointer->finished()) {
+            if (m_yield)
+                m_yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        m_logFrames = 0;
+    }
 }
 
 void ImportRun::batchLost()

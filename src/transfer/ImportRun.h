@@ -11,7 +11,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
+
+class WalCheckpointer;
 
 // The two kinds of import: every address found anywhere in the file, or one
 // recipient per line with its fields mapped onto the record.
@@ -118,4 +121,7 @@ private:
     bool m_inBatch = false;
     int m_batchRecords = 0;
     std::vector<HeldLine> m_held;
+
+    std::unique_ptr<WalCheckpointer> m_checkpointer;
+    int m_logFrames = 0;
 };

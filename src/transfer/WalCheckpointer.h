@@ -20,6 +20,12 @@ public:
     WalCheckpointer(const WalCheckpointer &) = delete;
     WalCheckpointer &operator=(const WalCheckpointer &) = delete;
 
+    // Asks for a copy now; `caughtUp` tells when one has copied the whole log. The log
+    // only starts again from its beginning once everything in it has been copied, so
+    // a writer that never pauses makes it grow without end.
+    void catchUp();
+    bool caughtUp() const { return m_caughtUp; }
+
     // Asks for a last copy and the end; `finished` tells when it is done.
     void stop();
     bool finished() const { return m_finished; }
@@ -30,6 +36,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;
+    bool m_wanted = false;
+    std::atomic<bool> m_caughtUp{false};
     std::atomic<bool> m_finished{false};
     std::thread m_thread;
 };
