@@ -17,8 +17,6 @@
 namespace {
 
 constexpr qint64 ChunkSize = 256 * 1024;
-// About 16 MB of pages in the write-ahead log.
-constexpr int MaxLogFrames = 4000;
 
 QString lineText(int outcome, const QString &value)
 {
@@ -267,7 +265,7 @@ void ImportRun::commitBatch()
     // A long log makes every page look-up slower: now and then the run waits, with
     // the window's turns going on, until the copy has caught up, so the next commit
     // starts the log afresh.
-    if (m_checkpointer && m_logFrames >= MaxLogFrames) {
+    if (m_checkpointer && m_logFrames >= m_maxLogFrames) {
         m_checkpointer->catchUp();
         while (!m_checkpointer->caughtUp() && !m_checkpointer->finished()) {
             if (m_yield)

@@ -65,6 +65,9 @@ public:
     // Records stored per transaction; a cancel or the end commits the rest. A commit
     // holds the thread, so a batch is kept small enough not to freeze the window.
     void setRecordsPerCommit(int records) { m_recordsPerCommit = qMax(1, records); }
+    // How many pages the write-ahead log may hold before the run lets the copy into
+    // the database file catch up (about 16 MB by default).
+    void setMaxLogFrames(int frames) { m_maxLogFrames = qMax(1, frames); }
     // A connection opened beforehand (the window opens one when it loads, so that the
     // key derivation does not freeze a running import); without one the run opens its own.
     void setConnection(const GroupDatabase &db) { m_db = db; }
@@ -124,4 +127,5 @@ private:
 
     std::unique_ptr<WalCheckpointer> m_checkpointer;
     int m_logFrames = 0;
+    int m_maxLogFrames = 4000;
 };

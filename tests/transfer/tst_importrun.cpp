@@ -309,6 +309,8 @@ private slots:
         ImportRun run(fields ? fieldsRequest(fx.file(bytes), {1, 0, 2})
                              : addressesRequest(fx.file(bytes)));
         run.setRecordsPerCommit(997);
+        // The log copy is made to catch up after nearly every commit.
+        run.setMaxLogFrames(20);
         int turns = 0;
         run.setYield([&] { ++turns; });
         run.setTimeSlice(0);
