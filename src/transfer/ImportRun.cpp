@@ -82,7 +82,9 @@ ImportRun::Result ImportRun::run()
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         m_checkpointer.reset();
-        // Also puts the engine's own log hook back in place of the one above.
+        // The connection may outlive this run: its log hook goes, the engine's own
+        // copying comes back.
+        sqlite3_wal_hook(handle, nullptr, nullptr);
         m_db.connection().execute("PRAGMA wal_autocheckpoint=1000");
     }
 
