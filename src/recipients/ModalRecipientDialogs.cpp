@@ -70,8 +70,7 @@ void ModalRecipientDialogs::showRecipientImport(GroupManager &)
         transferWindowOpener()(QStringLiteral("RecipientImportForm"));
         return;
     }
-    TransferStandInForm form(QStringLiteral("Import Recipients"), owner());
-    form.exec();
+    FormRegistry::showModal(QStringLiteral("RecipientImportForm"), owner());
 }
 
 void ModalRecipientDialogs::showRecipientExport(GroupManager &)

@@ -14,9 +14,8 @@ public:
     // The one instance the program's windows use.
     static ModalRecipientDialogs &program();
 
-    // How the import window is opened, by form name ("RecipientImportForm"), once the
-    // program connects it; until then a plain stand-in under its caption opens. The
-    // export window opens by its name through the form registry.
+    // The import and export windows open by form name ("RecipientImportForm",
+    // "RecipientExportForm") through the form registry.
     static std::function<void(const QString &formName)> &transferWindowOpener();
 
     void showGroupNew(GroupManager &manager) override;
