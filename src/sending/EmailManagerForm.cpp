@@ -89,6 +89,8 @@ EmailManagerForm::EmailManagerForm(QWidget *parent)
                      QStringLiteral("Email Manager 1.htm"));
     build();
     load();
+    // The tab bar comes first in the focus chain; a user starts by typing the name.
+    m_name->setFocus();
 }
 
 void EmailManagerForm::build()
