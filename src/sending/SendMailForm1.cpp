@@ -71,28 +71,46 @@ SendMailForm1::SendMailForm1(Composer &composer, QWidget *parent)
     connect(m_send, &QPushButton::clicked, this, &SendMailForm1::sendClicked);
     connect(m_cancel, &QPushButton::clicked, this, &SendMailForm1::cancelClicked);
     connect(&m_run, &SendingRun::runningChanged, this, &SendMailForm1::showRunning);
-    connect(&m_run, &SendingRun::reportCleared, m_report, &QPlainTextEdit::clear);
+    connect(&m_run, &SendingRun::reportCleared, this, [this] {
+        m_pendingReport.clear();
+        m_report->clear();
+    });
     connect(&m_run, &SendingRun::reportAppended, this, &SendMailForm1::appendToReport);
     connect(&m_run, &SendingRun::messageProgress, this, [this](int done, int total) {
-        m_messageBar->setRange(0, qMax(total, 1));
-        m_messageBar->setValue(qBound(0, done, qMax(total, 1)));
+        m_messageDone = done;
+        m_messageTotal = total;
     });
     connect(&m_run, &SendingRun::overallProgress, this, [this](qint64 handled, qint64 total) {
-        // A progress bar counts in int; a group past its range is shown to scale.
-        const int scale = total > INT_MAX / 2 ? int(total / (INT_MAX / 2) + 1) : 1;
-        m_overallBar->setRange(0, int(qMax<qint64>(total / scale, 1)));
-        m_overallBar->setValue(int(qMin(handled, total) / scale));
+        m_handled = handled;
+        m_total = total;
     });
+    m_refreshTimer.setInterval(40);
+    connect(&m_refreshTimer, &QTimer::timeout, this, &SendMailForm1::refresh);
 }
 
 void SendMailForm1::appendToReport(const QString &text)
 {
+    m_pendingReport.append(text);
+}
+
+void SendMailForm1::refresh()
+{
+    const int messageTotal = qMax(m_messageTotal, 1);
+    m_messageBar->setRange(0, messageTotal);
+    m_messageBar->setValue(qBound(0, m_messageDone, messageTotal));
+    // A progress bar counts in int; a group past its range is shown to scale.
+    const qint64 scale = m_total > INT_MAX / 2 ? m_total / (INT_MAX / 2) + 1 : 1;
+    m_overallBar->setRange(0, int(qMax<qint64>(m_total / scale, 1)));
+    m_overallBar->setValue(int(qMin(m_handled, m_total) / scale));
+
+    if (m_pendingReport.isEmpty())
+        return;
     // The report keeps CR LF for its file; the box shows plain line breaks.
-    QString shown = text;
-    shown.remove(QLatin1Char('\r'));
+    m_pendingReport.remove(QLatin1Char('\r'));
     QTextCursor cursor(m_report->document());
     cursor.movePosition(QTextCursor::End);
-    cursor.insertText(shown);
+    cursor.insertText(m_pendingReport);
+    m_pendingReport.clear();
     // The newest lines stay in view: the caret goes after the last character.
     m_report->setTextCursor(cursor);
     m_report->verticalScrollBar()->setValue(m_report->verticalScrollBar()->maximum());
@@ -100,6 +118,11 @@ void SendMailForm1::appendToReport(const QString &text)
 
 void SendMailForm1::showRunning(bool running)
 {
+    refresh();
+    if (running)
+        m_refreshTimer.start();
+    else
+        m_refreshTimer.stop();
     m_send->setEnabled(!running);
     m_cancel->setText(running ? QStringLiteral("Cancel") : QStringLiteral("Close"));
     if (!running)

@@ -3,6 +3,7 @@
 #include "sending/SendingRun.h"
 
 #include <QDialog>
+#include <QTimer>
 
 class Composer;
 class QCheckBox;
@@ -49,6 +50,8 @@ private:
     void askToCancel();
     void showRunning(bool running);
     void appendToReport(const QString &text);
+    // Puts what the run reported since the last refresh on the screen.
+    void refresh();
 
     SendingRun m_run;
     QPushButton *m_send;
@@ -58,4 +61,14 @@ private:
     QProgressBar *m_overallBar;
     QPlainTextEdit *m_report;
     QCheckBox *m_shutDown;
+
+    // A run reports far more often than a screen can show: every line of the
+    // conversation and every block of a message written. The window collects
+    // what arrives and shows it at a steady pace, so painting never slows the run.
+    QTimer m_refreshTimer;
+    QString m_pendingReport;
+    int m_messageDone = 0;
+    int m_messageTotal = 0;
+    qint64 m_handled = 0;
+    qint64 m_total = 0;
 };

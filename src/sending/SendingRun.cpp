@@ -70,14 +70,12 @@ int SendingRun::ConfigureSession()
     if (!m_smtp)
         m_smtp = std::make_unique<SmtpComponent>();
     SmtpComponent &smtp = *m_smtp;
-    connect(&smtp, &SmtpComponent::ConnectLog, this, [this](const QString &text) {
-        append(text);
-        yield();
-    });
-    connect(&smtp, &SmtpComponent::Progress, this, [this](int done, int total) {
-        emit messageProgress(done, total);
-        yield();
-    });
+    // The component runs the event loop itself while it waits for the server, so
+    // the window paints and takes its Cancel during every call. Its events are
+    // only recorded here: running the loop from inside them would let the
+    // component's socket be read again in the middle of handling a reply.
+    connect(&smtp, &SmtpComponent::ConnectLog, this, &SendingRun::append);
+    connect(&smtp, &SmtpComponent::Progress, this, &SendingRun::messageProgress);
 
     SessionConfiguration::applyThreadMode(smtp);
     SessionConfiguration::applyOptionFlags(smtp);

@@ -86,7 +86,7 @@ private slots:
         SendingRun run(f.composer);
         run.setComponentFactory(f.factory());
         QSignalSpy running(&run, &SendingRun::runningChanged);
-        QCOMPARE(run.Send(), SendingRun::End::Normal);
+        QVERIFY2(run.Send() == SendingRun::End::Normal, qPrintable(run.report()));
         QCOMPARE(running.size(), 2);
         QCOMPARE(run.recipientCount(), 4);
         QCOMPARE(run.sentCount(), 3);
@@ -179,7 +179,7 @@ private slots:
             SendingRun run(f.composer);
             run.setComponentFactory(f.factory());
             run.setClock([when] { return when; });
-            QCOMPARE(run.Send(), SendingRun::End::Normal);
+            QVERIFY2(run.Send() == SendingRun::End::Normal, qPrintable(run.report()));
             bases << QFileInfo(run.historyBase()).fileName();
         }
         QCOMPARE(bases, (QStringList{"03-07-2024_14-05-09_Hello", "03-07-2024_14-05-09_Hello-2"}));
@@ -252,10 +252,10 @@ private slots:
         f.addGroup(QStringLiteral("Customers"), recipients({"one@example.org", "two@example.org"}));
         SendingRun run(f.composer);
         run.setComponentFactory(f.factory());
-        QCOMPARE(run.Send(), SendingRun::End::Cancelled);
+        QVERIFY2(run.Send() == SendingRun::End::Cancelled, qPrintable(run.report()));
         const QString report = run.report();
         QCOMPARE(report.count(WriteSendStatus::LeadLine), 1);
-        QVERIFY(report.contains("Error 24: ESMTP Authentication failed.\r\n\r\n"));
+        QVERIFY2(report.contains("Error 24: ESMTP Authentication failed.\r\n\r\n"), qPrintable(report));
         QVERIFY(report.endsWith("\r\nPersonal Sending process has been completed.\r\n"));
         QVERIFY(!report.contains("not the password"));
         const QStringList events = f.server.events(f.ehloName);
