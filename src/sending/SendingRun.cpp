@@ -77,22 +77,11 @@ int SendingRun::ConfigureSession()
     connect(&smtp, &SmtpComponent::ConnectLog, this, &SendingRun::append);
     connect(&smtp, &SmtpComponent::Progress, this, &SendingRun::messageProgress);
 
-    SessionConfiguration::applyThreadMode(smtp);
-    SessionConfiguration::applyOptionFlags(smtp);
-    m_historyBase = RunHistory::HistoryBase(
-        m_historyFolder.isEmpty() ? RunHistory::folder() : m_historyFolder, m_clock(),
-        m_composer.subject());
-    SessionConfiguration::applySender(smtp);
-    SessionConfiguration::applyServer(smtp);
-    SessionConfiguration::applyAuthentication(smtp);
-    SessionConfiguration::applyTimeout(smtp);
-    SessionConfiguration::applyContentEncoding(smtp);
-    SessionConfiguration::applyCharSet(smtp);
-    SessionConfiguration::applyWrapLength(smtp);
-    SessionConfiguration::applyMailer(smtp);
-    SessionConfiguration::applyBoundary(smtp);
-    SessionConfiguration::applyPriority(smtp, m_composer.priority());
-    SessionConfiguration::applyReadReceipt(smtp, m_composer.readReceipt());
+    SessionConfiguration::configureRun(smtp, m_composer, [this] {
+        m_historyBase = RunHistory::HistoryBase(
+            m_historyFolder.isEmpty() ? RunHistory::folder() : m_historyFolder, m_clock(),
+            m_composer.subject());
+    });
 
     const int status = smtp.OpenSession(0);
     if (status != 0)

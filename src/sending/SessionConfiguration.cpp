@@ -1,6 +1,7 @@
 #include "sending/SessionConfiguration.h"
 
 #include "components/smtp/SmtpComponent.h"
+#include "platform/Composer.h"
 #include "sending/AccountSettings.h"
 #include "sending/CharacterSettings.h"
 #include "sending/GetBoundaryMarkPrefix.h"
@@ -194,4 +195,24 @@ void SessionConfiguration::applyReadReceipt(SmtpComponent &smtp, bool requested)
 {
     if (requested)
         smtp.AddHeader(QStringLiteral("Disposition-Notification-To"), account("Email"));
+}
+
+void SessionConfiguration::configureRun(SmtpComponent &smtp, const Composer &composer,
+                                        const std::function<void()> &fixHistoryBase)
+{
+    applyThreadMode(smtp);
+    applyOptionFlags(smtp);
+    if (fixHistoryBase)
+        fixHistoryBase();
+    applySender(smtp);
+    applyServer(smtp);
+    applyAuthentication(smtp);
+    applyTimeout(smtp);
+    applyContentEncoding(smtp);
+    applyCharSet(smtp);
+    applyWrapLength(smtp);
+    applyMailer(smtp);
+    applyBoundary(smtp);
+    applyPriority(smtp, composer.priority());
+    applyReadReceipt(smtp, composer.readReceipt());
 }

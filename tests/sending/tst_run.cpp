@@ -44,6 +44,21 @@ QList<QVariantList> recipients(const QStringList &addresses)
     return rows;
 }
 
+// Records the windows a test's run opens (the countdown) instead of showing them.
+class RecordedWindows
+{
+public:
+    RecordedWindows()
+    {
+        FormRegistry::setRunner([this](const QString &name, QDialog *) {
+            names << name;
+            return int(QDialog::Rejected);
+        });
+    }
+    ~RecordedWindows() { FormRegistry::setRunner({}); }
+    QStringList names;
+};
+
 } // namespace
 
 class TestSendingRun : public QObject
@@ -194,11 +209,7 @@ private slots:
         f.ehloName = TestSmtpServer::ehloName(QStringLiteral("delaymail"));
         f.addGroup(QStringLiteral("Customers"),
                    recipients({"one@example.org", "two@example.org", "three@example.org"}));
-        QStringList countdowns;
-        FormRegistry::setRunner([&countdowns](const QString &name, QDialog *) {
-            countdowns << name;
-            return int(QDialog::Rejected);
-        });
+        RecordedWindows countdowns;
         SendMailForm1 window(f.composer);
         window.run().setComponentFactory(f.factory());
         window.ShutDownCheckBox()->setChecked(true);
@@ -223,7 +234,6 @@ private slots:
             poll->start(20);
         });
         QTest::mouseClick(window.SendButton(), Qt::LeftButton);
-        FormRegistry::setRunner({});
 
         QVERIFY(asked);
         QVERIFY(closeRefused);
@@ -235,7 +245,7 @@ private slots:
         QVERIFY(window.run().report().endsWith("Personal Sending process has been completed.\r\n"
                                                "1 messages failed during process.\r\n"));
         QCOMPARE(TestSmtpServer::matching(f.server.events(f.ehloName), "MAIL").size(), 1);
-        QVERIFY(countdowns.isEmpty());
+        QVERIFY(countdowns.names.isEmpty());
         QCOMPARE(window.CancelButton()->text(), QStringLiteral("Close"));
         QVERIFY(window.SendButton()->isEnabled());
         QVERIFY(QFile::exists(window.run().historyBase() + ".txt"));
@@ -290,16 +300,11 @@ private slots:
         RunFixture f;
         f.addGroup(QStringLiteral("Customers"), {});
         f.composer.subjectText = QStringLiteral("!!!");
-        QStringList countdowns;
-        FormRegistry::setRunner([&countdowns](const QString &name, QDialog *) {
-            countdowns << name;
-            return int(QDialog::Rejected);
-        });
+        RecordedWindows countdowns;
         SendMailForm1 window(f.composer);
         window.run().setComponentFactory(f.factory());
         window.ShutDownCheckBox()->setChecked(true);
         QTest::mouseClick(window.SendButton(), Qt::LeftButton);
-        FormRegistry::setRunner({});
         const QString report = window.run().report();
         QVERIFY(report.startsWith("Personal Sending process has been started.\r\n"
                                   "Sending to 0 recipients.\r\n"));
@@ -309,8 +314,48 @@ private slots:
         const QStringList files = f.historyFiles();
         QCOMPARE(files.size(), 1);
         QVERIFY2(files[0].endsWith("_No Subject.txt"), qPrintable(files[0]));
-        QCOMPARE(countdowns, QStringList{"ShutDownForm"});
+        QCOMPARE(countdowns.names, QStringList{"ShutDownForm"});
         QCOMPARE(window.Report()->toPlainText(), QString(report).remove(u'\r'));
+    }
+
+    // A subject the charset cannot hold: one report line per recipient, and the
+    // messages still go out with the plain subject.
+    void subjectEncodingFails()
+    {
+        RunFixture f;
+        f.account(QStringLiteral("CharSet"), QStringLiteral("US-ASCII"));
+        f.addGroup(QStringLiteral("Customers"), recipients({"one@example.org", "two@example.org"}));
+        f.composer.subjectText = QStringLiteral("Grüße $*MergeFirstName*$");
+        f.composer.formatText = QStringLiteral("Text");
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        QCOMPARE(run.Send(), SendingRun::End::Normal);
+        QCOMPARE(run.sentCount(), 2);
+        QCOMPARE(run.report().count("Error encoding subject.\r\n\r\n"), 2);
+    }
+
+    // A document with a file of its own is saved there and sent from it; the
+    // temporary copy is not written.
+    void documentWithOwnFile()
+    {
+        RunFixture f;
+        f.addGroup(QStringLiteral("Customers"), recipients({"one@example.org", "two@example.org"}));
+        const QString own = f.dir.filePath(QStringLiteral("letter.htm"));
+        f.composer.document.path = own;
+        f.composer.document.dirty = true;
+        f.composer.document.html = Body;
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        QCOMPARE(run.Send(), SendingRun::End::Normal);
+        QCOMPARE(run.sentCount(), 2);
+        QCOMPARE(fileBytes(own), Body.toUtf8());
+        QVERIFY(!f.composer.document.dirty);
+        QCOMPARE(f.composer.document.path, own);
+        QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("temp/Preview.htm"))));
+        const QStringList received = f.server.messageFiles(f.ehloName);
+        QCOMPARE(received.size(), 2);
+        const QJsonObject m = readMessage(received[1]);
+        QVERIFY(partOfType(m, "text/html").value("text").toString().contains("Dear First Last,"));
     }
 };
 
