@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -219,6 +220,18 @@ int main(int argc, char *argv[])
     std::printf("memory growth over the run: %.1f MB (goal < 30)\n", (rssAfter - rssBefore) / 1024.0);
     std::printf("first %d recipients: %.2f s, last %d: %.2f s (ratio %.2f)\n", k, first / 1e9, k,
                 last / 1e9, first > 0 ? double(last) / double(first) : 0.0);
+    if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
+        std::vector<std::pair<qint64, qint64>> gaps;   // (length, start)
+        for (size_t i = 1; i < paints.paints.size(); ++i)
+            gaps.emplace_back(paints.paints[i] - paints.paints[i - 1], paints.paints[i - 1]);
+        std::sort(gaps.rbegin(), gaps.rend());
+        for (size_t i = 0; i < std::min<size_t>(5, gaps.size()); ++i) {
+            const auto handled = std::lower_bound(marks.begin(), marks.end(), gaps[i].second)
+                - marks.begin();
+            std::printf("  gap %.1f ms at %.3f s (after recipient %lld)\n", gaps[i].first / 1e6,
+                        gaps[i].second / 1e9, qint64(handled));
+        }
+    }
     std::printf("longest stall between two paints: %.1f ms (goal < 100), paints: %zu\n",
                 stall / 1e6, paints.paints.size());
     return complete ? 0 : 2;

@@ -10,7 +10,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -20,13 +19,15 @@ void removeFile(const QString &path)
     QFile::remove(path);
 }
 
+// A scratch copy for one import: written afresh for every message of a run, so
+// it is not synced to disk the way a user's file is.
 bool writeCopy(const QString &path, const QString &html)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    file.write(html.toUtf8());
-    return file.commit();
+    const QByteArray bytes = html.toUtf8();
+    return file.write(bytes) == bytes.size();
 }
 
 } // namespace
