@@ -41,6 +41,13 @@ SendMailForm1::SendMailForm1(Composer &composer, QWidget *parent)
     m_report->setObjectName(QStringLiteral("Report"));
     m_shutDown->setObjectName(QStringLiteral("ShutDownCheckBox"));
     m_report->setReadOnly(true);
+    // A run's report can grow to many megabytes; an undo record of every line
+    // would hold all of it a second time.
+    m_report->setUndoRedoEnabled(false);
+    // The box shows the latest lines; the whole report goes to the history. A
+    // long run's conversation in the box would otherwise cost megabytes per
+    // thousand recipients and slow every refresh.
+    m_report->setMaximumBlockCount(ShownReportLines);
     m_report->setLineWrapMode(QPlainTextEdit::NoWrap);
     for (QProgressBar *bar : {m_messageBar, m_overallBar}) {
         bar->setRange(0, 1);

@@ -34,6 +34,7 @@ public:
 
     static constexpr char Caption[] = "Personal Email Sending";
     static constexpr char HelpTopic[] = "Sending Options.htm";
+    static constexpr int ShownReportLines = 10000;
     static constexpr char CancelQuestion[] =
         "Are you sure you want to cancel the sending process?";
 

@@ -140,10 +140,14 @@ SendingRun::End SendingRun::Send()
     emit overallProgress(0, m_recipientCount);
     append(QStringLiteral("Sending to ") + QString::number(m_recipientCount)
            + QStringLiteral(" recipients.") + CrLf);
+    // Opening the recipient database derives its key, which takes a while: the
+    // window gets a turn between the steps of the start.
+    yield();
 
     const int opened = ConfigureSession();
     if (isLoginFailure(opened))
         return cancelEnd();
+    yield();
 
     const auto report = [this](const QString &text) { append(text); };
     RunComposer composer(m_composer);
