@@ -2,6 +2,7 @@
 #include "shell/HtmlEditorSlot.h"
 #include "platform/PowerOff.h"
 #include "platform/SingleInstance.h"
+#include "platform/WindowAttention.h"
 #include "shell/MainForm.h"
 #include "shell/ShellForms.h"
 #include "shell/StartupSequence.h"
@@ -17,7 +18,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(POSTRIDER_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // A second start makes the running copy's window ask for attention and ends.
+    // A second start brings the running copy's window to the front and ends.
     SingleInstance instance;
     if (!instance.acquire())
         return 0;
@@ -30,7 +31,7 @@ int main(int argc, char *argv[])
         return 1;
     MainForm *main = startup.mainForm();
     QObject::connect(&instance, &SingleInstance::flashRequested, main, [main] {
-        QApplication::alert(main, 1000);
+        BringToFront(main);
     });
     // The system going down closes the main window as the shut-down after a run
     // does: no question about saving, clean-up included.

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -70,6 +71,18 @@ void ShowHelpTopic(const QString &topic)
     if (!window) {
         window = new HelpWindow(owner);
         theWindow() = window;
+        // Over the window that asked for it, as the program's dialogs open.
+        QWidget *asking = owner ? owner : QApplication::activeWindow();
+        if (asking) {
+            QRect place(QPoint(), window->size());
+            place.moveCenter(asking->frameGeometry().center());
+            if (const QScreen *screen = asking->screen()) {
+                const QRect room = screen->availableGeometry();
+                place.moveLeft(qBound(room.left(), place.left(), room.right() - place.width()));
+                place.moveTop(qBound(room.top(), place.top(), room.bottom() - place.height()));
+            }
+            window->move(place.topLeft());
+        }
     }
     window->showTopic(path);
     window->show();
@@ -79,7 +92,18 @@ void ShowHelpTopic(const QString &topic)
 
 void InstallHelpKey(QWidget *window, const QString &topic)
 {
-    auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F1), window);
-    shortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(shortcut, &QShortcut::activated, window, [topic] { ShowHelpTopic(topic); });
+    // F1 whatever shift keys are held with it.
+    const Qt::KeyboardModifier shifts[] = {Qt::ShiftModifier, Qt::ControlModifier,
+                                           Qt::AltModifier};
+    for (int held = 0; held < 8; ++held) {
+        Qt::KeyboardModifiers modifiers;
+        for (int k = 0; k < 3; ++k)
+            if (held & (1 << k))
+                modifiers |= shifts[k];
+        auto *shortcut = new QShortcut(QKeySequence(QKeyCombination(modifiers, Qt::Key_F1)),
+                                       window);
+        shortcut->setContext(Qt::WindowShortcut);
+        QObject::connect(shortcut, &QShortcut::activated, window,
+                         [topic] { ShowHelpTopic(topic); });
+    }
 }

@@ -1,11 +1,13 @@
 #include "platform/QtUserPrompts.h"
 
-#include <QDesktopServices>
+#include "platform/DesktopOpener.h"
+#include "platform/DialogStyle.h"
+
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPrintDialog>
-#include <QUrl>
 
 namespace {
 
@@ -65,11 +67,14 @@ MessageAnswer fromQtButton(int button)
 
 QString initialPath(const FileDialogRequest &request)
 {
+    // Without a folder of its own a dialog starts in the user's home folder, not
+    // in whatever folder the program was started from.
+    const QString folder = request.folder.isEmpty() ? QDir::homePath() : request.folder;
     if (request.fileName.isEmpty())
-        return request.folder;
-    if (request.folder.isEmpty() || QFileInfo(request.fileName).isAbsolute())
+        return folder;
+    if (QFileInfo(request.fileName).isAbsolute())
         return request.fileName;
-    return request.folder + u'/' + request.fileName;
+    return folder + u'/' + request.fileName;
 }
 
 } // namespace
@@ -79,6 +84,7 @@ MessageAnswer QtUserPrompts::messageBox(const QString &text, MessageIcon icon,
                                         MessageAnswer defaultAnswer)
 {
     QMessageBox box(toQtIcon(icon), caption, text, toQtButtons(buttons), parentWindow());
+    ApplyDialogStyle(&box);
     const auto def = toQtButton(defaultAnswer);
     if (box.standardButtons() & def)
         box.setDefaultButton(def);
@@ -111,7 +117,8 @@ QString QtUserPrompts::saveFileName(const FileDialogRequest &request)
 
 QString QtUserPrompts::folderName(const QString &title, const QString &folder)
 {
-    return QFileDialog::getExistingDirectory(parentWindow(), title, folder);
+    return QFileDialog::getExistingDirectory(parentWindow(), title,
+                                             folder.isEmpty() ? QDir::homePath() : folder);
 }
 
 bool QtUserPrompts::printDialog(QPrinter *printer)
@@ -122,7 +129,5 @@ bool QtUserPrompts::printDialog(QPrinter *printer)
 
 bool QtUserPrompts::openWithDefaultProgram(const QString &pathOrUrl)
 {
-    const QUrl url = QFileInfo::exists(pathOrUrl) ? QUrl::fromLocalFile(pathOrUrl)
-                                                  : QUrl(pathOrUrl, QUrl::StrictMode);
-    return url.isValid() && QDesktopServices::openUrl(url);
+    return DesktopOpener::open(pathOrUrl);
 }

@@ -52,7 +52,9 @@ QStringList ScriptedPrompts::openFileNames(const FileDialogRequest &request)
 QString ScriptedPrompts::saveFileName(const FileDialogRequest &request)
 {
     m_asked.append({Asked::Kind::SaveFile, request.title, {}, {}, {}, request});
-    return m_fileAnswers.isEmpty() ? QString() : m_fileAnswers.dequeue();
+    // As the real dialog does, the scripted name gets the default suffix.
+    return m_fileAnswers.isEmpty() ? QString()
+                                   : request.withDefaultSuffix(m_fileAnswers.dequeue());
 }
 
 QString ScriptedPrompts::folderName(const QString &title, const QString &folder)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -18,7 +19,16 @@ struct FileDialogRequest
     QString filter;
     QString folder;      // initial folder, may be empty
     QString fileName;    // proposed file name, may be empty
-    QString defaultSuffix;
+    QString defaultSuffix;   // added to a chosen name that has no extension
+
+    // The name a save dialog returns for `typed`: with the default suffix when the
+    // file name has no extension of its own.
+    QString withDefaultSuffix(const QString &typed) const
+    {
+        if (typed.isEmpty() || defaultSuffix.isEmpty() || !QFileInfo(typed).suffix().isEmpty())
+            return typed;
+        return typed + u'.' + defaultSuffix;
+    }
 };
 
 // Everything the program asks of the user, or of the desktop, goes through this seam

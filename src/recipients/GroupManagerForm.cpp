@@ -43,6 +43,11 @@ GroupManagerForm::GroupManagerForm(RecipientDialogs *dialogs, QWidget *parent)
     m_grid = new RecipientGridView(&m_manager.grid(), {50, 146, 146, 146}, this);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid"));
     m_grid->setMinimumSize(520, 260);
+    // The grid keeps its place while it is hidden during a read, and the progress
+    // bar lies over its top edge, outside the layout: the window never changes size.
+    QSizePolicy gridPolicy = m_grid->sizePolicy();
+    gridPolicy.setRetainSizeWhenHidden(true);
+    m_grid->setSizePolicy(gridPolicy);
     m_progress = new QProgressBar(this);
     m_progress->setObjectName(QStringLiteral("ProgressBar"));
     m_progress->setTextVisible(false);
@@ -79,10 +84,9 @@ GroupManagerForm::GroupManagerForm(RecipientDialogs *dialogs, QWidget *parent)
     layout->addLayout(groupRow);
     layout->addLayout(recipientRow);
     layout->addLayout(transferRow);
-    layout->addWidget(m_progress);
     layout->addWidget(m_grid, 1);
     layout->addLayout(bottom);
-    // A dialog of fixed size; the progress bar takes the grid's place while it reads.
+    // A dialog of fixed size.
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_groupList, &QComboBox::activated, &m_manager, &GroupManager::chooseGroup);
@@ -144,6 +148,12 @@ void GroupManagerForm::showState()
     m_groupList->setEnabled(!reading);
     for (QPushButton *b : m_buttons)
         b->setEnabled(!reading);
+    if (reading) {
+        const QRect grid = m_grid->geometry();
+        m_progress->setGeometry(grid.x(), grid.y(), grid.width(),
+                                m_progress->sizeHint().height());
+        m_progress->raise();
+    }
     m_progress->setVisible(reading);
     m_grid->setVisible(!reading);
     m_grid->setEnabled(m_manager.gridEnabled());

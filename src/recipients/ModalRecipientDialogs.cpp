@@ -1,5 +1,6 @@
 #include "recipients/ModalRecipientDialogs.h"
 
+#include "platform/FormRegistry.h"
 #include "recipients/GroupManager.h"
 #include "recipients/GroupNameForm.h"
 #include "recipients/RecipientEditorForm.h"
@@ -69,16 +70,10 @@ void ModalRecipientDialogs::showRecipientImport(GroupManager &)
         transferWindowOpener()(QStringLiteral("RecipientImportForm"));
         return;
     }
-    TransferStandInForm form(QStringLiteral("Import Recipients"), owner());
-    form.exec();
+    FormRegistry::showModal(QStringLiteral("RecipientImportForm"), owner());
 }
 
 void ModalRecipientDialogs::showRecipientExport(GroupManager &)
 {
-    if (transferWindowOpener()) {
-        transferWindowOpener()(QStringLiteral("RecipientExportForm"));
-        return;
-    }
-    TransferStandInForm form(QStringLiteral("Export Recipients"), owner());
-    form.exec();
+    FormRegistry::showModal(QStringLiteral("RecipientExportForm"), owner());
 }

@@ -14,9 +14,8 @@ public:
     // The one instance the program's windows use.
     static ModalRecipientDialogs &program();
 
-    // How the import and export windows are opened, by form name ("RecipientImportForm",
-    // "RecipientExportForm"), once the program connects them; until then plain stand-ins
-    // under their captions open.
+    // The import and export windows open by form name ("RecipientImportForm",
+    // "RecipientExportForm") through the form registry.
     static std::function<void(const QString &formName)> &transferWindowOpener();
 
     void showGroupNew(GroupManager &manager) override;

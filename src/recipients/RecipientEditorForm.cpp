@@ -4,6 +4,7 @@
 #include "recipients/RecipientSuggestions.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -86,6 +87,9 @@ RecipientEditorForm::RecipientEditorForm(RecipientEditor::Mode mode, const QStri
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->lineEdit()->setMaxLength(MaxFieldLength);
+            // Keys reach the box first, which hands them to its line edit.
+            combo->installEventFilter(this);
+            combo->lineEdit()->installEventFilter(this);
             if (k == TitleField)
                 width = 67;
             input = combo;
@@ -168,4 +172,20 @@ void RecipientEditorForm::accept()
     case RecipientEditor::Outcome::Refused:
         break;
     }
+}
+
+bool RecipientEditorForm::eventFilter(QObject *watched, QEvent *event)
+{
+    // A box completing a typed country takes Enter for the completion and keeps
+    // it from the dialog; Enter in any field is OK, the completed text with it.
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (m_ok->isEnabled())
+                m_ok->click();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }

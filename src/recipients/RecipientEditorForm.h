@@ -33,6 +33,9 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     RecipientEditor m_editor;
     std::array<QWidget *, 18> m_inputs{};

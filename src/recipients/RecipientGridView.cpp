@@ -23,6 +23,9 @@ RecipientGridView::RecipientGridView(RecipientGridModel *model,
     horizontalHeader()->setSectionsClickable(false);
     for (int c = 0; c < 4; ++c)
         setColumnWidth(c, widths[size_t(c)]);
+    // The e-mail column takes the room the grid has to its right, so that
+    // addresses are not cut while there is space for them.
+    horizontalHeader()->setStretchLastSection(true);
 
     QPalette p = palette();
     p.setColor(QPalette::Highlight, QColor(16, 66, 36));

@@ -65,21 +65,35 @@ void RecordSet::Close()
     m_row = false;
 }
 
+int RecordSet::ColumnIndex(const QString &name) const
+{
+    const int index = int(m_names.indexOf(name));
+    if (index >= 0)
+        return index;
+    for (int i = 0; i < m_names.size(); ++i) {
+        if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QByteArrayView RecordSet::TextBytes(int column) const
+{
+    if (!m_row || column < 0 || column >= m_names.size())
+        return QByteArrayView();
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    if (!text)
+        return QByteArrayView();
+    return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
+}
+
 QVariant RecordSet::Fields(const QString &name) const
 {
     if (!m_row)
         return QVariant();
-    int index = int(m_names.indexOf(name));
-    if (index < 0) {
-        for (int i = 0; i < m_names.size(); ++i) {
-            if (m_names.at(i).compare(name, Qt::CaseInsensitive) == 0) {
-                index = i;
-                break;
-            }
-        }
-        if (index < 0)
-            return QVariant();
-    }
+    const int index = ColumnIndex(name);
+    if (index < 0)
+        return QVariant();
     switch (sqlite3_column_type(m_statement, index)) {
     case SQLITE_INTEGER:
         return QVariant(qint64(sqlite3_column_int64(m_statement, index)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -32,6 +33,13 @@ public:
     QVariant Fields(const QString &name) const;
     void MoveNext();
     void Close();
+
+    // For long walks that copy text as it is stored: the position of a column by its
+    // name (letter case ignored, -1 for none), and that column's text in the current row
+    // as the file holds it, UTF-8, valid until the walk moves on. Null, an unknown
+    // position and a walk past the end give an empty text.
+    int ColumnIndex(const QString &name) const;
+    QByteArrayView TextBytes(int column) const;
 
     // An integer column of the current row (an id), 0 when there is no row or no number.
     qint64 IdField(const QString &name = QStringLiteral("ID")) const;

@@ -5,6 +5,8 @@
 #include "platform/WindowsVersion.h"
 #include "shell/ProductPicture.h"
 #include "shell/ProgramVersion.h"
+#include "shell/SystemFacts.h"
+#include "shell/SystemInfoForm.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -51,8 +53,13 @@ AboutForm::AboutForm(QWidget *parent)
     auto *systemInfo = new QPushButton(QStringLiteral("System Info"), this);
     systemInfo->setObjectName(QStringLiteral("SystemInfoButton"));
     systemInfo->setGeometry(220, 206, 88, 28);
-    // There is no system-information program to start here; as when one cannot be
-    // started, the button shows nothing and the dialog stays open.
+    // Enter stays with OK after System Info has been used.
+    systemInfo->setAutoDefault(false);
+    connect(systemInfo, &QPushButton::clicked, this, [this] {
+        // Without a system-information program the user still gets the facts.
+        if (!SystemFacts::startInformationProgram())
+            SystemInfoForm(this).exec();
+    });
     InstallHelpKey(this, QStringLiteral("Welcome.htm"));
 
     // Load.

@@ -2,6 +2,7 @@
 
 #include "components/htmledit/EditCommands.h"
 #include "components/htmledit/EditorDocument.h"
+#include "platform/DesktopOpener.h"
 #include "platform/HelpWindow.h"
 #include "platform/Platform.h"
 #include "platform/SettingsStore.h"
@@ -199,7 +200,7 @@ void CommandDispatcher::run(int id)
         m_openWindow(QStringLiteral("SupportForm"));
         break;
     case 1085:
-        Platform::prompts().openWithDefaultProgram(Platform::settings().GetSetting(
+        OpenWithDefaultProgram(Platform::settings().GetSetting(
             QString::fromLatin1(HomePageSection), QString::fromLatin1(HomePageKey),
             QString::fromLatin1(DefaultHomePage)));
         break;

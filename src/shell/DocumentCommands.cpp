@@ -18,6 +18,8 @@ FileDialogRequest htmlFileRequest(const QString &title)
     FileDialogRequest request;
     request.title = title;
     request.filter = QStringLiteral("HTML Files (*.html *.htm);;All Files (*)");
+    // A name typed without an extension is saved as a page that Open lists again.
+    request.defaultSuffix = QStringLiteral("htm");
     return request;
 }
 

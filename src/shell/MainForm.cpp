@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStatusTipEvent>
 #include <QToolBar>
 
 namespace {
@@ -264,9 +265,18 @@ void MainForm::buildControls()
     m_format = addCombo(m_frame, QStringLiteral("FormatComboBox"), {6330, 150, 1110, 315});
     m_rrr = new QCheckBox(QStringLiteral("Request read receipt"), m_frame);
     m_rrr->setObjectName(QStringLiteral("RRRCheckBox"));
+    // The box keeps clear of the group box's edge: where the fonts make it wider
+    // than drawn, it moves left into the gap after the format box.
+    m_rrr->setStyleSheet(QStringLiteral("QCheckBox { spacing: 3px; }"));
     QRect rrr = MainFormLayout::fromTwips(7530, 210, 1740, 195);
-    rrr.setWidth(qBound(rrr.width(), m_rrr->sizeHint().width(),
-                        MainFormLayout::pixels(9405) - rrr.x() - 2));
+    const int rrrEnd = MainFormLayout::pixels(9405) - 6;
+    const int formatEnd = MainFormLayout::pixels(6330 + 1110);
+    rrr.setWidth(qMax(rrr.width(), m_rrr->sizeHint().width()));
+    if (rrr.right() > rrrEnd)
+        rrr.moveRight(rrrEnd);
+    if (rrr.left() < formatEnd + 4)
+        rrr.setLeft(formatEnd + 4);
+    rrr.setRight(qMin(rrr.right(), rrrEnd));
     rrr.setHeight(qMax(rrr.height(), m_rrr->sizeHint().height()));
     // Level with the combo boxes of its row.
     const int rowMiddle = MainFormLayout::fromTwips(0, 150, 0, 315).center().y();
@@ -391,6 +401,17 @@ void MainForm::layoutControls()
         wide->resize(m_geometry.wideWidth, wide->height());
     m_editor->resize(m_editor->width(), m_geometry.editorHeight);
     m_frame->move(m_geometry.frameLeft, m_geometry.frameTop);
+}
+
+bool MainForm::event(QEvent *event)
+{
+    // The menus and the toolbar send the description of the entry under the
+    // pointer, and an empty one when it leaves.
+    if (event->type() == QEvent::StatusTip) {
+        m_status->showDescription(static_cast<QStatusTipEvent *>(event)->tip());
+        return true;
+    }
+    return QWidget::event(event);
 }
 
 void MainForm::resizeEvent(QResizeEvent *event)

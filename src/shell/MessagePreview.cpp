@@ -1,6 +1,7 @@
 #include "shell/MessagePreview.h"
 
 #include "components/smtp/SmtpComponent.h"
+#include "platform/DesktopOpener.h"
 #include "platform/Folders.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
@@ -29,5 +30,5 @@ void MessagePreview::run()
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile::remove(path);
     smtp.SaveMessage(path);
-    Platform::prompts().openWithDefaultProgram(path);
+    OpenWithDefaultProgram(path);
 }

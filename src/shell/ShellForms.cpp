@@ -7,10 +7,12 @@
 #include "recipients/ModalRecipientDialogs.h"
 #include "sending/SendingForms.h"
 #include "content/ContentForms.h"
+#include "content/TemplateInsertion.h"
 #include "transfer/TransferForms.h"
 #include "messages/MessageForms.h"
 #include "tools/ToolForms.h"
 #include "shell/AboutForm.h"
+#include "shell/DocumentCommands.h"
 #include "shell/TipForm.h"
 #include "shell/TutorialForm.h"
 
@@ -42,4 +44,6 @@ void RegisterShellForms()
         QWidget *owner = QApplication::activeModalWidget();
         FormRegistry::showModal(formName, owner ? owner : QApplication::activeWindow());
     };
+    // A template replaces the document only after the File menu's save question.
+    TemplateInsertion::saveChangesFirst() = DocumentCommands::settleChanges;
 }

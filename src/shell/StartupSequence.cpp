@@ -6,6 +6,7 @@
 #include "platform/UserPrompts.h"
 #include "platform/WindowsVersion.h"
 #include "platform/FormRegistry.h"
+#include "shell/CommandIcons.h"
 #include "shell/MainForm.h"
 #include "shell/ProgramState.h"
 #include "shell/SplashForm.h"
@@ -42,6 +43,9 @@ bool StartupSequence::run()
     if (!screen.isValid())
         if (const QScreen *primary = QGuiApplication::primaryScreen())
             screen = primary->size();
+
+    // Every window of the program, a refusal's message box too, carries its icon.
+    QApplication::setWindowIcon(CommandIcons::applicationIcon());
 
     // Nothing is written before every check has passed: a refused start leaves no trace.
     const QString programFolder = Folders::programFolder();

@@ -23,6 +23,8 @@ void StatusPanes::addPane(int id, const QString &text)
     label->setMinimumWidth(40);
     m_panes.insert(id, label);
     m_order << id;
+    if (id == HelpPane)
+        m_helpPaneText = text;
     // Pane 0 is the help text and takes the room left; the indicators stay small.
     if (id == HelpPane) {
         m_idle->hide();
@@ -41,8 +43,16 @@ QString StatusPanes::paneText(int id) const
 
 void StatusPanes::setPaneText(int id, const QString &text)
 {
+    if (id == HelpPane)
+        m_helpPaneText = text;
     if (QLabel *label = m_panes.value(id))
         label->setText(text);
+}
+
+void StatusPanes::showDescription(const QString &text)
+{
+    if (QLabel *label = m_panes.value(HelpPane))
+        label->setText(text.isEmpty() ? m_helpPaneText : text);
 }
 
 bool StatusPanes::isPaneEnabled(int id) const

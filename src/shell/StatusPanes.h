@@ -26,12 +26,17 @@ public:
     bool isPaneEnabled(int id) const;
     void setPaneEnabled(int id, bool enabled);
 
+    // A command's description in pane 0 while the pointer is on its entry; an empty
+    // text gives the pane its own text back.
+    void showDescription(const QString &text);
+
     // The bar's own text, shown left of the panes.
     void setIdleText(const QString &text);
     QString idleText() const;
 
 private:
     QMap<int, QLabel *> m_panes;
+    QString m_helpPaneText;   // pane 0's own text, under a description
     QList<int> m_order;
     QLabel *m_idle = nullptr;
 };

@@ -1,7 +1,7 @@
 #include "tools/ToolDialog.h"
 
+#include "platform/DialogFrame.h"
 #include "platform/DialogStyle.h"
-#include "platform/HelpWindow.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -9,12 +9,8 @@
 void setUpToolDialog(QDialog *dialog, const char *formName, const QString &caption,
                      const QString &helpTopic)
 {
-    dialog->setObjectName(QString::fromLatin1(formName));
-    dialog->setWindowTitle(caption);
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialogFrame(dialog, formName, caption, helpTopic);
     ApplyDialogStyle(dialog);
-    InstallHelpKey(dialog, helpTopic);
 }
 
 QPushButton *toolButton(const char *name, const QString &caption, QWidget *parent)

@@ -4,6 +4,8 @@
 #include "tools/AddressConverterForm.h"
 #include "tools/DomainToolsForm.h"
 #include "tools/MXLookupForm.h"
+#include "tools/SupportForm.h"
+#include "tools/UpdateMainForm.h"
 
 void RegisterToolForms()
 {
@@ -17,4 +19,8 @@ void RegisterToolForms()
     });
     FormRegistry::registerForm(QStringLiteral("MXLookupForm"),
                                [](QWidget *owner) { return new MXLookupForm(owner); });
+    FormRegistry::registerForm(QStringLiteral("UpdateMainForm"),
+                               [](QWidget *owner) { return new UpdateMainForm(owner); });
+    FormRegistry::registerForm(QStringLiteral("SupportForm"),
+                               [](QWidget *owner) { return new SupportForm(owner); });
 }

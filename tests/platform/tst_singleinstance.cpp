@@ -1,6 +1,8 @@
 #include "platform/SingleInstance.h"
+#include "platform/WindowAttention.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
@@ -17,6 +19,25 @@ static int runAsSecondCopy(const QString &key)
 class SingleInstanceTest : public QObject
 {
     Q_OBJECT
+
+    // Starts this program as the second copy; true when it ended at once, silently.
+    static bool runSecondCopy(const QString &key)
+    {
+        QProcess second;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SINGLE_INSTANCE_KEY"), key);
+        second.setProcessEnvironment(env);
+        second.start(QCoreApplication::applicationFilePath(), {});
+        if (!second.waitForStarted())
+            return false;
+        // The first copy must keep serving its socket while the second waits.
+        QDeadlineTimer deadline(30000);
+        while (second.state() != QProcess::NotRunning && !deadline.hasExpired())
+            QTest::qWait(20);
+        return second.state() == QProcess::NotRunning
+               && second.exitStatus() == QProcess::NormalExit && second.exitCode() == 3
+               && second.readAllStandardOutput().isEmpty();
+    }
 
 private slots:
     void secondStartEndsSilentlyAndAsksTheFirstToFlash()
@@ -38,6 +59,42 @@ private slots:
         QCOMPARE(second.exitCode(), 3);
         QCOMPARE(second.readAllStandardOutput(), QByteArray());
         QTRY_COMPARE(flashes.count(), 1);
+    }
+
+    // The running window comes to the front, restored when it was minimised,
+    // from behind another window when it was not.
+    void secondStartBringsTheWindowToFront_data()
+    {
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("behind another window") << false;
+        QTest::newRow("minimised") << true;
+    }
+
+    void secondStartBringsTheWindowToFront()
+    {
+        QFETCH(bool, minimised);
+        const QString key = QStringLiteral("tst-") + QUuid::createUuid().toString(QUuid::Id128);
+        SingleInstance first(key);
+        QVERIFY(first.acquire());
+        QWidget window;
+        window.setWindowTitle(QStringLiteral("Brisvane Postrider Lindel Edition"));
+        connect(&first, &SingleInstance::flashRequested, &window,
+                [&window] { BringToFront(&window); });
+        QWidget other;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        other.show();
+        other.activateWindow();
+        QTRY_VERIFY(other.isActiveWindow());
+        if (minimised) {
+            window.showMinimized();
+            QTRY_VERIFY(window.isMinimized());
+        }
+
+        QVERIFY(runSecondCopy(key));
+        QTRY_VERIFY(window.isActiveWindow());
+        QVERIFY(!window.isMinimized());
+        QVERIFY(window.isVisible());
     }
 
     void lockIsFreeAgainWhenTheFirstEnds()
@@ -62,7 +119,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     const QString key = qEnvironmentVariable("SINGLE_INSTANCE_KEY");
     if (!key.isEmpty())
         return runAsSecondCopy(key);

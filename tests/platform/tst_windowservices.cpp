@@ -123,11 +123,16 @@ private slots:
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         box->setFocus();
-        QTest::keyClick(box, Qt::Key_F1);
-        QTRY_VERIFY(HelpWindow::instance());
-        QCOMPARE(HelpWindow::instance()->currentTopic().fileName(),
-                 QStringLiteral("Group Manager 1.htm"));
-        HelpWindow::instance()->close();
+        // F1 whatever shift keys are held.
+        for (const Qt::KeyboardModifiers held :
+             {Qt::KeyboardModifiers(Qt::NoModifier), Qt::KeyboardModifiers(Qt::ShiftModifier),
+              Qt::KeyboardModifiers(Qt::ControlModifier | Qt::AltModifier)}) {
+            QTest::keyClick(box, Qt::Key_F1, held);
+            QTRY_VERIFY(HelpWindow::instance());
+            QCOMPARE(HelpWindow::instance()->currentTopic().fileName(),
+                     QStringLiteral("Group Manager 1.htm"));
+            delete HelpWindow::instance();
+        }
     }
 
     void helpOverAModalDialogBelongsToIt()

@@ -114,6 +114,29 @@ private slots:
         QVERIFY(fx.prompts.asked().isEmpty());
     }
 
+    // Enter while the Country box completes a typed name: OK, with the completed name.
+    void enterInACompletingBoxPressesOk()
+    {
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Friends");
+        RecipientEditorForm form(RecipientEditor::Mode::Add, "Friends");
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        form.setFieldText(0, "jane.doe@example.com");
+        QComboBox *box = form.comboBox(4);
+        QLineEdit *country = box->lineEdit();
+        box->setFocus();
+        QTRY_VERIFY(country->hasFocus());
+        // Keys go to the focused box, as the window system delivers them.
+        QTest::keyClicks(QApplication::focusWidget(), "Germ");
+        QCOMPARE(country->text(), QStringLiteral("Germany"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QVERIFY(!form.isVisible());
+        QCOMPARE(stored(id, "jane.doe@example.com").at(4), QStringLiteral("Germany"));
+    }
+
     void addWithOnlyAnAddressStoresEmptyTexts()
     {
         RecipientWindowsFixture fx;

@@ -1,4 +1,6 @@
 #include "RecipientWindowsFixture.h"
+
+#include "platform/FormRegistry.h"
 #include "support/ModalAnswers.h"
 
 #include "recipients/FG_AlternateRowColors.h"
@@ -440,10 +442,15 @@ private slots:
             opened << name;
             ImportDone = true;
         };
+        FormRegistry::setRunner([&](const QString &name, QDialog *) {
+            opened << name;
+            return int(QDialog::Rejected);
+        });
         GroupManagerForm form;  // the program's own dialogs
         form.manager().chooseGroup(0);
         form.findChild<QPushButton *>("ImportButton")->click();
         form.findChild<QPushButton *>("ExportButton")->click();
+        FormRegistry::setRunner(nullptr);
         ModalRecipientDialogs::transferWindowOpener() = nullptr;
         QCOMPARE(opened, QStringList({"RecipientImportForm", "RecipientExportForm"}));
         QCOMPARE(groupList(form)->currentText(), QStringLiteral("Friends"));
@@ -456,6 +463,11 @@ private slots:
         fx.addNumberedRecipients(id, 500);
         GroupManagerForm form(&fx.dialogs);
         form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        // The window keeps its size and the grid its place; the bar lies over the
+        // grid's top edge, as wide as the grid.
+        const QSize size = form.size();
+        const QRect gridPlace = form.grid()->geometry();
         int turns = 0;
         int lastValue = 0;
         auto *bar = form.findChild<QProgressBar *>(QStringLiteral("ProgressBar"));
@@ -471,6 +483,11 @@ private slots:
             }
             if (turns > 1)
                 return;
+            QCoreApplication::processEvents();
+            QCOMPARE(form.size(), size);
+            QCOMPARE(form.grid()->geometry(), gridPlace);
+            QCOMPARE(bar->geometry().topLeft(), gridPlace.topLeft());
+            QCOMPARE(bar->width(), gridPlace.width());
             QCOMPARE(total(form)->text(), QStringLiteral("Reading Group"));
             QCOMPARE(total(form)->palette().color(QPalette::WindowText), QColor(255, 0, 0));
             QVERIFY(!groupList(form)->isEnabled());
@@ -488,6 +505,9 @@ private slots:
         QCOMPARE(total(form)->text(), QStringLiteral("500"));
         QVERIFY(groupList(form)->isEnabled() && button(form, "AddButton")->isEnabled());
         QVERIFY(form.grid()->isVisible() && form.grid()->isEnabled());
+        QCoreApplication::processEvents();
+        QCOMPARE(form.size(), size);
+        QCOMPARE(form.grid()->geometry(), gridPlace);
     }
 
     void closingDuringAReadStopsIt_data()

@@ -1,3 +1,5 @@
+#include "ComponentProperties.h"
+
 #include "components/smtp/SmtpComponent.h"
 #include "platform/MemorySettingsStore.h"
 #include "platform/Platform.h"
@@ -10,17 +12,6 @@
 #include <QtTest>
 
 namespace {
-
-template <typename T>
-QString shown(const std::optional<T> &value)
-{
-    if (!value)
-        return QStringLiteral("-");
-    if constexpr (std::is_same_v<T, QString>)
-        return QLatin1Char('"') + *value + QLatin1Char('"');
-    else
-        return QString::number(*value);
-}
 
 // Every property the configuration steps touch, "-" when unset.
 QString describe(const SmtpComponent &s)

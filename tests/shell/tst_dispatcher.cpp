@@ -382,6 +382,12 @@ private slots:
                                  QStringLiteral("https://example.org/brisvane"));
         w.dispatch(1085);
         QCOMPARE(w.f.prompts.opened().last(), QStringLiteral("https://example.org/brisvane"));
+        QVERIFY(w.f.prompts.messages().isEmpty());
+        // A desktop that cannot open it says so, naming the address.
+        w.f.prompts.setOpenResult(false);
+        w.dispatch(1085);
+        QCOMPARE(w.f.prompts.messages().size(), 1);
+        QVERIFY(w.f.prompts.messages().at(0).contains("https://example.org/brisvane"));
 
         w.form->show();
         QSignalSpy closed(w.form.get(), &MainForm::closed);

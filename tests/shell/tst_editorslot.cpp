@@ -8,6 +8,9 @@
 #include "shell/SendChecks.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -70,6 +73,40 @@ private slots:
         emit editor.ContextMenuAction(7);
         emit editor.ContextMenuAction(5);   // Delete
         QCOMPARE(editor.outerText().trimmed(), QString());
+    }
+
+    // A name typed without an extension: the page keeps its markup through Save As,
+    // Open and Save, also when the file on disk has no extension at all.
+    void saveWithoutExtensionKeepsTheFormatting()
+    {
+        ShellFixture f;
+        MainForm form(HtmlEditorSlot::make);
+        form.load();
+        auto &editor = static_cast<HtmlEditor &>(form.editorDocument());
+        editor.setDocumentHTML(QStringLiteral("<p><b>Spring</b> <i>offer</i></p>"));
+        const QString typed = QDir(f.temp.path()).filePath(QStringLiteral("offer"));
+
+        f.prompts.answerFile(typed);
+        form.dispatcher().dispatch(1023);   // Save As
+        QCOMPARE(editor.CurrentDocumentPath(), typed + QStringLiteral(".htm"));
+        QVERIFY(!QFileInfo::exists(typed));
+        QFile::copy(typed + QStringLiteral(".htm"), typed);
+
+        for (const QString &file : {typed + QStringLiteral(".htm"), typed}) {
+            form.dispatcher().dispatch(1020);   // New
+            f.prompts.answerFile(file);
+            form.dispatcher().dispatch(1021);   // Open
+            QCOMPARE(editor.CurrentDocumentPath(), file);
+            QCOMPARE(editor.outerText().trimmed(), QStringLiteral("Spring offer"));
+            form.dispatcher().dispatch(1022);   // Save, to its own file
+            QFile saved(file);
+            QVERIFY(saved.open(QIODevice::ReadOnly));
+            const QByteArray html = saved.readAll();
+            QVERIFY2(html.contains("<b>Spring</b>") && html.contains("<i>offer</i>"),
+                     html.constData());
+            QVERIFY2(!html.contains("&lt;") && !html.contains("<pre"), html.constData());
+        }
+        QVERIFY(f.prompts.messages().isEmpty());
     }
 
     void blankBodiesAsTheEditorReadsThem_data()

@@ -11,7 +11,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QToolBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -230,6 +232,34 @@ private slots:
         QVERIFY(!panes->isPaneEnabled(19000));
         QTest::keyClick(form->windowHandle(), Qt::Key_Insert);
         QVERIFY(panes->isPaneEnabled(19000));
+    }
+
+    // The pointer on a menu entry or a toolbar button shows the command's
+    // description in pane 0; leaving it gives the pane its own text back.
+    void descriptionsWhileThePointerIsOnAnEntry()
+    {
+        ShellFixture f;
+        auto form = makeForm();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        StatusPanes *panes = form->statusBar();
+
+        QMenu *file = form->menuBar()->actions().at(0)->menu();
+        form->menuBar()->setActiveAction(file->menuAction());
+        QTRY_VERIFY(file->isVisible());
+        QAction *saveAs = form->findChild<QAction *>(QStringLiteral("FileSaveAs"));
+        QTest::mouseMove(file, file->actionGeometry(saveAs).center());
+        QTRY_COMPARE(panes->paneText(0),
+                     QStringLiteral("Saves the active document with a new name"));
+        file->hide();
+        QTRY_COMPARE(panes->paneText(0), QStringLiteral("For Help Press F1"));
+
+        QWidget *bold = form->toolBar()->widgetForAction(
+            form->findChild<QAction *>(QStringLiteral("ID_BOLD")));
+        QTest::mouseMove(bold, bold->rect().center());
+        QTRY_COMPARE(panes->paneText(0), QStringLiteral("Makes the selection bold (toggle)"));
+        QTest::mouseMove(form->SubjectTextBox());
+        QTRY_COMPARE(panes->paneText(0), QStringLiteral("For Help Press F1"));
     }
 
     void commandBars()

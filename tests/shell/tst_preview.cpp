@@ -21,6 +21,7 @@ private slots:
     void documentWithoutFile();
     void documentWithOwnFile();
     void textFormatAndNoGroup();
+    void desktopThatCannotOpenItIsSaid();
 
 private:
     QString tempFile(const QString &name) const { return Folders::tempFolder() + name; }
@@ -111,6 +112,22 @@ void TestMessagePreview::documentWithOwnFile()
     QVERIFY(!QFile::exists(tempFile("Preview.htm")));
     const QJsonObject m = readMessage(tempFile("Preview.eml"));
     QVERIFY(partOfType(m, "text/html").value("text").toString().contains("Current text"));
+}
+
+// The message is built; when the desktop has no program for it, one message names
+// the file so that the user can open it by hand.
+void TestMessagePreview::desktopThatCannotOpenItIsSaid()
+{
+    FixtureComposer composer;
+    composer.document.html = QStringLiteral("<p>Hi</p>");
+    m_prompts.setOpenResult(false);
+    MessagePreview(composer).run();
+    m_prompts.setOpenResult(true);
+
+    QVERIFY(QFile::exists(tempFile("Preview.eml")));
+    QCOMPARE(m_prompts.messages().size(), 1);
+    QVERIFY(m_prompts.messages().at(0).contains(tempFile("Preview.eml")));
+    QCOMPARE(m_prompts.asked().last().icon, MessageIcon::Exclamation);
 }
 
 void TestMessagePreview::textFormatAndNoGroup()

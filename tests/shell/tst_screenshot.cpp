@@ -1,17 +1,23 @@
 #include "ShellFixture.h"
 
 #include "components/htmledit/HtmlEditor.h"
+#include "recipients/GroupManagerForm.h"
 #include "shell/AboutForm.h"
+#include "shell/CommandIcons.h"
+#include "shell/CommandTable.h"
 #include "platform/Composer.h"
 #include "shell/HtmlEditorSlot.h"
 #include "shell/ProgramState.h"
 #include "shell/SplashForm.h"
+#include "shell/SystemInfoForm.h"
 #include "shell/TipForm.h"
 #include "shell/TutorialForm.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTest>
 #include <QWebEngineView>
 
@@ -54,6 +60,74 @@ private slots:
         QVERIFY(image.save(folder + QStringLiteral("/MainForm.png")));
     }
 
+    // Every command's icon at the size the menus show it, with its caption, and
+    // the program's icon at the sizes the desktop uses.
+    void commandIcons()
+    {
+        const auto entries = CommandTable::menuEntries();
+        const int columns = 3;
+        const int rowHeight = 22;
+        const int rows = int((entries.size() + columns - 1) / columns);
+        const int count = int(entries.size());
+        QImage sheet(columns * 220, rows * rowHeight + 140, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        QPainter p(&sheet);
+        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+        for (int i = 0; i < count; ++i) {
+            const CommandEntry &entry = entries[size_t(i)];
+            const QPoint at((i / rows) * 220 + 4, (i % rows) * rowHeight + 3);
+            p.drawPixmap(at, CommandIcons::icon(entry.id).pixmap(16, 16));
+            p.drawText(at + QPoint(22, 12), QStringLiteral("%1 %2").arg(entry.id).arg(
+                                                 QString::fromLatin1(entry.caption).remove(u'&')));
+        }
+        int x = 4;
+        for (int size : {16, 32, 48, 128}) {
+            p.drawImage(QPoint(x, rows * rowHeight + 6), CommandIcons::applicationImage(size));
+            x += size + 8;
+        }
+        p.end();
+        const QString folder = QCoreApplication::applicationDirPath()
+                               + QStringLiteral("/../screenshots/");
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(sheet.save(folder + QStringLiteral("CommandIcons.png")));
+    }
+
+    // The group manager before and while it reads a group: the bar lies over the
+    // grid's top edge in a window of unchanged size.
+    void groupManagerReading()
+    {
+        ShellFixture f;
+        QVERIFY(f.installDatabase({QStringLiteral("Customers")}));
+        {
+            GroupDatabase db = OpenGroupDatabase();
+            const qint64 id = db.FindGroupId(QStringLiteral("Customers")).id;
+            db.BeginTransaction();
+            for (int i = 0; i < 40; ++i)
+                db.InsertRecipientAddress(
+                    id, QStringLiteral("recipient.number%1@example-mailing.com").arg(i));
+            db.CommitTransaction();
+        }
+        const QString folder = QCoreApplication::applicationDirPath()
+                               + QStringLiteral("/../screenshots/");
+        QVERIFY(QDir().mkpath(folder));
+        GroupManagerForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.grab().save(folder + QStringLiteral("GroupManagerForm.png")));
+        int turns = 0;
+        form.manager().setTimeSlice(0);
+        form.manager().setYield([&] {
+            if (++turns == 60) {
+                QCoreApplication::processEvents();
+                form.grab().save(folder + QStringLiteral("GroupManagerForm-reading.png"));
+            }
+        });
+        QComboBox *groups = form.findChild<QComboBox *>(QStringLiteral("GroupComboBox"));
+        emit groups->activated(0);
+        QVERIFY(turns >= 60);
+        QVERIFY(form.grab().save(folder + QStringLiteral("GroupManagerForm-read.png")));
+    }
+
     // The shell's other windows, for the same look.
     void dialogs()
     {
@@ -76,6 +150,11 @@ private slots:
         {
             AboutForm about;
             QVERIFY(about.grab().save(folder + QStringLiteral("AboutForm.png")));
+        }
+        {
+            SystemInfoForm info;
+            info.adjustSize();
+            QVERIFY(info.grab().save(folder + QStringLiteral("SystemInfoForm.png")));
         }
         {
             Folders::setProgramFolder(QStringLiteral(POSTRIDER_PROGRAM_DIR));

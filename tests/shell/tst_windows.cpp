@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "support/ModalAnswers.h"
 
 #include "platform/WindowsVersion.h"
 #include "shell/AboutForm.h"
@@ -12,6 +13,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTest>
 #include <QTimer>
 #include <QWebEnginePage>
@@ -34,7 +36,24 @@ private slots:
             QCOMPARE(about.Label2()->text(), QStringLiteral("Version 9.9.7"));
             QCOMPARE(about.Label6()->text(), QStringLiteral("Windows XP"));
             QVERIFY(OutlookExpressAvailable);
+            // No system-information program installed: the system's own facts.
+            const QByteArray path = qgetenv("PATH");
+            QTemporaryDir empty;
+            qputenv("PATH", QFile::encodeName(empty.path()));
+            ModalAnswers answers;
+            QStringList shown;
+            answers.push([&](QDialog *dialog) {
+                shown << dialog->objectName();
+                for (const QLabel *label : dialog->findChildren<QLabel *>())
+                    shown << label->text();
+                dialog->accept();
+            });
             about.findChild<QPushButton *>(QStringLiteral("SystemInfoButton"))->click();
+            qputenv("PATH", path);
+            QVERIFY(answers.empty());
+            QCOMPARE(shown.value(0), QStringLiteral("SystemInfoForm"));
+            QVERIFY(shown.contains(QString::fromLatin1(qVersion())));
+            QVERIFY(shown.contains(QSysInfo::prettyProductName()));
         }
         setRunningWindowsVersion(nullptr);
     }

@@ -1,5 +1,6 @@
 #include "components/htmledit/EditorDialogs.h"
 
+#include "platform/DialogStyle.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -23,6 +25,7 @@ void prepare(QDialog &dialog, const QString &caption)
     dialog.setWindowTitle(caption);
     dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
     dialog.setModal(true);
+    ApplyDialogStyle(&dialog);
 }
 
 // Lays the form out above OK and Cancel and runs the dialog; `width`, when given,
@@ -38,6 +41,31 @@ bool execForm(QDialog &dialog, QFormLayout *form, int width = 0)
     if (width > 0)
         dialog.resize(width, dialog.sizeHint().height());
     return dialog.exec() == QDialog::Accepted;
+}
+
+void placeBesideEditor(QDialog &dialog, QWidget *editor)
+{
+    if (!editor || !editor->screen())
+        return;
+    dialog.adjustSize();
+    const QSize size = dialog.frameSize().expandedTo(dialog.sizeHint());
+    const QRect room = editor->screen()->availableGeometry();
+    const QRect area(editor->mapToGlobal(QPoint(0, 0)), editor->size());
+    // A margin for the frame the window manager adds.
+    constexpr int Gap = 8;
+    const int frame = 32;
+    QPoint place;
+    if (area.bottom() + Gap + size.height() + frame <= room.bottom())
+        place = QPoint(area.right() - size.width(), area.bottom() + Gap + frame);
+    else if (area.top() - Gap - size.height() - frame >= room.top())
+        place = QPoint(area.right() - size.width(), area.top() - Gap - size.height() - frame);
+    else if (area.right() + Gap + size.width() <= room.right())
+        place = QPoint(area.right() + Gap, area.top());
+    else
+        place = QPoint(area.left() - Gap - size.width(), area.top());
+    place.setX(qBound(room.left(), place.x(), room.right() - size.width()));
+    place.setY(qBound(room.top(), place.y(), room.bottom() - size.height()));
+    dialog.move(place);
 }
 
 void showColour(QPushButton *button, const QString &colour)
@@ -169,5 +197,8 @@ void EditorDialogs::runFind(const std::function<bool(const FindChoice &)> &findN
     auto *layout = new QVBoxLayout(&dialog);
     layout->addLayout(form);
     layout->addLayout(buttons);
+    // The dialog stays open over the text it searches: set beside the editor, below
+    // it or above it where the screen has room, it never covers a match.
+    placeBesideEditor(dialog, m_parent);
     dialog.exec();
 }

@@ -16,6 +16,8 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineScript>
@@ -248,6 +250,25 @@ bool HtmlEditor::LoadDocument(const QString &path)
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile() || !info.isReadable())
         return false;
+    // The engine reads a file by its extension: a page saved without one would come
+    // in as plain text, and the next save would turn its markup into text for good.
+    static const QStringList pageSuffixes = {QStringLiteral("htm"), QStringLiteral("html"),
+                                             QStringLiteral("shtml"), QStringLiteral("xhtml")};
+    if (!pageSuffixes.contains(info.suffix().toLower())) {
+        QFile file(info.absoluteFilePath());
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+        if (decoder.isValid()) {
+            const QString html = decoder.decode(bytes);
+            if (!decoder.hasError()) {
+                m_path = path;
+                setDocumentHTML(html);
+                return true;
+            }
+        }
+    }
     if (!openUrl(QUrl::fromLocalFile(info.absoluteFilePath()), QString()))
         return false;
     m_path = path;
@@ -448,6 +469,7 @@ bool HtmlEditor::PrintDocument(QPrinter *printer)
         return false;
     bool ok = false;
     bool finished = false;
+    evaluate(QStringLiteral("postrider.printing(true)"));
     QEventLoop loop;
     QMetaObject::Connection connection;
     if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
@@ -474,6 +496,7 @@ bool HtmlEditor::PrintDocument(QPrinter *printer)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
     disconnect(connection);
+    evaluate(QStringLiteral("postrider.printing(false)"));
     return ok;
 }
 

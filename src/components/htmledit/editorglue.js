@@ -6,6 +6,7 @@
         return;
 
     let dirty = false;
+    let printSheet = null;
     const observer = new MutationObserver(function () { dirty = true; });
     const colourAttributes = {
         bgColor: 'bgcolor', fgColor: 'text', linkColor: 'link',
@@ -201,6 +202,24 @@
         },
         find: function (text, matchCase, backwards) {
             return window.find(text, matchCase, backwards, true, false, false, false);
+        },
+        // The editor keeps its focus while it prints: the page must not show the caret.
+        printing: function (on) {
+            let sheets = document.adoptedStyleSheets.filter(function (sheet) {
+                return sheet !== printSheet;
+            });
+            printSheet = null;
+            if (on) {
+                try {
+                    printSheet = new CSSStyleSheet();
+                    printSheet.replaceSync('* { caret-color: transparent !important; }');
+                    sheets = sheets.concat([printSheet]);
+                } catch (e) {
+                    return false;
+                }
+            }
+            document.adoptedStyleSheets = sheets;
+            return true;
         },
         aids: function (borders, details) {
             let css = '';

@@ -1,0 +1,59 @@
+#include "content/SignatureManagerForm.h"
+
+#include "components/htmledit/HtmlEditor.h"
+#include "content/ContentDialog.h"
+#include "content/SignatureManager.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+SignatureManagerForm::SignatureManagerForm(QWidget *parent) : QDialog(parent)
+{
+    SetUpContentDialog(this, "SignatureManagerForm", QStringLiteral("Signature Manager"),
+                       QStringLiteral("Signature Manager.htm"));
+    m_editor = new HtmlEditor(this);
+    m_editor->setObjectName(QStringLiteral("Editor"));
+    // The same aids are off as in the message editor: the page shows as it will
+    // be sent.
+    m_editor->setShowBorders(false);
+    m_editor->setShowDetails(false);
+    m_check = new QCheckBox(QStringLiteral("Add signature to all outgoing emails"), this);
+    m_check->setObjectName(QStringLiteral("SignatureCheckBox"));
+
+    auto *ok = ContentButton("OKButton", QStringLiteral("OK"), this);
+    auto *reset = ContentButton("ResetButton", QStringLiteral("Reset"), this);
+    auto *cancel = ContentButton("CancelButton", QStringLiteral("Cancel"), this);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_check);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(reset);
+    buttons->addWidget(cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_editor, 1);
+    layout->addLayout(buttons);
+    resize(640, 420);
+
+    m_manager = std::make_unique<SignatureManager>(*m_editor);
+    m_check->setChecked(m_manager->load());
+
+    connect(ok, &QPushButton::clicked, this, &SignatureManagerForm::accept);
+    connect(reset, &QPushButton::clicked, this, &SignatureManagerForm::reset);
+    connect(cancel, &QPushButton::clicked, this, &SignatureManagerForm::reject);
+}
+
+SignatureManagerForm::~SignatureManagerForm() = default;
+
+void SignatureManagerForm::accept()
+{
+    m_manager->ok(m_check->isChecked());
+    QDialog::accept();
+}
+
+void SignatureManagerForm::reset()
+{
+    if (m_manager->reset())
+        QDialog::reject();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class SmtpComponent;
+struct AccountFields;
+
+// "Test SMTP Settings": opens a session with the values on the account dialog's
+// screen, saved or not, and tells the user how it went. Only the thread mode
+// comes from the settings.
+class ConnectionTest
+{
+public:
+    // Gives the component the server, port, time-out and log-in fields; a text
+    // that maps to nothing leaves its property unset.
+    static void configure(SmtpComponent &smtp, const AccountFields &fields);
+
+    // Opens and closes the session; the opening's status. A component that cannot
+    // be made counts as a failure, never as success.
+    static int run(const AccountFields &fields);
+
+    // The message box for a status: information for 0, else the bare row text.
+    static void report(int status);
+
+    static constexpr char SuccessText[] = "Your SMTP settings appear to be functioning correctly.";
+};

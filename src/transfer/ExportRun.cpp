@@ -1,0 +1,205 @@
+#include "transfer/ExportRun.h"
+
+#include "platform/Platform.h"
+#include "platform/UserPrompts.h"
+#include "recipients/GroupDatabase.h"
+#include "recipients/RecipientColumns.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+
+namespace {
+
+struct Delimiter
+{
+    const char *name;
+    char16_t character;
+};
+
+constexpr Delimiter Delimiters[] = {
+    {"Tab", u'\t'}, {"Colon", u':'}, {"Space", u' '}, {"Comma", u','}, {"Semicolon", u';'}};
+
+// Lines are gathered and handed to the file in blocks of this size.
+constexpr qsizetype BlockSize = 64 * 1024;
+
+} // namespace
+
+ExportRun::ExportRun(QObject *parent)
+    : QObject(parent)
+{
+}
+
+QStringList ExportRun::delimiterNames()
+{
+    QStringList names;
+    for (const Delimiter &d : Delimiters)
+        names << QString::fromLatin1(d.name);
+    return names;
+}
+
+QChar ExportRun::delimiterCharacter(const QString &name)
+{
+    for (const Delimiter &d : Delimiters) {
+        if (name == QLatin1String(d.name))
+            return QChar(d.character);
+    }
+    return QChar(u'\t');
+}
+
+QString ExportRun::refusal(const ExportChoice &choice)
+{
+    if (choice.groupEntries == 0)
+        return QStringLiteral("There is no group to export.");
+    if (choice.groupName.isEmpty())
+        return QStringLiteral("Please select a group.");
+    if (choice.outputPath.isEmpty())
+        return QStringLiteral("Please specify a file.");
+    if (choice.selectFields && choice.columns.isEmpty())
+        return QStringLiteral("Please select at least one field to export.");
+    return QString();
+}
+
+ExportOutcome ExportRun::run(const ExportChoice &choice)
+{
+    m_cancelRequested = false;
+    m_running = true;
+    const ExportOutcome outcome = write(choice);
+    m_running = false;
+    return outcome;
+}
+
+ExportOutcome ExportRun::write(const ExportChoice &choice)
+{
+    ExportOutcome outcome;
+    QElapsedTimer slice;
+    slice.start();
+    const auto turn = [&] {
+        if (m_yield)
+            m_yield();
+        else
+            QCoreApplication::processEvents();
+        slice.restart();
+    };
+
+    // The bar's length first. A large group takes seconds to count, so the window keeps
+    // its turns meanwhile; a cancel confirmed before the first recipient leaves the file
+    // alone.
+    emit progressChanged(0, 0);
+    GroupDatabase db = OpenGroupDatabase();
+    const GroupLookup group = db.FindGroupId(choice.groupName);
+    qint64 maximum = 1;
+    for (RecordSet addresses = db.SelectGroupAddresses(group.id); !addresses.Eof();
+         addresses.MoveNext()) {
+        ++maximum;
+        if (slice.elapsed() >= m_timeSliceMs) {
+            turn();
+            if (m_cancelRequested) {
+                emit progressChanged(0, maximum);
+                return outcome;
+            }
+        }
+    }
+
+    RecordSet rows = db.SelectGroupRecipients(group.id, group.sortSql);
+    // Written in place: a cancelled run leaves the lines it wrote.
+    QFile file(choice.outputPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        outcome.failure = ExportOutcome::Failure::Open;
+        outcome.reason = file.errorString();
+        emit progressChanged(0, maximum);
+        return outcome;
+    }
+    emit progressChanged(1, maximum);
+
+    // The stored text goes to the file as it is: both are UTF-8.
+    QList<int> positions;
+    if (choice.selectFields) {
+        for (int column : choice.columns) {
+            const char *name = RecipientColumns[size_t(column)].name;
+            positions << rows.ColumnIndex(QString::fromLatin1(name));
+        }
+    } else {
+        positions << rows.ColumnIndex(QStringLiteral("G-Email"));
+    }
+    const QByteArray delimiter = QString(choice.delimiter).toUtf8();
+
+    QByteArray block;
+    block.reserve(BlockSize + 4096);
+    qint64 inBlock = 0;
+    const auto flush = [&] {
+        if (block.isEmpty())
+            return true;
+        if (file.write(block) != block.size()) {
+            outcome.failure = ExportOutcome::Failure::Write;
+            outcome.reason = file.errorString();
+            return false;
+        }
+        outcome.count += inBlock;
+        inBlock = 0;
+        block.resize(0);  // keeps the block's memory for the next one
+        return true;
+    };
+
+    for (; !rows.Eof(); rows.MoveNext()) {
+        // A column without a value writes nothing, as the empty text does: a word in
+        // its place would be read back as data.
+        for (qsizetype i = 0; i < positions.size(); ++i) {
+            if (i > 0)
+                block += delimiter;
+            block += rows.TextBytes(positions.at(i));
+        }
+        block += "\r\n";
+        ++inBlock;
+        if (block.size() >= BlockSize && !flush())
+            break;
+        if (m_cancelRequested)
+            break;
+        if (slice.elapsed() >= m_timeSliceMs) {
+            emit progressChanged(1 + outcome.count + inBlock, maximum);
+            turn();
+        }
+    }
+    if (outcome.failure == ExportOutcome::Failure::None)
+        flush();
+    rows.Close();
+    db.Close();
+    file.close();
+    emit progressChanged(1 + outcome.count, qMax(maximum, 1 + outcome.count));
+    return outcome;
+}
+
+void ExportRun::reportOutcome(const ExportOutcome &outcome)
+{
+    UserPrompts &prompts = Platform::prompts();
+    switch (outcome.failure) {
+    case ExportOutcome::Failure::None:
+        prompts.messageBox(QString::number(outcome.count)
+                               + QStringLiteral(" recipients exported successfully."),
+                           MessageIcon::Information);
+        break;
+    case ExportOutcome::Failure::Open:
+        prompts.messageBox(QStringLiteral("The output file could not be opened for writing (%1). "
+                                          "No recipient was exported.")
+                               .arg(outcome.reason),
+                           MessageIcon::Exclamation);
+        break;
+    case ExportOutcome::Failure::Write:
+        prompts.messageBox(QStringLiteral("Writing the output file failed after %1 recipients "
+                                          "(%2). The file is incomplete.")
+                               .arg(outcome.count)
+                               .arg(outcome.reason),
+                           MessageIcon::Exclamation);
+        break;
+    }
+}
+
+void ExportRun::askToCancel()
+{
+    const MessageAnswer answer = Platform::prompts().messageBox(
+        QStringLiteral("Are you sure you want to cancel the export process?"),
+        MessageIcon::Question, MessageButtons::YesNo, QStringLiteral("Postrider"),
+        MessageAnswer::No);
+    if (answer == MessageAnswer::Yes)
+        m_cancelRequested = true;
+}

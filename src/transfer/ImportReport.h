@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+// What one import run counted. Each record raises exactly one of the counts.
+struct ImportCounts
+{
+    qint64 added = 0;
+    qint64 duplicates = 0;
+    qint64 ignored = 0;
+    // Records that passed every test but could not be stored.
+    qint64 notAdded = 0;
+};
+
+// The import's record of what it did, "ReportButton.txt" in the program's private
+// temporary folder: UTF-8 lines ending in CR LF, all but the last, written as the run
+// goes and replaced by the next run.
+class ImportReport
+{
+public:
+    static QString fileName();
+    // Deletes the previous report when it is an ordinary file.
+    static void removePrevious();
+    // True when there is a report to show.
+    static bool exists();
+
+    // Creates the file with its head lines; false when it cannot be written, and
+    // every later call then writes nothing.
+    bool create();
+    // One record's line, "Email Added : j@x.com".
+    void recordLine(const QString &line);
+    // The end lines: the size of the file processed, in bytes with the digit grouping
+    // of the user's locale, and the counts; "Ignored" only for imports by fields.
+    void finish(qint64 processedBytes, const ImportCounts &counts, bool withIgnored);
+
+private:
+    void write(const QString &text);
+
+    QFile m_file;
+};

@@ -1,0 +1,299 @@
+#include "transfer/ImportRun.h"
+
+#include "transfer/AddressScanner.h"
+#include "transfer/ImportFields.h"
+#include "transfer/ImportTextFile.h"
+#include "transfer/WalCheckpointer.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace {
+
+constexpr qint64 ChunkSize = 256 * 1024;
+
+QString lineText(int outcome, const QString &value)
+{
+    static const char *const prefixes[] = {"Email Added : ", "Email Duplicated : ",
+                                           "Email Ignored : ", "Email Not Added : "};
+    return QLatin1String(prefixes[outcome]) + value;
+}
+
+} // namespace
+
+ImportRun::ImportRun(ImportRequest request, QObject *parent)
+    : QObject(parent), m_request(std::move(request))
+{
+}
+
+ImportRun::~ImportRun() = default;
+
+ImportRun::Result ImportRun::run()
+{
+    ImportReport::removePrevious();
+    m_counts = {};
+    m_cancelRequested = false;
+    m_progressValue = 0;
+    m_progressMaximum = 1;
+    emit progressChanged(m_progressValue, m_progressMaximum);
+
+    if (!m_db.isOpen())
+        m_db = OpenGroupDatabase();
+    if (!m_db.isOpen())
+        return Result::NoDatabase;
+    m_groupId = m_db.FindGroupId(m_request.groupName).id;
+    if (m_groupId == 0) {
+        m_db.Close();
+        return Result::NoGroup;
+    }
+    m_report.create();
+    m_slice.start();
+
+    // The log is copied into the database file beside the run, not by its commits.
+    sqlite3 *handle = m_db.connection().db();
+    if (const char *file = sqlite3_db_filename(handle, "main");
+        file && *file && m_db.connection().execute("PRAGMA wal_autocheckpoint=0")) {
+        m_checkpointer = std::make_unique<WalCheckpointer>(QString::fromUtf8(file),
+                                                           GroupDatabase::password());
+        sqlite3_wal_hook(
+            handle,
+            [](void *frames, sqlite3 *, const char *, int logged) {
+                *static_cast<int *>(frames) = logged;
+                return SQLITE_OK;
+            },
+            &m_logFrames);
+    }
+
+    beginBatch();
+    const bool read = m_request.mode == ImportMode::SelectFields ? importFields()
+                                                                  : importAddresses();
+    commitBatch();
+    m_inBatch = false;
+    if (m_checkpointer) {
+        m_checkpointer->stop();
+        while (m_yield && !m_checkpointer->finished()) {
+            m_yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        m_checkpointer.reset();
+        // The connection may outlive this run: its log hook goes, the engine's own
+        // copying comes back.
+        sqlite3_wal_hook(handle, nullptr, nullptr);
+        m_db.connection().execute("PRAGMA wal_autocheckpoint=1000");
+    }
+
+    // The size of the whole file, also when the run stopped part of the way.
+    m_report.finish(QFileInfo(m_request.fileName).size(), m_counts,
+                    m_request.mode == ImportMode::SelectFields);
+    m_db.Close();
+    emit progressChanged(m_progressValue, m_progressMaximum);
+    if (m_cancelRequested)
+        return Result::Cancelled;
+    return read ? Result::Completed : Result::FileUnreadable;
+}
+
+bool ImportRun::importAddresses()
+{
+    // The first pass only counts, so the bar has its maximum before the first record.
+    QFile file(m_request.fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    AddressScanner scanner;
+    qint64 matches = 0;
+    const AddressScanner::Found count = [&](const QByteArray &) { ++matches; };
+    QByteArray chunk;
+    for (;;) {
+        chunk = file.read(ChunkSize);
+        if (chunk.isEmpty())
+            break;
+        scanner.feed(chunk, count);
+        turn();
+        if (m_cancelRequested)
+            return true;
+    }
+    scanner.finish(count);
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    if (matches == 0)
+        return true;
+    setMaximum(matches);
+
+    file.close();
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    std::vector<QByteArray> found;
+    const AddressScanner::Found collect = [&](const QByteArray &a) { found.push_back(a); };
+    bool more = true;
+    while (more) {
+        chunk = file.read(ChunkSize);
+        more = !chunk.isEmpty();
+        if (more)
+            scanner.feed(chunk, collect);
+        else
+            scanner.finish(collect);
+        for (const QByteArray &address : found) {
+            addRecipient(QString::fromLatin1(address), nullptr);
+            if (!recordDone())
+                return true;
+        }
+        found.clear();
+    }
+    return file.error() == QFileDevice::NoError;
+}
+
+bool ImportRun::importFields()
+{
+    const ImportFileSurvey survey = SurveyImportFile(m_request.fileName, [this] {
+        turn();
+        return !m_cancelRequested;
+    });
+    if (m_cancelRequested)
+        return true;
+    if (!survey.readable)
+        return false;
+    setMaximum(survey.lines);
+
+    ImportLineReader reader;
+    if (!reader.open(m_request.fileName))
+        return false;
+    QByteArray line;
+    QStringList values;
+    while (reader.readLine(&line)) {
+        const QStringList fields =
+            SplitImportLine(DecodeImportText(line, survey.encoding), m_request.delimiter,
+                            m_request.quoted);
+        // No value carries over from the line before.
+        values.clear();
+        for (const int number : m_request.fieldNumbers)
+            values.append(number >= 1 && number <= fields.size() ? fields.at(number - 1)
+                                                                 : QString());
+        // The address as written: a field that holds a name beside it, or several
+        // addresses, is not stored as an address.
+        const QList<QByteArray> addresses = AddressScanner::scan(values.first().toUtf8());
+        if (addresses.size() == 1) {
+            values.first() = QString::fromLatin1(addresses.first());
+            addRecipient(values.first(), &values);
+        } else {
+            recordOutcome(Outcome::Ignored, values.first());
+        }
+        if (!recordDone())
+            return true;
+    }
+    return !reader.failed();
+}
+
+void ImportRun::addRecipient(const QString &email, const QStringList *fields)
+{
+    if (!m_db.FindRecipientByEmail(m_groupId, email).Eof()) {
+        recordOutcome(Outcome::Duplicated, email);
+        return;
+    }
+    const bool stored = fields ? m_db.InsertRecipient(m_groupId, *fields)
+                               : m_db.InsertRecipientEmail(m_groupId, email);
+    recordOutcome(stored ? Outcome::Added : Outcome::NotAdded, email);
+    // Some failures take the whole transaction with them.
+    if (!stored && m_inBatch && !m_db.connection().inTransaction()) {
+        batchLost();
+        beginBatch();
+    }
+}
+
+void ImportRun::recordOutcome(Outcome outcome, const QString &value)
+{
+    switch (outcome) {
+    case Outcome::Added: ++m_counts.added; break;
+    case Outcome::Duplicated: ++m_counts.duplicates; break;
+    case Outcome::Ignored: ++m_counts.ignored; break;
+    case Outcome::NotAdded: ++m_counts.notAdded; break;
+    }
+    if (m_inBatch)
+        m_held.push_back({outcome, value});
+    else
+        m_report.recordLine(lineText(int(outcome), value));
+}
+
+// After each record: its progress step, then the cancel test, then maybe a turn of
+// the event loop. False when the run is to stop.
+bool ImportRun::recordDone()
+{
+    ++m_progressValue;
+    if (m_progressValue > m_progressMaximum)
+        m_progressMaximum = m_progressValue;  // the file grew since it was counted
+    if (m_inBatch && ++m_batchRecords >= m_recordsPerCommit) {
+        commitBatch();
+        beginBatch();
+    }
+    if (m_cancelRequested)
+        return false;
+    turn();
+    return !m_cancelRequested;
+}
+
+void ImportRun::turn()
+{
+    if (!m_yield || m_slice.elapsed() < m_timeSliceMs)
+        return;
+    emit progressChanged(m_progressValue, m_progressMaximum);
+    m_yield();
+    m_slice.restart();
+}
+
+void ImportRun::setMaximum(qint64 maximum)
+{
+    m_progressMaximum = qMax<qint64>(1, maximum);
+    emit progressChanged(m_progressValue, m_progressMaximum);
+}
+
+void ImportRun::beginBatch()
+{
+    m_batchRecords = 0;
+    m_inBatch = m_db.BeginTransaction();
+}
+
+void ImportRun::commitBatch()
+{
+    if (m_inBatch && !m_db.CommitTransaction()) {
+        m_db.RollbackTransaction();
+        batchLost();
+    }
+    m_inBatch = false;
+    writeHeldLines();
+    // A long log makes every page look-up slower: now and then the run waits, with
+    // the window's turns going on, until the copy has caught up, so the next commit
+    // starts the log afresh.
+    if (m_checkpointer && m_logFrames >= m_maxLogFrames) {
+        m_checkpointer->catchUp();
+        while (!m_checkpointer->caughtUp() && !m_checkpointer->finished()) {
+            if (m_yield)
+                m_yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        m_logFrames = 0;
+    }
+}
+
+void ImportRun::batchLost()
+{
+    for (HeldLine &held : m_held) {
+        if (held.outcome == Outcome::Added) {
+            held.outcome = Outcome::NotAdded;
+            --m_counts.added;
+            ++m_counts.notAdded;
+        }
+    }
+    m_inBatch = false;
+    writeHeldLines();
+}
+
+void ImportRun::writeHeldLines()
+{
+    for (const HeldLine &held : m_held)
+        m_report.recordLine(lineText(int(held.outcome), held.value));
+    m_held.clear();
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "recipients/GroupDatabase.h"
+#include "recipients/RecipientColumns.h"
+#include "transfer/ImportReport.h"
+
+#include <QChar>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class WalCheckpointer;
+
+// The two kinds of import: every address found anywhere in the file, or one
+// recipient per line with its fields mapped onto the record.
+enum class ImportMode { OnlyEmailAddress, SelectFields };
+
+// What the import window hands to a run.
+struct ImportRequest
+{
+    QString fileName;
+    QString groupName;
+    ImportMode mode = ImportMode::OnlyEmailAddress;
+    QChar delimiter = u'\t';
+    bool quoted = false;
+    // Per record column, the field of a line that fills it (from 1); 0 for none.
+    std::array<int, RecipientColumnCount> fieldNumbers{};
+};
+
+// One import of recipients from a text file into a group: the file is read twice,
+// once to count for the progress bar and once to import, each time as a stream, so
+// memory does not grow with the file. Each record is looked up in the group and
+// added when new; "ReportButton.txt" tells what became of every record.
+//
+// The run holds the caller's thread. Between records it hands the event loop a turn
+// through the yield callback whenever a time slice has passed, so the window stays
+// responsive; a cancel requested during a turn stops it before the next record, and
+// everything imported until then is kept.
+class ImportRun : public QObject
+{
+    Q_OBJECT
+public:
+    enum class Result {
+        Completed,
+        Cancelled,
+        // The file could not be opened or read to its end; the report ends normally.
+        FileUnreadable,
+        // Nothing was done and no report was written.
+        NoDatabase,
+        NoGroup,
+    };
+
+    explicit ImportRun(ImportRequest request, QObject *parent = nullptr);
+    ~ImportRun() override;
+
+    void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
+    // How long the run may work between two turns of the event loop; 0 gives a turn
+    // after every record.
+    void setTimeSlice(int milliseconds) { m_timeSliceMs = milliseconds; }
+    // Records stored per transaction; a cancel or the end commits the rest. A commit
+    // holds the thread, so a batch is kept small enough not to freeze the window.
+    void setRecordsPerCommit(int records) { m_recordsPerCommit = qMax(1, records); }
+    // How many pages the write-ahead log may hold before the run lets the copy into
+    // the database file catch up (about 16 MB by default).
+    void setMaxLogFrames(int frames) { m_maxLogFrames = qMax(1, frames); }
+    // A connection opened beforehand (the window opens one when it loads, so that the
+    // key derivation does not freeze a running import); without one the run opens its own.
+    void setConnection(const GroupDatabase &db) { m_db = db; }
+
+    // CancelRequested: the run stops before its next record.
+    void requestCancel() { m_cancelRequested = true; }
+    bool cancelRequested() const { return m_cancelRequested; }
+
+    Result run();
+
+    const ImportCounts &counts() const { return m_counts; }
+    qint64 progressValue() const { return m_progressValue; }
+    qint64 progressMaximum() const { return m_progressMaximum; }
+
+signals:
+    void progressChanged(qint64 value, qint64 maximum);
+
+private:
+    enum class Outcome { Added, Duplicated, Ignored, NotAdded };
+    struct HeldLine
+    {
+        Outcome outcome;
+        QString value;
+    };
+
+    bool importAddresses();
+    bool importFields();
+    void addRecipient(const QString &email, const QStringList *fields);
+    void recordOutcome(Outcome outcome, const QString &value);
+    bool recordDone();
+    void turn();
+    void setMaximum(qint64 maximum);
+    void beginBatch();
+    void commitBatch();
+    void batchLost();
+    void writeHeldLines();
+
+    ImportRequest m_request;
+    std::function<void()> m_yield;
+    int m_timeSliceMs = 10;
+    int m_recordsPerCommit = 500;
+    bool m_cancelRequested = false;
+
+    GroupDatabase m_db;
+    qint64 m_groupId = 0;
+    ImportReport m_report;
+    ImportCounts m_counts;
+    qint64 m_progressValue = 0;
+    qint64 m_progressMaximum = 1;
+    QElapsedTimer m_slice;
+
+    // The lines of the records in the open transaction: they reach the report once it
+    // is committed, so a record is never reported added unless it was stored.
+    bool m_inBatch = false;
+    int m_batchRecords = 0;
+    std::vector<HeldLine> m_held;
+
+    std::unique_ptr<WalCheckpointer> m_checkpointer;
+    int m_logFrames = 0;
+    int m_maxLogFrames = 4000;
+};

@@ -1,0 +1,215 @@
+#include "AccountDialogFixture.h"
+#include "ComponentProperties.h"
+#include "servers/TestSmtpServer.h"
+
+#include "components/smtp/SmtpComponent.h"
+#include "sending/ComponentFactory.h"
+#include "sending/ConnectionTest.h"
+#include "sending/EmailManager.h"
+#include "sending/EmailManagerForm.h"
+#include "sending/GetComputerName.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QtTest>
+
+namespace {
+
+// Every property the test may give, "-" when unset.
+QString describe(const SmtpComponent &s)
+{
+    return QStringList{
+        "thread=" + shown(s.threadMode()), "server=" + shown(s.mailServer()),
+        "port=" + shown(s.port()), "timeout=" + shown(s.timeout()),
+        "user=" + shown(s.userName()), "password=" + shown(s.password()),
+        "auth=" + shown(s.authMode()), "pipe=" + shown(s.pipelining()),
+        "flags=" + shown(s.optionFlags()), "from=" + shown(s.fromAddress()),
+        "notify=" + shown(s.dsnNotify()), "enc=" + shown(s.contentEncoding()),
+    }.join(u' ');
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(AccountFields)
+
+class TestConnectionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        m_fixture.reset();
+        smtpComponentFactory() = [this] {
+            auto smtp = std::make_unique<SmtpComponent>();
+            smtp->setTrustedCertificateFile(m_server.certificate());
+            return smtp;
+        };
+    }
+
+    void configure_data();
+    void configure();
+    void statusTexts();
+    void componentThatCannotBeMade();
+    void againstTheTestServer_data();
+    void againstTheTestServer();
+
+private:
+    AccountDialogFixture m_fixture;
+    TestSmtpServer m_server;
+};
+
+void TestConnectionTest::configure_data()
+{
+    QTest::addColumn<QString>("threadMode");
+    QTest::addColumn<AccountFields>("fields");
+    QTest::addColumn<QString>("expected");
+
+    AccountFields plain;
+    plain.server = QStringLiteral("mail.example.org");
+    plain.port = QStringLiteral("0025");
+    plain.timeout = QStringLiteral("10");
+    plain.userName = QStringLiteral("ann");        // unticked: never given
+    plain.password = QStringLiteral("pw");
+    plain.authMode = QStringLiteral("NTLM");
+    plain.pipeline = true;
+    QTest::newRow("authentication off") << "Second" << plain
+        << "thread=1 server=\"mail.example.org\" port=25 timeout=600 user=- password=- auth=- "
+           "pipe=- flags=- from=- notify=- enc=-";
+
+    AccountFields auth = plain;
+    auth.auth = true;
+    auth.timeout = QStringLiteral("3");
+    QTest::newRow("authentication on") << "No" << auth
+        << "thread=2 server=\"mail.example.org\" port=25 timeout=180 user=\"ann\" "
+           "password=\"pw\" auth=4 pipe=1 flags=- from=- notify=- enc=-";
+
+    AccountFields odd;
+    odd.auth = true;
+    odd.authMode = QStringLiteral("auth login");
+    odd.timeout = QStringLiteral("05");
+    QTest::newRow("texts outside the lists") << "second" << odd
+        << "thread=- server=\"\" port=- timeout=- user=\"\" password=\"\" auth=- pipe=0 "
+           "flags=- from=- notify=- enc=-";
+    for (const char *timeout : {"0", "11", ""}) {
+        AccountFields f;
+        f.timeout = QLatin1String(timeout);
+        f.authMode = QStringLiteral("CRAM MD5");
+        QTest::addRow("timeout \"%s\"", timeout) << "Single" << f
+            << "thread=0 server=\"\" port=- timeout=- user=- password=- auth=- pipe=- flags=- "
+               "from=- notify=- enc=-";
+    }
+}
+
+void TestConnectionTest::configure()
+{
+    QFETCH(QString, threadMode);
+    QFETCH(AccountFields, fields);
+    QFETCH(QString, expected);
+    m_fixture.store->SaveSetting("SMTP-Thread", "Mode", threadMode);
+    // Stored account values play no part: only the fields count.
+    m_fixture.store->SaveSetting("Account", "Server", "stored.example.org");
+    m_fixture.store->SaveSetting("Account", "NoAuth", "1");
+    m_fixture.store->SaveSetting("Account", "Email", "ann@example.org");
+    SmtpComponent smtp;
+    ConnectionTest::configure(smtp, fields);
+    QCOMPARE(describe(smtp), expected);
+    QCOMPARE(smtp.localHostName().value_or(QString()), GetComputerName::LocalComputerName());
+}
+
+void TestConnectionTest::statusTexts()
+{
+    const QList<QPair<int, QString>> rows = {
+        {0, "Your SMTP settings appear to be functioning correctly."},
+        {9, "Error 9: There was an error connecting to the SMTP mail server."},
+        {6, "Error 6: Unknown Error."},
+        {23, "Error 23: Unknown Error."},
+        {24, "Error 24: ESMTP Authentication failed."},
+    };
+    for (const auto &[status, text] : rows) {
+        m_fixture.prompts->clear();
+        ConnectionTest::report(status);
+        QCOMPARE(m_fixture.prompts->messages(), QStringList{text});
+        QCOMPARE(m_fixture.prompts->asked().first().icon,
+                 status == 0 ? MessageIcon::Information : MessageIcon::Exclamation);
+        QCOMPARE(m_fixture.prompts->asked().first().caption, QStringLiteral("Postrider"));
+    }
+}
+
+void TestConnectionTest::componentThatCannotBeMade()
+{
+    smtpComponentFactory() = [] { return std::unique_ptr<SmtpComponent>(); };
+    const int status = ConnectionTest::run(AccountFields());
+    QVERIFY(status != 0);
+    ConnectionTest::report(status);
+    QCOMPARE(m_fixture.prompts->messages(), QStringList{"Error 1: An exception has occurred."});
+}
+
+void TestConnectionTest::againstTheTestServer_data()
+{
+    QTest::addColumn<QStringList>("edits");   // "Control=value"; "PORT" is the server's port
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no log-in") << QStringList{"PortTextBox=PORT"}
+                               << "Your SMTP settings appear to be functioning correctly.";
+    QTest::newRow("log-in") << QStringList{"PortTextBox=PORT", "AuthCheckBox=1",
+                                           "UsernameTextBox=USER", "PasswordTextBox=PASSWORD",
+                                           "AuthModeComboBox=CRAM MD5"}
+                            << "Your SMTP settings appear to be functioning correctly.";
+    QTest::newRow("refused log-in") << QStringList{"PortTextBox=PORT", "AuthCheckBox=1",
+                                                   "UsernameTextBox=USER",
+                                                   "PasswordTextBox=wrong password"}
+                                    << "Error 24: ESMTP Authentication failed.";
+    QTest::newRow("no listener") << QStringList{"PortTextBox=CLOSED"}
+                                 << "Error 9: There was an error connecting to the SMTP mail "
+                                    "server.";
+}
+
+void TestConnectionTest::againstTheTestServer()
+{
+    QFETCH(QStringList, edits);
+    QFETCH(QString, message);
+    QVERIFY2(m_server.isRunning(), "the SMTP test server fixture is not running");
+
+    // A port that nobody listens on: taken, then given back.
+    QTcpServer probe;
+    QVERIFY(probe.listen(QHostAddress::LocalHost));
+    const QString closedPort = QString::number(probe.serverPort());
+    probe.close();
+
+    EmailManagerForm form;
+    form.findChild<QLineEdit *>("ServerTextBox")->setText(QStringLiteral("127.0.0.1"));
+    for (const QString &edit : edits) {
+        const QString name = edit.section(u'=', 0, 0);
+        QString value = edit.section(u'=', 1);
+        value.replace(QLatin1String("PORT"), QString::number(m_server.port()));
+        value.replace(QLatin1String("CLOSED"), closedPort);
+        value.replace(QLatin1String("USER"), m_server.user());
+        value.replace(QLatin1String("PASSWORD"), m_server.password());
+        QWidget *w = form.findChild<QWidget *>(name);
+        if (auto *check = qobject_cast<QCheckBox *>(w))
+            check->click();
+        else if (auto *list = qobject_cast<QComboBox *>(w))
+            list->setCurrentText(value);
+        else
+            qobject_cast<QLineEdit *>(w)->setText(value);
+    }
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *test = form.findChild<QPushButton *>("TestPushButton");
+    test->click();
+
+    QCOMPARE(m_fixture.prompts->messages(), QStringList{message});
+    QVERIFY(test->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), test);
+    // The test writes nothing, and never shows the password.
+    QVERIFY(m_fixture.store->writes.isEmpty());
+    QVERIFY(!m_fixture.prompts->messages().first().contains(m_server.password()));
+}
+
+QTEST_MAIN(TestConnectionTest)
+#include "tst_connectiontest.moc"

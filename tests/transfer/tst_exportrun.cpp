@@ -1,0 +1,308 @@
+#include "ExportFiles.h"
+#include "recipients/GroupDatabaseFixture.h"
+
+#include "platform/ScriptedPrompts.h"
+#include "recipients/RecipientColumns.h"
+#include "transfer/ExportRun.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+class ExportRunTest : public QObject
+{
+    Q_OBJECT
+
+    struct Fixture : GroupDatabaseFixture
+    {
+        Fixture() { Platform::setPrompts(&prompts); }
+        ~Fixture() { Platform::setPrompts(nullptr); }
+
+        QString output() const { return dir.filePath(QStringLiteral("out.txt")); }
+
+        // "Friends", sorted by last name: Cole, Abbot (no first name), Baker, with the
+        // values the byte tests need in the fields they read.
+        qint64 friends()
+        {
+            GroupDatabase db = OpenGroupDatabase();
+            const qint64 id =
+                addGroup(db, QStringLiteral("Friends"), QStringLiteral("[G-LastName]"));
+            add(db, id, {"c@example.com", "Ms", "Carol", "Cole", "a,b;c:d e\tf"});
+            add(db, id, {"a@example.com", "Mr", "", "Abbot", "line\r\nbreak"});
+            add(db, id, {"b@example.com", "Dr", "Bé", "Baker", ""});
+            return id;
+        }
+
+        static void add(GroupDatabase &db, qint64 id, const QStringList &first)
+        {
+            QStringList fields(RecipientColumnCount, QString(QLatin1String("")));
+            for (int i = 0; i < first.size(); ++i)
+                fields[i] = first.at(i);
+            db.InsertRecipient(id, fields);
+        }
+
+        ExportChoice choice(const QList<int> &columns = {}, QChar delimiter = u'\t') const
+        {
+            ExportChoice c;
+            c.groupEntries = 1;
+            c.groupName = QStringLiteral("Friends");
+            c.outputPath = output();
+            c.selectFields = !columns.isEmpty();
+            c.columns = columns;
+            c.delimiter = delimiter;
+            return c;
+        }
+
+        ScriptedPrompts prompts;
+    };
+
+private slots:
+    void lines_data()
+    {
+        QTest::addColumn<QList<int>>("columns");   // empty: "Only Email Address"
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<QByteArray>("bytes");
+
+        QTest::newRow("addresses in the group's order")
+            << QList<int>{} << "Tab" << QByteArray("a@example.com\r\nb@example.com\r\n"
+                                                   "c@example.com\r\n");
+        QTest::newRow("last name, comma, first name")
+            << QList<int>{3, 2} << "Comma"
+            << QByteArray("Abbot,\r\nBaker,B\xc3\xa9\r\nCole,Carol\r\n");
+        QTest::newRow("one field holds no delimiter")
+            << QList<int>{1} << "Semicolon" << QByteArray("Mr\r\nDr\r\nMs\r\n");
+        QTest::newRow("tab, empty first name between its delimiters")
+            << QList<int>{0, 2, 1} << "Tab"
+            << QByteArray("a@example.com\t\tMr\r\nb@example.com\tB\xc3\xa9\tDr\r\n"
+                          "c@example.com\tCarol\tMs\r\n");
+        QTest::newRow("space, last value empty")
+            << QList<int>{1, 4} << "Space"
+            << QByteArray("Mr line\r\nbreak\r\nDr \r\nMs a,b;c:d e\tf\r\n");
+        QTest::newRow("colon, values holding delimiters unchanged")
+            << QList<int>{4, 0} << "Colon"
+            << QByteArray("line\r\nbreak:a@example.com\r\n:b@example.com\r\n"
+                          "a,b;c:d e\tf:c@example.com\r\n");
+    }
+
+    void lines()
+    {
+        QFETCH(QList<int>, columns);
+        QFETCH(QString, delimiter);
+        Fixture fx;
+        fx.friends();
+        ExportRun run;
+        const ExportOutcome outcome =
+            run.run(fx.choice(columns, ExportRun::delimiterCharacter(delimiter)));
+        QCOMPARE(outcome.failure, ExportOutcome::Failure::None);
+        QCOMPARE(outcome.count, 3);
+        QTEST(fileBytes(fx.output()), "bytes");
+    }
+
+    void delimiterNames()
+    {
+        QCOMPARE(ExportRun::delimiterNames(),
+                 QStringList({"Tab", "Colon", "Space", "Comma", "Semicolon"}));
+        QCOMPARE(ExportRun::delimiterCharacter(QStringLiteral("Space")), QChar(u' '));
+    }
+
+    void valuelessColumnsWriteNothing()
+    {
+        // Rows that hold the address alone, as the address-only import writes them.
+        Fixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 id = fx.addGroup(db, QStringLiteral("Friends"));
+        db.InsertRecipientAddress(id, QStringLiteral("x@example.com"));
+        db.InsertRecipientAddress(id, QStringLiteral("y@example.com"));
+        db.Close();
+        ExportRun run;
+        QCOMPARE(run.run(fx.choice({2, 0, 3}, u',')).count, 2);
+        QCOMPARE(fileBytes(fx.output()), QByteArray(",x@example.com,\r\n,y@example.com,\r\n"));
+    }
+
+    void emptyGroupEmptiesTheFile()
+    {
+        Fixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        fx.addGroup(db, QStringLiteral("Friends"));
+        db.Close();
+        QVERIFY(writeFile(fx.output(), "earlier content\r\n"));
+
+        ExportRun run;
+        QSignalSpy progress(&run, &ExportRun::progressChanged);
+        const ExportOutcome outcome = run.run(fx.choice());
+        QCOMPARE(outcome.count, 0);
+        QCOMPARE(QFileInfo(fx.output()).size(), 0);
+        QCOMPARE(progress.last(), QVariantList({qint64(1), qint64(1)}));
+        ExportRun::reportOutcome(outcome);
+        QCOMPARE(fx.prompts.messages(), QStringList("0 recipients exported successfully."));
+        QCOMPARE(fx.prompts.asked().last().icon, MessageIcon::Information);
+    }
+
+    void oneRecipientHasNoSingular()
+    {
+        Fixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        Fixture::add(db, fx.addGroup(db, QStringLiteral("Friends")), {"one@example.com"});
+        db.Close();
+        ExportRun run;
+        ExportRun::reportOutcome(run.run(fx.choice()));
+        QCOMPARE(fx.prompts.messages(), QStringList("1 recipients exported successfully."));
+        QCOMPARE(fileBytes(fx.output()), QByteArray("one@example.com\r\n"));
+    }
+
+    void cancel_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("yes after recipient 5: the next one is finished") << true << 6;
+        QTest::newRow("no changes nothing") << false << 10;
+    }
+
+    void cancel()
+    {
+        QFETCH(bool, confirm);
+        Fixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 id = fx.addGroup(db, QStringLiteral("Friends"));
+        for (int i = 0; i < 10; ++i)
+            Fixture::add(db, id, {QStringLiteral("r%1@example.com").arg(i)});
+        db.Close();
+
+        ExportRun run;
+        QSignalSpy progress(&run, &ExportRun::progressChanged);
+        run.setTimeSlice(0);
+        run.setYield([&] {
+            QVERIFY(run.isRunning());
+            // The bar stands at one more than the recipients written.
+            if (progress.last().at(0).toLongLong() == 1 + 5 && fx.prompts.asked().isEmpty()) {
+                fx.prompts.answerMessage(confirm ? MessageAnswer::Yes : MessageAnswer::No);
+                run.askToCancel();
+            }
+        });
+        const ExportOutcome outcome = run.run(fx.choice());
+        QVERIFY(!run.isRunning());
+        QFETCH(int, lines);
+        QCOMPARE(outcome.count, lines);
+        QCOMPARE(fileBytes(fx.output()).count("\r\n"), lines);
+        QCOMPARE(fx.prompts.messages(),
+                 QStringList("Are you sure you want to cancel the export process?"));
+        QCOMPARE(fx.prompts.asked().first().buttons, MessageButtons::YesNo);
+        // The bar: the group's size plus one, full at the end of a whole run.
+        QCOMPARE(progress.last(), QVariantList({qint64(1 + lines), qint64(11)}));
+        ExportRun::reportOutcome(outcome);
+        QCOMPARE(fx.prompts.messages().last(),
+                 QString::number(lines) + QStringLiteral(" recipients exported successfully."));
+
+        // The next run starts without the earlier cancel.
+        QCOMPARE(run.run(fx.choice()).count, 10);
+    }
+
+    void cancelWhileCountingLeavesTheFileAlone()
+    {
+        Fixture fx;
+        fx.friends();
+        QVERIFY(writeFile(fx.output(), "earlier content\r\n"));
+        ExportRun run;
+        QSignalSpy progress(&run, &ExportRun::progressChanged);
+        run.setTimeSlice(0);
+        run.setYield([&] {
+            QCOMPARE(progress.last().at(1).toLongLong(), 0);  // still counting: busy
+            if (fx.prompts.asked().isEmpty()) {
+                fx.prompts.answerMessage(MessageAnswer::Yes);
+                run.askToCancel();
+            }
+        });
+        const ExportOutcome outcome = run.run(fx.choice());
+        QCOMPARE(outcome.count, 0);
+        QCOMPARE(outcome.failure, ExportOutcome::Failure::None);
+        QCOMPARE(fileBytes(fx.output()), QByteArray("earlier content\r\n"));
+        QCOMPARE(progress.last().at(0).toLongLong(), 0);
+    }
+
+    void unwritableTargetsAreReported_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("a folder") << QString() << int(ExportOutcome::Failure::Open)
+                                  << "The output file could not be opened for writing";
+        QTest::newRow("a full disk") << "/dev/full" << int(ExportOutcome::Failure::Write)
+                                     << "Writing the output file failed after 0 recipients";
+    }
+
+    void unwritableTargetsAreReported()
+    {
+        QFETCH(QString, path);
+        Fixture fx;
+        fx.friends();
+        ExportChoice c = fx.choice();
+        c.outputPath = path.isEmpty() ? fx.dir.path() : path;
+        ExportRun run;
+        const ExportOutcome outcome = run.run(c);
+        QTEST(int(outcome.failure), "failure");
+        QCOMPARE(outcome.count, 0);
+        QVERIFY(!outcome.reason.isEmpty());
+        ExportRun::reportOutcome(outcome);
+        QFETCH(QString, message);
+        QCOMPARE(fx.prompts.asked().size(), 1);
+        QVERIFY2(fx.prompts.messages().first().startsWith(message),
+                 qPrintable(fx.prompts.messages().first()));
+        QCOMPARE(fx.prompts.asked().first().icon, MessageIcon::Exclamation);
+    }
+
+    void refusals_data()
+    {
+        QTest::addColumn<int>("entries");
+        QTest::addColumn<QString>("group");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("selectFields");
+        QTest::addColumn<QList<int>>("columns");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no groups") << 0 << "" << "" << true << QList<int>{}
+                                   << "There is no group to export.";
+        QTest::newRow("no group chosen") << 2 << "" << "" << true << QList<int>{}
+                                         << "Please select a group.";
+        QTest::newRow("no file") << 2 << "Friends" << "" << true << QList<int>{}
+                                 << "Please specify a file.";
+        QTest::newRow("no field marked") << 2 << "Friends" << "/tmp/x.txt" << true
+                                         << QList<int>{}
+                                         << "Please select at least one field to export.";
+        QTest::newRow("addresses need no mark") << 2 << "Friends" << "/tmp/x.txt" << false
+                                                << QList<int>{} << "";
+        QTest::newRow("fields marked") << 2 << "Friends" << "/tmp/x.txt" << true
+                                       << QList<int>{5} << "";
+    }
+
+    void refusals()
+    {
+        ExportChoice c;
+        QFETCH(int, entries);
+        QFETCH(QString, group);
+        QFETCH(QString, path);
+        QFETCH(bool, selectFields);
+        QFETCH(QList<int>, columns);
+        c.groupEntries = entries;
+        c.groupName = group;
+        c.outputPath = path;
+        c.selectFields = selectFields;
+        c.columns = columns;
+        QTEST(ExportRun::refusal(c), "message");
+    }
+
+    void missingGroupWritesAnEmptyFile()
+    {
+        Fixture fx;
+        fx.friends();
+        ExportChoice c = fx.choice();
+        c.groupName = QStringLiteral("Gone");
+        ExportRun run;
+        const ExportOutcome outcome = run.run(c);
+        QCOMPARE(outcome.failure, ExportOutcome::Failure::None);
+        QCOMPARE(outcome.count, 0);
+        QVERIFY(QFileInfo::exists(fx.output()));
+        QCOMPARE(QFileInfo(fx.output()).size(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(ExportRunTest)
+#include "tst_exportrun.moc"

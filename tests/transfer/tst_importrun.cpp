@@ -1,0 +1,413 @@
+#include "ImportFixture.h"
+
+#include "transfer/ImportRun.h"
+
+#include <QLocale>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+using Fields = QList<int>;  // per record column from the first, the field number
+
+ImportRequest fieldsRequest(const QString &file, const Fields &fields, QChar delimiter = u',',
+                       bool quoted = false)
+{
+    ImportRequest request;
+    request.fileName = file;
+    request.groupName = QStringLiteral("Friends");
+    request.mode = ImportMode::SelectFields;
+    request.delimiter = delimiter;
+    request.quoted = quoted;
+    for (int k = 0; k < fields.size(); ++k)
+        request.fieldNumbers[size_t(k)] = fields.at(k);
+    return request;
+}
+
+ImportRequest addressesRequest(const QString &file)
+{
+    ImportRequest request;
+    request.fileName = file;
+    request.groupName = QStringLiteral("Friends");
+    return request;
+}
+
+} // namespace
+
+class ImportRunTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void byFields_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Fields>("fields");
+        QTest::addColumn<bool>("quoted");
+        QTest::addColumn<QStringList>("emails");
+        QTest::addColumn<QStringList>("firstNames");
+        QTest::addColumn<QStringList>("records");
+        const Fields emailName{1, 0, 2};
+        QTest::newRow("duplicates in the file and by letter case")
+            << QByteArray("a@x.com,Ann\r\nb@y.com,Bob\r\nA@X.COM,Anne\r\na@x.com,Ann")
+            << emailName << false << QStringList{"a@x.com", "b@y.com"}
+            << QStringList{"Ann", "Bob"}
+            << QStringList{"Email Added : a@x.com", "Email Added : b@y.com",
+                           "Email Duplicated : A@X.COM", "Email Duplicated : a@x.com"};
+        QTest::newRow("header line ignored")
+            << QByteArray("Email,First Name\r\nj@x.com,John\r\n") << emailName << false
+            << QStringList{"j@x.com"} << QStringList{"John"}
+            << QStringList{"Email Ignored : Email", "Email Added : j@x.com"};
+        QTest::newRow("blank lines and blanks only")
+            << QByteArray("\r\n   \r\nj@x.com") << emailName << false
+            << QStringList{"j@x.com"} << QStringList{""}
+            << QStringList{"Email Ignored : ", "Email Ignored : ", "Email Added : j@x.com"};
+        QTest::newRow("short lines leave columns empty")
+            << QByteArray("a@x.com,Ann\r\nb@y.com\r\nc@z.com,Cy") << emailName << false
+            << QStringList{"a@x.com", "b@y.com", "c@z.com"} << QStringList{"Ann", "", "Cy"}
+            << QStringList{"Email Added : a@x.com", "Email Added : b@y.com",
+                           "Email Added : c@z.com"};
+        QTest::newRow("two columns on one field")
+            << QByteArray("Ann,a@x.com") << Fields{2, 1, 1} << false
+            << QStringList{"a@x.com"} << QStringList{"Ann"}
+            << QStringList{"Email Added : a@x.com"};
+        QTest::newRow("apostrophes and plus as written")
+            << QByteArray("o'neil@x.com,O'Neil\r\njohn+news@x.museum,John") << emailName << false
+            << QStringList{"o'neil@x.com", "john+news@x.museum"} << QStringList{"O'Neil", "John"}
+            << QStringList{"Email Added : o'neil@x.com", "Email Added : john+news@x.museum"};
+        QTest::newRow("name and address: the address alone")
+            << QByteArray("John <j@x.com>,John\r\nj@x.com j2@x.com,Two\r\nemail=k@y.org,K")
+            << emailName << false << QStringList{"j@x.com", "k@y.org"}
+            << QStringList{"John", "K"}
+            << QStringList{"Email Added : j@x.com", "Email Ignored : j@x.com j2@x.com",
+                           "Email Added : k@y.org"};
+        QTest::newRow("LF line ends") << QByteArray("a@x.com,A\nb@x.com,B\nc@x.com,C\n")
+                                      << emailName << false
+                                      << QStringList{"a@x.com", "b@x.com", "c@x.com"}
+                                      << QStringList{"A", "B", "C"}
+                                      << QStringList{"Email Added : a@x.com",
+                                                     "Email Added : b@x.com",
+                                                     "Email Added : c@x.com"};
+        QTest::newRow("CR line ends") << QByteArray("a@x.com,A\rb@x.com,B\rc@x.com,C")
+                                      << emailName << false
+                                      << QStringList{"a@x.com", "b@x.com", "c@x.com"}
+                                      << QStringList{"A", "B", "C"}
+                                      << QStringList{"Email Added : a@x.com",
+                                                     "Email Added : b@x.com",
+                                                     "Email Added : c@x.com"};
+        QTest::newRow("byte-order mark and UTF-8")
+            << QByteArray("\xEF\xBB\xBF" "j@x.com,J\xC3\xB6rg") << emailName << false
+            << QStringList{"j@x.com"} << QStringList{"Jörg"}
+            << QStringList{"Email Added : j@x.com"};
+        QTest::newRow("Windows-1252")
+            << QByteArray("j@x.com,J\xF6rg \x80\r\nk@x.com,Ren\xE9") << emailName << false
+            << QStringList{"j@x.com", "k@x.com"} << QStringList{"Jörg \u20AC", "René"}
+            << QStringList{"Email Added : j@x.com", "Email Added : k@x.com"};
+        QTest::newRow("quoted fields")
+            << QByteArray("\"a@x.com\",\" Ann \"\r\n\"b@x.com\",\"Smith, Bob\"\r\n'c@x.com',x")
+            << emailName << true << QStringList{"a@x.com", "b@x.com", "c@x.com"}
+            << QStringList{" Ann ", "Smit", "x"}
+            << QStringList{"Email Added : a@x.com", "Email Added : b@x.com",
+                           "Email Added : c@x.com"};
+    }
+
+    void byFields()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Fields, fields);
+        QFETCH(bool, quoted);
+        QFETCH(QStringList, emails);
+        QFETCH(QStringList, firstNames);
+        QFETCH(QStringList, records);
+        ImportFixture fx;
+        ImportRun run(fieldsRequest(fx.file(bytes), fields, u',', quoted));
+        QCOMPARE(run.run(), ImportRun::Result::Completed);
+        QCOMPARE(fx.column(), emails);
+        QCOMPARE(fx.column(QStringLiteral("G-FirstName")), firstNames);
+        QCOMPARE(ImportFixture::reportRecords(), records);
+        QCOMPARE(run.counts().added, emails.size());
+        QCOMPARE(run.counts().added + run.counts().duplicates + run.counts().ignored,
+                 records.size());
+        // Columns whose list shows "Ignore" are written as empty texts, not left Null.
+        QCOMPARE(fx.column(QStringLiteral("G-Add3")), QStringList(emails.size(), QString()));
+    }
+
+    void tabsSurviveTheBlankTrim()
+    {
+        ImportFixture fx;
+        ImportRun run(fieldsRequest(fx.file("a@x.com , \tSmith \t "), {1, 0, 0, 2}));
+        run.run();
+        QCOMPARE(fx.column(QStringLiteral("G-LastName")), QStringList{"\tSmith \t"});
+    }
+
+    void byAddresses_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("emails");
+        QTest::addColumn<QStringList>("records");
+        QTest::newRow("inside other text")
+            << QByteArray("Contact: <a@x.com>, mailto:b@y.org; \"c@z.net\"\r\nemail=A@X.COM")
+            << QStringList{"a@x.com", "b@y.org", "c@z.net"}
+            << QStringList{"Email Added : a@x.com", "Email Added : b@y.org",
+                           "Email Added : c@z.net", "Email Duplicated : A@X.COM"};
+        QTest::newRow("as written")
+            << QByteArray("john+news@x.com o'neil@x.com a@x.museum")
+            << QStringList{"john+news@x.com", "o'neil@x.com", "a@x.museum"}
+            << QStringList{"Email Added : john+news@x.com", "Email Added : o'neil@x.com",
+                           "Email Added : a@x.museum"};
+        QTest::newRow("LF file") << QByteArray("a@x.com\nb@x.com\n")
+                                 << QStringList{"a@x.com", "b@x.com"}
+                                 << QStringList{"Email Added : a@x.com",
+                                                "Email Added : b@x.com"};
+        QTest::newRow("no address") << QByteArray("nothing @ here") << QStringList{}
+                                    << QStringList{};
+    }
+
+    void byAddresses()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, emails);
+        QFETCH(QStringList, records);
+        ImportFixture fx;
+        ImportRun run(addressesRequest(fx.file(bytes)));
+        QSignalSpy progress(&run, &ImportRun::progressChanged);
+        QCOMPARE(run.run(), ImportRun::Result::Completed);
+        QCOMPARE(fx.column(), emails);
+        QCOMPARE(ImportFixture::reportRecords(), records);
+        QCOMPARE(run.counts().ignored, 0);
+        // The new rows hold the address alone.
+        QCOMPARE(fx.column(QStringLiteral("G-FirstName")),
+                 QStringList(emails.size(), QStringLiteral("<null>")));
+        // The bar has its maximum before the first record: 0 of 1 without any.
+        QCOMPARE(run.progressMaximum(), qMax<qint64>(1, records.size()));
+        QCOMPARE(run.progressValue(), records.size());
+        QCOMPARE(progress.last().at(1).toLongLong(), run.progressMaximum());
+    }
+
+    void reportByteForByte_data()
+    {
+        QTest::addColumn<bool>("fields");
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QByteArray>("processed");
+        QTest::newRow("by fields, German") << true << "de_DE" << QByteArray("1.234");
+        QTest::newRow("by fields, English") << true << "en_US" << QByteArray("1,234");
+        QTest::newRow("addresses, French") << false << "fr_FR" << QByteArray("1\xE2\x80\xAF" "234");
+    }
+
+    void reportByteForByte()
+    {
+        QFETCH(bool, fields);
+        QFETCH(QString, locale);
+        QFETCH(QByteArray, processed);
+        ImportFixture fx;
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        QByteArray bytes = "a@x.com,Ann\r\nnone,x\r\nA@x.com,Anne\r\n\xC3\xA9@x.com,";
+        bytes += QByteArray(1234 - bytes.size(), ' ');
+        ImportRun run(fields ? fieldsRequest(fx.file(bytes), {1, 0, 2})
+                             : addressesRequest(fx.file(bytes)));
+        run.run();
+        QLocale::setDefault(before);
+        const QByteArray expected =
+            fields ? "Import Started\r\n--------------\r\n\r\n"
+                     "Email Added : a@x.com\r\nEmail Ignored : none\r\n"
+                     "Email Duplicated : A@x.com\r\nEmail Ignored : \xC3\xA9@x.com\r\n"
+                     "\r\nProcessed : " + processed + " Bytes\r\n\r\n"
+                     "Added : 1\r\nIgnored : 2\r\nDuplicates : 1\r\n\r\n"
+                     "----------------\r\nImport Completed"
+                   : "Import Started\r\n--------------\r\n\r\n"
+                     "Email Added : a@x.com\r\nEmail Duplicated : A@x.com\r\n"
+                     "\r\nProcessed : " + processed + " Bytes\r\n\r\n"
+                     "Added : 1\r\nDuplicates : 1\r\n\r\n"
+                     "----------------\r\nImport Completed";
+        QCOMPARE(ImportFixture::report(), expected);
+    }
+
+    void emptyRunStillWritesTheReport()
+    {
+        ImportFixture fx;
+        ImportRun run(fieldsRequest(fx.file(QByteArray()), {1}));
+        QCOMPARE(run.run(), ImportRun::Result::Completed);
+        QCOMPARE(ImportFixture::report(),
+                 QByteArray("Import Started\r\n--------------\r\n\r\n\r\nProcessed : 0 Bytes"
+                            "\r\n\r\nAdded : 0\r\nIgnored : 0\r\nDuplicates : 0\r\n\r\n"
+                            "----------------\r\nImport Completed"));
+    }
+
+    // A cancel asked for during the turn after record k: record k is the last.
+    void cancelAfterRecordK_data()
+    {
+        QTest::addColumn<bool>("fields");
+        QTest::addColumn<int>("k");
+        QTest::newRow("by fields, after 1") << true << 1;
+        QTest::newRow("by fields, after 7") << true << 7;
+        QTest::newRow("addresses, after 5") << false << 5;
+    }
+
+    void cancelAfterRecordK()
+    {
+        QFETCH(bool, fields);
+        QFETCH(int, k);
+        ImportFixture fx;
+        QByteArray bytes;
+        for (int i = 0; i < 20; ++i)
+            bytes += QStringLiteral("r%1@x.com,N%1\r\n").arg(i).toLatin1();
+        const QByteArray size = QByteArray::number(bytes.size());
+        ImportRun run(fields ? fieldsRequest(fx.file(bytes), {1, 0, 2})
+                             : addressesRequest(fx.file(bytes)));
+        run.setTimeSlice(0);
+        int turns = 0;
+        run.setYield([&] {
+            ++turns;
+            if (run.progressValue() == k)
+                run.requestCancel();
+        });
+        QCOMPARE(run.run(), ImportRun::Result::Cancelled);
+        QCOMPARE(run.counts().added, k);
+        QCOMPARE(run.progressValue(), k);
+        QCOMPARE(run.progressMaximum(), 20);
+        QCOMPARE(ImportFixture::reportRecords().size(), k);
+        QCOMPARE(ImportFixture::reportRecords().last(),
+                 QStringLiteral("Email Added : r%1@x.com").arg(k - 1));
+        // What was imported is committed and stays; the end lines give the whole size.
+        QCOMPARE(fx.column().size(), k);
+        QVERIFY(ImportFixture::report().contains(
+            "Processed : " + size + " Bytes\r\n\r\nAdded : " + QByteArray::number(k) + "\r\n"));
+        QVERIFY(turns >= k);
+    }
+
+    void fortyThousandRecords_data()
+    {
+        QTest::addColumn<bool>("fields");
+        QTest::newRow("by fields") << true;
+        QTest::newRow("addresses") << false;
+    }
+
+    void fortyThousandRecords()
+    {
+        QFETCH(bool, fields);
+        ImportFixture fx;
+        {
+            // One address already in the group, in another letter case.
+            GroupDatabase db = OpenGroupDatabase();
+            db.InsertRecipientEmail(fx.groupId, QStringLiteral("USER7@EXAMPLE.COM"));
+        }
+        QByteArray bytes;
+        qint64 invalid = 0;
+        qint64 repeats = 0;
+        for (int i = 0; i < 40000; ++i) {
+            if (i % 20 == 19) {
+                bytes += "no address here,Nobody\r\n";
+                ++invalid;
+            } else if (i % 10 == 9) {
+                bytes += QStringLiteral("User%1@Example.com,Again\r\n").arg(i - 9).toLatin1();
+                ++repeats;
+            } else {
+                bytes += QStringLiteral("user%1@example.com,Name %1\r\n").arg(i).toLatin1();
+            }
+        }
+        ImportRun run(fields ? fieldsRequest(fx.file(bytes), {1, 0, 2})
+                             : addressesRequest(fx.file(bytes)));
+        run.setRecordsPerCommit(997);
+        // The log copy is made to catch up after nearly every commit.
+        run.setMaxLogFrames(20);
+        int turns = 0;
+        run.setYield([&] { ++turns; });
+        run.setTimeSlice(0);
+        QCOMPARE(run.run(), ImportRun::Result::Completed);
+        const qint64 unique = 40000 - invalid - repeats;
+        QCOMPARE(run.counts().added, unique - 1);
+        QCOMPARE(run.counts().duplicates, repeats + 1);
+        QCOMPARE(run.counts().ignored, fields ? invalid : 0);
+        QCOMPARE(run.counts().notAdded, 0);
+        QCOMPARE(fx.column().size(), unique);
+        QCOMPARE(run.progressMaximum(), fields ? 40000 : 40000 - invalid);
+        QCOMPARE(run.progressValue(), run.progressMaximum());
+        QCOMPARE(ImportFixture::reportRecords().size(), run.progressValue());
+        QVERIFY(turns >= run.progressValue());
+    }
+
+    // A record whose insert fails is reported and counted as not added, never as added.
+    void failedInsert()
+    {
+        ImportFixture fx;
+        {
+            GroupDatabase db = OpenGroupDatabase();
+            QVERIFY(db.connection().executeScript(
+                "CREATE TRIGGER Refuse BEFORE INSERT ON [Emails] "
+                "WHEN NEW.[G-Email] LIKE 'bad%' BEGIN SELECT RAISE(ABORT, 'refused'); END;"));
+        }
+        ImportRun run(
+            fieldsRequest(fx.file("a@x.com,A\r\nbad@x.com,B\r\nc@x.com,C"), {1, 0, 2}));
+        QCOMPARE(run.run(), ImportRun::Result::Completed);
+        QCOMPARE(fx.column(), QStringList({"a@x.com", "c@x.com"}));
+        QCOMPARE(run.counts().added, 2);
+        QCOMPARE(run.counts().notAdded, 1);
+        QCOMPARE(ImportFixture::reportRecords(),
+                 QStringList({"Email Added : a@x.com", "Email Not Added : bad@x.com",
+                              "Email Added : c@x.com"}));
+        QVERIFY(ImportFixture::report().contains("Duplicates : 0\r\nNot Added : 1\r\n\r\n"));
+    }
+
+    // A failure that takes the open transaction with it: the records stored in it are
+    // lost, so they are reported as not added; the next transaction goes on.
+    void lostTransaction()
+    {
+        ImportFixture fx;
+        {
+            GroupDatabase db = OpenGroupDatabase();
+            QVERIFY(db.connection().executeScript(
+                "CREATE TRIGGER Lose BEFORE INSERT ON [Emails] "
+                "WHEN NEW.[G-Email] = 'r3@x.com' BEGIN SELECT RAISE(ROLLBACK, 'lost'); END;"));
+        }
+        QByteArray bytes;
+        for (int i = 0; i < 8; ++i)
+            bytes += QStringLiteral("r%1@x.com\r\n").arg(i).toLatin1();
+        ImportRun run(addressesRequest(fx.file(bytes)));
+        run.setRecordsPerCommit(3);
+        QCOMPARE(run.run(), ImportRun::Result::Completed);
+        // r0 to r2 were committed; r3 lost itself alone, as its batch had just begun.
+        QCOMPARE(fx.column(), QStringList({"r0@x.com", "r1@x.com", "r2@x.com", "r4@x.com",
+                                           "r5@x.com", "r6@x.com", "r7@x.com"}));
+        QCOMPARE(run.counts().notAdded, 1);
+
+        ImportFixture again;
+        {
+            GroupDatabase db = OpenGroupDatabase();
+            QVERIFY(db.connection().executeScript(
+                "CREATE TRIGGER Lose BEFORE INSERT ON [Emails] "
+                "WHEN NEW.[G-Email] = 'r4@x.com' BEGIN SELECT RAISE(ROLLBACK, 'lost'); END;"));
+        }
+        ImportRun second(addressesRequest(again.file(bytes)));
+        second.setRecordsPerCommit(3);
+        second.run();
+        // r3 was stored in the batch that r4 lost.
+        QCOMPARE(again.column(), QStringList({"r0@x.com", "r1@x.com", "r2@x.com", "r5@x.com",
+                                              "r6@x.com", "r7@x.com"}));
+        QCOMPARE(second.counts().added, 6);
+        QCOMPARE(second.counts().notAdded, 2);
+        QCOMPARE(ImportFixture::reportRecords().mid(3, 2),
+                 QStringList({"Email Not Added : r3@x.com", "Email Not Added : r4@x.com"}));
+    }
+
+    void refusedRuns()
+    {
+        ImportFixture fx;
+        ImportRequest missing = addressesRequest(QStringLiteral("/nonexistent/file.txt"));
+        ImportRun unreadable(missing);
+        QCOMPARE(unreadable.run(), ImportRun::Result::FileUnreadable);
+        QVERIFY(ImportFixture::report().endsWith("Import Completed"));
+
+        ImportRequest noGroup = addressesRequest(fx.file("a@x.com"));
+        noGroup.groupName = QStringLiteral("Gone");
+        QCOMPARE(ImportRun(noGroup).run(), ImportRun::Result::NoGroup);
+        QVERIFY(!ImportReport::exists());
+
+        QFile::remove(fx.fileName());
+        QCOMPARE(ImportRun(addressesRequest(fx.file("a@x.com"))).run(),
+                 ImportRun::Result::NoDatabase);
+    }
+};
+
+QTEST_GUILESS_MAIN(ImportRunTest)
+#include "tst_importrun.moc"
