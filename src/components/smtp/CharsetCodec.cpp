@@ -1,6 +1,7 @@
 #include "components/smtp/CharsetCodec.h"
 
 #include <QHash>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <iconv.h>
@@ -110,8 +111,27 @@ std::optional<QByteArray> hz(const QString &text)
 
 } // namespace
 
+bool CharsetCodec::isWellFormedName(const QString &charset)
+{
+    // iconv reads "//" suffixes as options and ignores what follows them, so a
+    // name it accepts may still carry anything: only the characters of charset
+    // names (RFC 2978) get that far, and the name is written into headers.
+    const QString name = charset.trimmed();
+    if (name.isEmpty() || name.size() > 40)
+        return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+              || u == '-' || u == '_' || u == '.' || u == ':'))
+            return false;
+    }
+    return true;
+}
+
 std::optional<QByteArray> CharsetCodec::encode(const QString &text, const QString &charset)
 {
+    if (!charset.trimmed().isEmpty() && !isWellFormedName(charset))
+        return std::nullopt;
     const QString name = charset.trimmed().toLower();
     if (name.isEmpty() || name == QLatin1String("utf-8"))
         return text.toUtf8();
@@ -141,4 +161,48 @@ bool CharsetCodec::isAsciiCompatible(const QString &charset)
                                encode(QString::fromLatin1(probe), charset) == std::optional(probe));
     }
     return *it;
+}
+
+std::optional<QString> CharsetCodec::decode(const QByteArray &bytes, const QString &charset)
+{
+    if (!isWellFormedName(charset))
+        return std::nullopt;
+    const QString name = charset.trimmed().toLower();
+    if (name == QLatin1String("utf-8") || name == QLatin1String("utf8")) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8(bytes);
+        return utf8.hasError() ? std::nullopt : std::optional<QString>(text);
+    }
+    if (name == QLatin1String("x-user-defined") || name == QLatin1String("hz-gb-2312"))
+        return std::nullopt;
+
+    const QByteArray from = iconvName(name).toLatin1();
+    iconv_t cd = iconv_open("UTF-8", from.constData());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    QByteArray out;
+    out.resize(bytes.size() * 4 + 32);
+    char *in = const_cast<char *>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
+    char *dst = out.data();
+    size_t outLeft = size_t(out.size());
+    bool ok = true;
+    while (inLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &dst, &outLeft) == size_t(-1)) {
+            if (errno == E2BIG) {
+                const qsizetype used = dst - out.data();
+                out.resize(out.size() * 2);
+                dst = out.data() + used;
+                outLeft = size_t(out.size() - used);
+                continue;
+            }
+            ok = false;
+            break;
+        }
+    }
+    iconv_close(cd);
+    if (!ok)
+        return std::nullopt;
+    out.resize(dst - out.data());
+    return QString::fromUtf8(out);
 }

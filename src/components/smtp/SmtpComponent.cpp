@@ -109,6 +109,14 @@ int SmtpComponent::SaveMessage(const QString &path)
     const QByteArray bytes = messageBytes(&status);
     if (status != Ok)
         return status;
+    // Written aside and renamed into place, the rename would get past a file
+    // its owner has made read-only, which has to stay as it is (as the editor's
+    // save does; root would get past the permission check of an open as well).
+    const QFileInfo target(path);
+    if (target.exists()
+        && (!target.isFile() || !target.isWritable()
+            || !target.permissions().testFlag(QFileDevice::WriteOwner)))
+        return FileOpenError;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return FileOpenError;
@@ -135,9 +143,9 @@ void SmtpComponent::ResetMessage(int flags)
     m_boundarySeed = 0;
 }
 
-QByteArray SmtpComponent::messageBytes(int *status) const
+QByteArray SmtpComponent::messageBytes(int *status, bool eightBitAllowed) const
 {
-    return SmtpMessageWriter::write(*this, status);
+    return SmtpMessageWriter::write(*this, status, eightBitAllowed);
 }
 
 QString SmtpComponent::envelopeFrom() const

@@ -129,6 +129,11 @@ public:
     std::optional<int> bodyFormat() const { return m_bodyFormat; }
     void setBodyText(const QString &text) { m_bodyText = text; }
     QString bodyText() const { return m_bodyText; }
+    // A plain, non-MIME message (a text body, attachments uuencoded into it): no
+    // MIME header at all when all of it is ASCII, else only MIME-Version and the
+    // body's Content-Type and Content-Transfer-Encoding.
+    void setPlainMessage(bool plain) { m_plainMessage = plain; }       // default false
+    bool plainMessage() const { return m_plainMessage; }
 
     // ---- Message operations.
 
@@ -149,7 +154,8 @@ public:
     // One header text encoded as RFC 2047 words: method 1 "Q", 2 "B", in the given
     // charset (empty: UTF-8). "ERR:..." when the text cannot be written in it.
     QString EncodeHeader(const QString &text, const QString &charset, int method, int flags);
-    // Writes exactly the bytes that Send transmits.
+    // Writes exactly the bytes that Send transmits to a server that takes 8-bit
+    // content. A file its owner may not write (read-only) is left as it is: 10.
     int SaveMessage(const QString &path);
     // Flag 3: drops recipients, attachments, body and subject; properties and
     // added headers stay.
@@ -158,8 +164,9 @@ public:
     // ---- The message as it goes out (used by SaveMessage and by Send).
 
     // The whole message, CR LF line ends, dot-stuffing not applied. Empty, with
-    // `status` set, when it cannot be built.
-    QByteArray messageBytes(int *status = nullptr) const;
+    // `status` set, when it cannot be built. Without `eightBitAllowed` every part
+    // is 7-bit, for a server that does not offer 8BITMIME.
+    QByteArray messageBytes(int *status = nullptr, bool eightBitAllowed = true) const;
     // The envelope: the sender address and the addresses of every recipient.
     QString envelopeFrom() const;
     QStringList envelopeRecipients() const;
@@ -248,6 +255,7 @@ private:
     std::optional<QString> m_priority;
     std::optional<QString> m_subject;
     std::optional<int> m_bodyFormat;
+    bool m_plainMessage = false;
 
     // The message model.
     QString m_bodyText;

@@ -10,7 +10,14 @@ class SmtpComponent;
 class SmtpMessageWriter
 {
 public:
-    static QByteArray write(const SmtpComponent &component, int *status);
+    // With `eightBitAllowed` false (a server without 8BITMIME) no part goes out
+    // 8-bit: unencoded text that is not ASCII goes quoted-printable.
+    static QByteArray write(const SmtpComponent &component, int *status,
+                            bool eightBitAllowed = true);
+
+    // True for a boundary prefix made of boundary characters (RFC 2046) alone,
+    // short enough that the whole boundary stays within its 70 characters.
+    static bool isValidBoundaryPrefix(const QString &prefix);
 
     // A file's bytes as uuencoded lines ("begin 644 name" ... "end"), LF line ends.
     static QByteArray uuencode(const QByteArray &data, const QString &fileName);

@@ -309,15 +309,19 @@ private slots:
         QTest::newRow("NTLM with a wrong password")
             << QStringLiteral("ntlm") << QStringLiteral("ntlm,wrongpassword") << to << 24;
         QTest::newRow("no AUTH at all") << QStringLiteral("noauth") << QStringLiteral("login") << to << 25;
-        QTest::newRow("LOGIN without TLS") << QStringLiteral("notls") << QStringLiteral("login") << to << 25;
+        // Nothing sent to a loopback address leaves the machine: LOGIN may go in the clear.
+        QTest::newRow("LOGIN without TLS to this machine")
+            << QStringLiteral("notls") << QStringLiteral("login") << to << 0;
         QTest::newRow("CRAM-MD5 without TLS") << QStringLiteral("notls") << QStringLiteral("crammd5") << to << 0;
         QTest::newRow("STARTTLS refused, no log-in") << QStringLiteral("refusetls") << QString() << to << 0;
         QTest::newRow("STARTTLS refused, CRAM-MD5")
             << QStringLiteral("refusetls") << QStringLiteral("crammd5") << to << 0;
-        QTest::newRow("STARTTLS refused, LOGIN")
-            << QStringLiteral("refusetls") << QStringLiteral("login") << to << 25;
+        QTest::newRow("STARTTLS refused, LOGIN to this machine")
+            << QStringLiteral("refusetls") << QStringLiteral("login") << to << 0;
         QTest::newRow("MAIL refused") << QStringLiteral("refusemail") << QString() << to << 7;
-        QTest::newRow("MAIL refused, server hangs up") << QStringLiteral("closemail") << QString() << to << 7;
+        // A 421 is the server closing the session, no fault of the sender's address.
+        QTest::newRow("MAIL answered 421, server hangs up")
+            << QStringLiteral("closemail") << QString() << to << 18;
         QTest::newRow("MAIL refused, pipelined")
             << QStringLiteral("refusemail") << QStringLiteral("pipelining") << to << 7;
         QTest::newRow("RCPT refused") << QString() << QString() << QStringLiteral("refused@x.test") << 8;
@@ -457,7 +461,7 @@ private slots:
         QTest::newRow("AUTH LOGIN") << int(SmtpSession::AuthLogin) << QString();
         QTest::newRow("CRAM-MD5") << int(SmtpSession::AuthCramMd5) << QString();
         QTest::newRow("NTLM") << int(SmtpSession::AuthNtlm) << QStringLiteral("ntlm");
-        QTest::newRow("LOGIN refused in the clear")
+        QTest::newRow("LOGIN in the clear to this machine")
             << int(SmtpSession::AuthLogin) << QStringLiteral("notls");
     }
 
