@@ -144,6 +144,30 @@ Run runComponent(int port, bool pipelining, int count, const QString &html,
     return run;
 }
 
+// The build step alone: the same messages assembled and written out, not sent.
+double buildOnly(int count, const QString &html, const QString &attachment)
+{
+    SmtpComponent smtp;
+    smtp.setFromName(QStringLiteral("Postrider Bench"));
+    smtp.setFromAddress(QStringLiteral("bench@postrider.test"));
+    smtp.setCharSet(QStringLiteral("utf-8"));
+    QElapsedTimer clock;
+    clock.start();
+    qint64 total = 0;
+    for (int i = 1; i <= count; ++i) {
+        smtp.AddRecipient(QStringLiteral("Reader %1").arg(i),
+                          QStringLiteral("reader%1@example.test").arg(i), SmtpComponent::To);
+        if (!attachment.isEmpty())
+            smtp.AddAttachment(attachment, QString(), SmtpComponent::AttachBase64);
+        smtp.setBodyFormat(1);
+        smtp.ImportHtmlBody(html, 6);
+        smtp.setSubject(QStringLiteral("Spring news for reader %1").arg(i));
+        total += smtp.messageBytes().size();
+        smtp.ResetMessage(3);
+    }
+    return total > 0 ? clock.nsecsElapsed() / 1e9 : -1;
+}
+
 double runSmtpSource(int port, int count, int bytes)
 {
     QProcess source;
@@ -222,6 +246,7 @@ int main(int argc, char **argv)
         }
         const Run off = runComponent(port, false, count, html, attachment);
         const Run on = runComponent(port, true, count, html, attachment);
+        const double build = buildOnly(count, html, attachment);
         const double source = runSmtpSource(port, count, off.messageBytes);
         const double sourceRate = source > 0 ? count / source : 0;
         const auto row = [&](const char *name, const Run &run) {
@@ -238,6 +263,10 @@ int main(int argc, char **argv)
         std::printf("%-6s %-9d %-10s %9.0f %9.2f %8.2f\n",
                     qPrintable(QStringLiteral("%1K").arg(size.kilobytes)), off.messageBytes,
                     "smtp-src", sourceRate, sourceRate > 0 ? 1000.0 / sourceRate : 0.0, 1.0);
+        std::printf("%-6s %-9d %-10s %9.0f %9.2f %8.2f\n",
+                    qPrintable(QStringLiteral("%1K").arg(size.kilobytes)), off.messageBytes,
+                    "build only", count / build, build * 1000.0 / count,
+                    sourceRate > 0 ? count / build / sourceRate : 0.0);
         std::fflush(stdout);
     }
     std::printf("peak RSS %.1f MB\n", statusKb("VmHWM") / 1024.0);

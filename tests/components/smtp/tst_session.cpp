@@ -9,6 +9,26 @@
 #include <QTest>
 #include <QTimer>
 
+#include <fstream>
+#include <string>
+
+namespace {
+
+// A status line of this process in kB ("VmHWM": the peak resident size so far).
+long statusKb(const char *key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(key) + ':';
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0)
+            return std::stol(line.substr(prefix.size()));
+    }
+    return -1;
+}
+
+} // namespace
+
 // The session against the real test server on 127.0.0.1.
 class SessionTest : public QObject
 {
@@ -330,6 +350,9 @@ private slots:
         QTest::newRow("dropped during DATA") << QStringLiteral("dropdata") << QString() << to << 16;
         QTest::newRow("reply too late") << QStringLiteral("delaymail") << QStringLiteral("timeout1") << to << 27;
         QTest::newRow("QUIT refused") << QStringLiteral("badquit") << QString() << to << 6;
+        // A name that would end the EHLO line and start a command of its own.
+        QTest::newRow("EHLO name with CR LF") << QString() << QStringLiteral("injectname") << to << 5;
+        QTest::newRow("EHLO name with a blank") << QString() << QStringLiteral("blankname") << to << 5;
     }
 
     // Each failure gives the status of the phase in which it happened: open,
@@ -372,6 +395,10 @@ private slots:
             s.pipelining = true;
         if (changes.contains(QLatin1String("timeout1")))
             s.timeoutSeconds = 1;
+        if (changes.contains(QLatin1String("injectname")))
+            s.localHostName = name + QStringLiteral("\r\nRSET");
+        if (changes.contains(QLatin1String("blankname")))
+            s.localHostName = name + QStringLiteral(" MAIL FROM:<x@y>");
 
         SmtpSession session;
         session.setSettings(s);
@@ -383,6 +410,98 @@ private slots:
         if (result == 0)
             result = session.close();
         QCOMPARE(result, status);
+    }
+
+    // Servers that would keep the client reading for ever: each is cut off with
+    // the status of the phase, with memory and the conversation's log bounded.
+    void hostileServers_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("status");
+        QTest::newRow("a greeting without a line end") << QStringLiteral("floodline") << 18;
+        QTest::newRow("a greeting that never ends") << QStringLiteral("floodreply") << 18;
+        // One line a second keeps an inactivity timer alive; the reply as a whole
+        // must still come within the time-out.
+        QTest::newRow("an EHLO reply that trickles") << QStringLiteral("trickle") << 27;
+    }
+
+    void hostileServers()
+    {
+        QFETCH(QString, server);
+        QFETCH(int, status);
+        SmtpSession::Settings s = settings(TestSmtpServer::ehloName());
+        s.port = server == QLatin1String("floodline") ? m_server.floodLinePort()
+                 : server == QLatin1String("floodreply") ? m_server.floodReplyPort()
+                                                         : m_server.tricklePort();
+        QVERIFY(s.port > 0);
+        s.timeoutSeconds = 3;
+        SmtpSession session;
+        session.setSettings(s);
+        QSignalSpy log(&session, &SmtpSession::connectLog);
+        const long before = statusKb("VmHWM");
+        QCOMPARE(session.open(), status);
+        QVERIFY(!session.isOpen());
+        QVERIFY2(log.size() < SmtpSession::MaxReplyLines + 20, qPrintable(QString::number(log.size())));
+        QVERIFY2(statusKb("VmHWM") - before < 32 * 1024,
+                 qPrintable(QStringLiteral("peak grew by %1 kB").arg(statusKb("VmHWM") - before)));
+    }
+
+    // A session lost in the middle of a run is opened again by the next message,
+    // once: one new connection and log-in, and the messages after it go on it.
+    void lostSessionOpenedAgain_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("lostStatus");
+        QTest::newRow("dropped in DATA") << QStringLiteral("dropdata.once") << 16;
+        QTest::newRow("421 to MAIL") << QStringLiteral("closemail.once") << 18;
+        QTest::newRow("reply too late") << QStringLiteral("delaymail.once") << 27;
+    }
+
+    void lostSessionOpenedAgain()
+    {
+        QFETCH(QString, words);
+        QFETCH(int, lostStatus);
+        const QString name = TestSmtpServer::ehloName(words);
+        SmtpSession::Settings s = settings(name, true);
+        if (words.startsWith(QLatin1String("delaymail")))
+            s.timeoutSeconds = 1;
+        SmtpSession session;
+        session.setSettings(s);
+        QSignalSpy log(&session, &SmtpSession::connectLog);
+        QCOMPARE(session.open(), int(SmtpSession::Ok));
+        QList<int> statuses;
+        for (int i = 1; i <= 4; ++i) {
+            const QString to = QStringLiteral("reader%1@x.test").arg(i);
+            statuses.append(session.send(QStringLiteral("a@postrider.test"), {to}, message(to)));
+        }
+        QCOMPARE(statuses, (QList<int>{lostStatus, 0, 0, 0}));
+        QCOMPARE(session.close(), int(SmtpSession::Ok));
+
+        const QStringList events = m_server.events(name);
+        QCOMPARE(TestSmtpServer::matching(events, "CONNECT").size(), 2);
+        QCOMPARE(TestSmtpServer::matching(events, "AUTH-OK").size(), 2);
+        QCOMPARE(TestSmtpServer::matching(events, "DATA").size(), 3);
+        QCOMPARE(TestSmtpServer::matching(events, "QUIT").size(), 1);
+        QCOMPARE(joined(log).count(QStringLiteral("Opening the session again.")), 1);
+    }
+
+    // A session the caller closed stays closed: a later message is a conversation
+    // of its own, ended by QUIT at once.
+    void closedSessionStaysClosed()
+    {
+        const QString name = TestSmtpServer::ehloName();
+        SmtpSession session;
+        session.setSettings(settings(name));
+        QCOMPARE(session.open(), int(SmtpSession::Ok));
+        QCOMPARE(session.close(), int(SmtpSession::Ok));
+        QVERIFY(!session.isHeld());
+        QCOMPARE(session.send(QStringLiteral("a@postrider.test"), {QStringLiteral("b@x.test")},
+                              message(QStringLiteral("b@x.test"))),
+                 int(SmtpSession::Ok));
+        QVERIFY(!session.isOpen());
+        const QStringList events = m_server.events(name);
+        QCOMPARE(TestSmtpServer::matching(events, "CONNECT").size(), 2);
+        QCOMPARE(TestSmtpServer::matching(events, "QUIT").size(), 2);
     }
 
     // Cancel from the window while the server is slow to answer.
