@@ -4,6 +4,7 @@
 #include "components/smtp/HtmlBodyImport.h"
 #include "components/smtp/SmtpMessageWriter.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -28,15 +29,35 @@ void SmtpComponent::AddHeader(const QString &name, const QString &value)
     m_headers.append({name, value});
 }
 
-static int readAttachment(const QString &path, QByteArray *data)
+int SmtpComponent::readAttachment(const QString &path, QByteArray *data)
 {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return FileOpenError;
+    // The same file, unchanged since it was last read, is not read again.
+    const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+    const auto cached = m_files.constFind(info.absoluteFilePath());
+    if (cached != m_files.constEnd() && cached->size == info.size()
+        && cached->modified == modified) {
+        *data = cached->data;
+        return Ok;
+    }
     QFile file(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return SmtpComponent::FileOpenError;
+    if (!file.open(QIODevice::ReadOnly))
+        return FileOpenError;
     *data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return SmtpComponent::FileReadError;
-    return SmtpComponent::Ok;
+        return FileReadError;
+    constexpr qint64 MaxCachedBytes = 64 * 1024 * 1024;
+    if (m_cachedBytes + data->size() > MaxCachedBytes) {
+        m_files.clear();
+        m_cachedBytes = 0;
+    }
+    if (data->size() == info.size() && data->size() <= MaxCachedBytes) {
+        m_cachedBytes += data->size() - m_files.value(info.absoluteFilePath()).data.size();
+        m_files.insert(info.absoluteFilePath(), {info.size(), modified, *data});
+    }
+    return Ok;
 }
 
 int SmtpComponent::AddAttachment(const QString &path, const QString &reserved, int flags)
@@ -145,7 +166,7 @@ void SmtpComponent::ResetMessage(int flags)
 
 QByteArray SmtpComponent::messageBytes(int *status, bool eightBitAllowed) const
 {
-    return SmtpMessageWriter::write(*this, status, eightBitAllowed);
+    return SmtpMessageWriter::write(*this, status, eightBitAllowed, &m_wire);
 }
 
 QString SmtpComponent::envelopeFrom() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -268,9 +269,23 @@ private:
     QList<Attachment> m_attachments;
     QList<Header> m_headers;
 
+    // The files attached so far, by path: a run attaches the same files to every
+    // message, and reading them again each time costs more than sending them.
+    struct CachedFile
+    {
+        qint64 size = -1;
+        qint64 modified = 0;
+        QByteArray data;
+    };
+    QHash<QString, CachedFile> m_files;
+    qint64 m_cachedBytes = 0;
+    int readAttachment(const QString &path, QByteArray *data);
+
     // Fixed at the first build of a message and kept until ResetMessage, so that
     // saving and sending the same message give the same bytes.
     mutable QByteArray m_messageId;
     mutable QByteArray m_date;
     mutable quint64 m_boundarySeed = 0;
+    // The buffer the last message was written into, kept for the next one.
+    mutable QByteArray m_wire;
 };

@@ -36,6 +36,65 @@ struct Ref
     Ref &operator=(const Ref &) = delete;
 };
 
+// A GMime stream that appends what it is given to a QByteArray: the message is
+// written once, straight into the buffer that goes to the socket.
+struct ByteArrayStream
+{
+    GMimeStream parent;
+    QByteArray *target;
+};
+
+struct ByteArrayStreamClass
+{
+    GMimeStreamClass parent;
+};
+
+ssize_t byteArrayWrite(GMimeStream *stream, const char *buffer, size_t length)
+{
+    reinterpret_cast<ByteArrayStream *>(stream)->target->append(buffer, qsizetype(length));
+    stream->position += gint64(length);
+    return ssize_t(length);
+}
+
+ssize_t byteArrayRead(GMimeStream *, char *, size_t) { return -1; }
+int byteArrayNothing(GMimeStream *) { return 0; }
+gboolean byteArrayEos(GMimeStream *) { return TRUE; }
+gint64 byteArraySeek(GMimeStream *, gint64, GMimeSeekWhence) { return -1; }
+gint64 byteArrayTell(GMimeStream *stream) { return stream->position; }
+gint64 byteArrayLength(GMimeStream *) { return -1; }
+GMimeStream *byteArraySubstream(GMimeStream *, gint64, gint64) { return nullptr; }
+
+void byteArrayStreamClassInit(gpointer klass, gpointer)
+{
+    GMimeStreamClass *stream = GMIME_STREAM_CLASS(klass);
+    stream->read = byteArrayRead;
+    stream->write = byteArrayWrite;
+    stream->flush = byteArrayNothing;
+    stream->close = byteArrayNothing;
+    stream->eos = byteArrayEos;
+    stream->reset = byteArrayNothing;
+    stream->seek = byteArraySeek;
+    stream->tell = byteArrayTell;
+    stream->length = byteArrayLength;
+    stream->substream = byteArraySubstream;
+}
+
+GType byteArrayStreamType()
+{
+    static const GType type = g_type_register_static_simple(
+        GMIME_TYPE_STREAM, "PostriderByteArrayStream", sizeof(ByteArrayStreamClass),
+        byteArrayStreamClassInit, sizeof(ByteArrayStream), nullptr, GTypeFlags(0));
+    return type;
+}
+
+GMimeStream *byteArrayStream(QByteArray *target)
+{
+    auto *stream = static_cast<ByteArrayStream *>(g_object_new(byteArrayStreamType(), nullptr));
+    stream->target = target;
+    g_mime_stream_construct(&stream->parent, 0, -1);
+    return &stream->parent;
+}
+
 QString normalisedLines(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -105,14 +164,52 @@ bool isLineSafe(const QByteArray &bytes)
     return true;
 }
 
-void setContent(GMimePart *part, const QByteArray &bytes, GMimeContentEncoding encoding)
+void setContent(GMimePart *part, GMimeStream *stream, GMimeContentEncoding encoding)
 {
-    Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
     Ref<GMimeDataWrapper> wrapper(
-        g_mime_data_wrapper_new_with_stream(stream.p, GMIME_CONTENT_ENCODING_DEFAULT));
+        g_mime_data_wrapper_new_with_stream(stream, GMIME_CONTENT_ENCODING_DEFAULT));
     g_mime_part_set_content(part, wrapper.p);
     g_mime_part_set_content_encoding(part, encoding);
 }
+
+void setContent(GMimePart *part, const QByteArray &bytes, GMimeContentEncoding encoding)
+{
+    Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
+    setContent(part, stream.p, encoding);
+}
+
+// Attachments and pictures are read where they lie, without a copy: their bytes
+// live in the component until the message is written.
+class BorrowedBytes
+{
+public:
+    BorrowedBytes() = default;
+    BorrowedBytes(const BorrowedBytes &) = delete;
+    BorrowedBytes &operator=(const BorrowedBytes &) = delete;
+    ~BorrowedBytes()
+    {
+        // The arrays give their data back unfreed: it belongs to the QByteArrays.
+        for (GByteArray *array : std::as_const(m_arrays))
+            g_byte_array_free(array, FALSE);
+    }
+
+    void setContent(GMimePart *part, const QByteArray &bytes, GMimeContentEncoding encoding)
+    {
+        if (bytes.isEmpty()) {
+            ::setContent(part, bytes, encoding);
+            return;
+        }
+        GByteArray *array = g_byte_array_new_take(
+            reinterpret_cast<guint8 *>(const_cast<char *>(bytes.constData())), gsize(bytes.size()));
+        m_arrays.append(array);
+        Ref<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(array));
+        g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(stream.p), FALSE);
+        ::setContent(part, stream.p, encoding);
+    }
+
+private:
+    QList<GByteArray *> m_arrays;
+};
 
 GMimeContentEncoding textEncoding(int setting, const QByteArray &crlfBytes, bool eightBitAllowed)
 {
@@ -322,7 +419,8 @@ bool SmtpMessageWriter::isValidBoundaryPrefix(const QString &prefix)
     return true;
 }
 
-QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool eightBitAllowed)
+QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool eightBitAllowed,
+                                    QByteArray *reuse)
 {
     ensureGMime();
     if (status)
@@ -353,6 +451,8 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
             mimeAttachments.append(&a);
     }
     const QString uuText = QString::fromLatin1(plainBlocks);
+    // Declared before the MIME tree, so that the tree lets go of the bytes first.
+    BorrowedBytes borrowed;
 
     // A plain, non-MIME message: text alone, its attachments uuencoded in it.
     // It goes without any MIME header only when every text of it is ASCII and
@@ -389,7 +489,7 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
                 const QStringList type = r.mimeType.split(u'/');
                 GMimePart *p = g_mime_part_new_with_type(type.value(0).toLatin1().constData(),
                                                          type.value(1).toLatin1().constData());
-                setContent(p, r.data, GMIME_CONTENT_ENCODING_BASE64);
+                borrowed.setContent(p, r.data, GMIME_CONTENT_ENCODING_BASE64);
                 g_mime_part_set_content_id(p, r.contentId.toLatin1().constData());
                 g_mime_object_set_disposition(GMIME_OBJECT(p), GMIME_DISPOSITION_INLINE);
                 build.setFileName(p, r.fileName);
@@ -435,7 +535,7 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
                 if (isLineSafe(a->data))
                     encoding = GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
             }
-            setContent(p, a->data, encoding);
+            borrowed.setContent(p, a->data, encoding);
             g_mime_object_set_disposition(GMIME_OBJECT(p), GMIME_DISPOSITION_ATTACHMENT);
             build.setFileName(p, a->fileName);
             g_mime_multipart_add(mixed, GMIME_OBJECT(p));
@@ -486,30 +586,34 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
         return head;
     }
 
-    // Head and body are written into one buffer sized for the whole message, with
-    // room for the final dot that the session adds: a message of attachments is
-    // large, and every further copy or regrowth of it costs as much as building it.
+    // Head and body are written once, into one buffer sized for the whole message
+    // with room for the final dot that the session adds: a message of attachments
+    // is large, and every further copy or regrowth of it costs as much as building it.
     qsizetype estimate = head.size() + 4096 + (c.m_bodyText.size() + c.m_htmlBody.size()
                                                + c.m_htmlTextPart.size()) * 3;
     for (const SmtpComponent::Attachment *a : mimeAttachments)
         estimate += a->data.size() / 3 * 4 + a->data.size() / 38 + 512;
     for (const SmtpComponent::RelatedPart &r : c.m_related)
         estimate += r.data.size() / 3 * 4 + r.data.size() / 38 + 512;
-    GByteArray *buffer = g_byte_array_sized_new(guint(qMin<qsizetype>(estimate, G_MAXINT)));
-    Ref<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(buffer));
-    g_mime_stream_write(stream.p, head.constData(), size_t(head.size()));
+    QByteArray own;
+    if (reuse && !reuse->isDetached())
+        *reuse = QByteArray();
+    QByteArray &out = reuse ? *reuse : own;
+    out.resize(0);
+    out.reserve(estimate);
+    out.append(head);
+    GMimeStream *stream = byteArrayStream(&out);
     GMimeFormatOptions *options = g_mime_format_options_new();
     g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
-    const ssize_t written = g_mime_object_write_to_stream(body, options, stream.p);
+    const ssize_t written = g_mime_object_write_to_stream(body, options, stream);
     g_mime_format_options_free(options);
     g_object_unref(body);
+    g_mime_stream_flush(stream);
+    g_object_unref(stream);
     if (written < 0) {
         if (status)
             *status = SmtpComponent::BodyOrAttachmentError;
         return {};
     }
-    QByteArray out;
-    out.reserve(qsizetype(buffer->len) + 8);
-    out.append(reinterpret_cast<const char *>(buffer->data), qsizetype(buffer->len));
     return out;
 }

@@ -12,8 +12,11 @@ class SmtpMessageWriter
 public:
     // With `eightBitAllowed` false (a server without 8BITMIME) no part goes out
     // 8-bit: unencoded text that is not ASCII goes quoted-printable.
+    // `reuse`, when given and not shared, is written into in place: its memory is
+    // already the process's, and a fresh buffer for every message of a run costs
+    // as much in page faults as writing the message does.
     static QByteArray write(const SmtpComponent &component, int *status,
-                            bool eightBitAllowed = true);
+                            bool eightBitAllowed = true, QByteArray *reuse = nullptr);
 
     // True for a boundary prefix made of boundary characters (RFC 2046) alone,
     // short enough that the whole boundary stays within its 70 characters.

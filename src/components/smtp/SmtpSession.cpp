@@ -943,13 +943,37 @@ void SmtpSession::sendBody()
     logLine(QStringLiteral("."));
     if (callEnded() || !m_socket)
         return;
-    // The final dot in the same write as the end of the message: written apart,
-    // its three bytes wait for the acknowledgement of the body's last segment.
-    m_tx.payload.append(".\r\n");
     m_expected.append(Step::Body);
+    m_bodyQueued = 0;
     restartTimer();
-    m_socket->write(m_tx.payload);
-    m_tx.payload = QByteArray();
+    writeBodySlices();
+}
+
+// The message goes to the socket a slice at a time as the socket drains: the
+// socket's buffer then stays small and is used again, where a whole large
+// message would be copied into fresh memory each time.
+void SmtpSession::writeBodySlices()
+{
+    constexpr qsizetype Slice = 64 * 1024;
+    const qsizetype total = m_tx.payload.size();
+    while (m_socket && m_bodyQueued < total && m_socket->bytesToWrite() < Slice) {
+        const qsizetype length = qMin(Slice, total - m_bodyQueued);
+        const char *data = m_tx.payload.constData() + m_bodyQueued;
+        m_bodyQueued += length;
+        if (m_bodyQueued < total) {
+            m_socket->write(data, length);
+            continue;
+        }
+        // The final dot in the same write as the end of the message: written
+        // apart, its three bytes wait for the acknowledgement of the body's
+        // last segment.
+        QByteArray last;
+        last.reserve(length + 3);
+        last.append(data, length);
+        last.append(".\r\n");
+        m_socket->write(last);
+        m_tx.payload = QByteArray();
+    }
 }
 
 void SmtpSession::resetTransaction(int status)
@@ -967,6 +991,7 @@ void SmtpSession::onBytesWritten(qint64 bytes)
     // it moves the clock waits, and the reply's own time-out starts after its last byte.
     restartTimer();
     m_bodyWritten = qMin(m_bodyTotal, m_bodyWritten + bytes);
+    writeBodySlices();
     emit progress(int(m_bodyWritten), int(m_bodyTotal));
 }
 

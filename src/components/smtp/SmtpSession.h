@@ -208,6 +208,7 @@ private:
                           QByteArray message);
     void nextRecipientOrData();
     void sendBody();
+    void writeBodySlices();
     void resetTransaction(int status);
 
     bool offers(const QByteArray &keyword) const;
@@ -255,4 +256,5 @@ private:
     qint64 m_bodyTotal = 0;
     qint64 m_bodyWritten = 0;
     bool m_writingBody = false;
+    qsizetype m_bodyQueued = 0;     // bytes of the payload handed to the socket
 };
