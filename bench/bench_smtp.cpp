@@ -1,7 +1,14 @@
-// The SMTP component under load: messages built and sent over one session into
-// Postfix's smtp-sink on 127.0.0.1, at four sizes, with pipelining off and on,
-// beside smtp-source sending as many messages of the same size to the same sink
-// over one connection.
+// The SMTP component under load: messages sent over one session into Postfix's
+// smtp-sink on 127.0.0.1, at four sizes, with pipelining off and on, beside
+// smtp-source sending as many messages of the same size to the same sink over
+// one connection (-d -s 1).
+//
+// Rows: "send" one message assembled once and sent again and again (every Send
+// writes it out anew: the component's own floor); "run" every message assembled
+// anew first, as a sending run does; "build only" the run's assembly and
+// writing without sending; "pipe" with ESMTP pipelining. The ratio is to
+// smtp-source's rate; the blocks show the seconds per 1,000 messages and the
+// resident memory after each block.
 //
 //   postrider_bench_smtp [messages per size] [sizes in KB, comma-separated]
 //
@@ -97,7 +104,10 @@ struct Run
     int messageBytes = 0;
 };
 
-Run runComponent(int port, bool pipelining, int count, const QString &html,
+// `assembleEach`: every message is assembled anew (HTML imported, attachment
+// added, recipient set), as a sending run does; otherwise one message is
+// assembled once and sent `count` times, each Send writing it out again.
+Run runComponent(int port, bool pipelining, bool assembleEach, int count, const QString &html,
                  const QString &attachment)
 {
     SmtpComponent smtp;
@@ -121,18 +131,21 @@ Run runComponent(int port, bool pipelining, int count, const QString &html,
     clock.start();
     block.start();
     for (int i = 1; i <= count; ++i) {
-        const QString to = QStringLiteral("reader%1@example.test").arg(i);
-        smtp.AddRecipient(QStringLiteral("Reader %1").arg(i), to, SmtpComponent::To);
-        if (!attachment.isEmpty())
-            smtp.AddAttachment(attachment, QString(), SmtpComponent::AttachBase64);
-        smtp.setBodyFormat(1);
-        smtp.ImportHtmlBody(html, 6);
-        smtp.setSubject(QStringLiteral("Spring news for reader %1").arg(i));
+        if (assembleEach || i == 1) {
+            const QString to = QStringLiteral("reader%1@example.test").arg(i);
+            smtp.AddRecipient(QStringLiteral("Reader %1").arg(i), to, SmtpComponent::To);
+            if (!attachment.isEmpty())
+                smtp.AddAttachment(attachment, QString(), SmtpComponent::AttachBase64);
+            smtp.setBodyFormat(1);
+            smtp.ImportHtmlBody(html, 6);
+            smtp.setSubject(QStringLiteral("Spring news for reader %1").arg(i));
+        }
         if (i == 1)
             run.messageBytes = int(smtp.messageBytes().size());
         if (smtp.Send() != 0)
             ++run.failures;
-        smtp.ResetMessage(3);
+        if (assembleEach)
+            smtp.ResetMessage(3);
         if (i % 1000 == 0 || i == count) {
             run.perThousand.append(block.nsecsElapsed() / 1e9 * 1000.0 / ((i - 1) % 1000 + 1));
             run.rssKb.append(statusKb("VmRSS"));
@@ -244,8 +257,10 @@ int main(int argc, char **argv)
             attachment = dir.filePath(QStringLiteral("attachment%1.bin").arg(size.kilobytes));
             writeFile(attachment, randomBytes(size.attachmentBytes));
         }
-        const Run off = runComponent(port, false, count, html, attachment);
-        const Run on = runComponent(port, true, count, html, attachment);
+        const Run off = runComponent(port, false, false, count, html, attachment);
+        const Run on = runComponent(port, true, false, count, html, attachment);
+        const Run eachOff = runComponent(port, false, true, count, html, attachment);
+        const Run eachOn = runComponent(port, true, true, count, html, attachment);
         const double build = buildOnly(count, html, attachment);
         const double source = runSmtpSource(port, count, off.messageBytes);
         const double sourceRate = source > 0 ? count / source : 0;
@@ -258,8 +273,10 @@ int main(int argc, char **argv)
                         run.failures ? qPrintable(QStringLiteral("  (%1 failed)").arg(run.failures))
                                      : "");
         };
-        row("pipe off", off);
-        row("pipe on", on);
+        row("send", off);
+        row("send pipe", on);
+        row("run", eachOff);
+        row("run pipe", eachOn);
         std::printf("%-6s %-9d %-10s %9.0f %9.2f %8.2f\n",
                     qPrintable(QStringLiteral("%1K").arg(size.kilobytes)), off.messageBytes,
                     "smtp-src", sourceRate, sourceRate > 0 ? 1000.0 / sourceRate : 0.0, 1.0);

@@ -261,25 +261,36 @@ HtmlBodyImport HtmlBodyImport::read(const QString &path, int flags, const QStrin
 
 QString HtmlBodyImport::toText(const QString &html)
 {
+    // Compiled once: a run renders the text part of every message.
     using RE = QRegularExpression;
-    const auto ci = RE::CaseInsensitiveOption | RE::DotMatchesEverythingOption;
+    constexpr auto ci = RE::CaseInsensitiveOption | RE::DotMatchesEverythingOption;
+    static const RE comment(QStringLiteral("<!--.*?-->"), ci);
+    static const RE hidden(QStringLiteral("<(head|script|style|title)\\b.*?</\\1\\s*>"), ci);
+    static const RE blanks(QStringLiteral("\\s+"));
+    static const RE lineBreak(QStringLiteral("<br\\b[^>]*>"), ci);
+    static const RE item(QStringLiteral("<li\\b[^>]*>"), ci);
+    static const RE block(
+        QStringLiteral("</?(p|div|h[1-6]|tr|table|ul|ol|blockquote|pre|hr)\\b[^>]*>"), ci);
+    static const RE cellEnd(QStringLiteral("</t[dh]\\s*>"), ci);
+    static const RE tag(QStringLiteral("<[^>]*>"), ci);
+    static const RE emptyLines(QStringLiteral("\n{3,}"));
+
     QString s = html;
-    s.remove(RE(QStringLiteral("<!--.*?-->"), ci));
-    s.remove(RE(QStringLiteral("<(head|script|style|title)\\b.*?</\\1\\s*>"), ci));
+    s.remove(comment);
+    s.remove(hidden);
     s = withLinkTargets(s);
-    s.replace(RE(QStringLiteral("\\s+")), QStringLiteral(" "));
-    s.replace(RE(QStringLiteral("<br\\b[^>]*>"), ci), QStringLiteral("\n"));
-    s.replace(RE(QStringLiteral("<li\\b[^>]*>"), ci), QStringLiteral("\n* "));
-    s.replace(RE(QStringLiteral("</?(p|div|h[1-6]|tr|table|ul|ol|blockquote|pre|hr)\\b[^>]*>"), ci),
-              QStringLiteral("\n"));
-    s.replace(RE(QStringLiteral("</t[dh]\\s*>"), ci), QStringLiteral("\t"));
-    s.remove(RE(QStringLiteral("<[^>]*>"), ci));
+    s.replace(blanks, QStringLiteral(" "));
+    s.replace(lineBreak, QStringLiteral("\n"));
+    s.replace(item, QStringLiteral("\n* "));
+    s.replace(block, QStringLiteral("\n"));
+    s.replace(cellEnd, QStringLiteral("\t"));
+    s.remove(tag);
     s = decodeEntities(s);
 
     QStringList lines;
     for (const QString &line : s.split(u'\n'))
         lines.append(line.trimmed());
     QString text = lines.join(u'\n');
-    text.replace(RE(QStringLiteral("\n{3,}")), QStringLiteral("\n\n"));
+    text.replace(emptyLines, QStringLiteral("\n\n"));
     return text.trimmed() + u'\n';
 }

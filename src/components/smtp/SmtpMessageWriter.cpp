@@ -354,6 +354,20 @@ bool isPrintableAscii(const QString &text)
     return true;
 }
 
+// The type by the file name's extension, looked up once per extension: a run
+// attaches the same files to every message.
+QString mimeTypeOf(const QString &fileName)
+{
+    thread_local QHash<QString, QString> types;
+    const QString suffix = fileName.section(u'.', -1).toLower();
+    auto it = types.constFind(suffix);
+    if (it == types.constEnd()) {
+        it = types.insert(suffix, QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension)
+                                      .name());
+    }
+    return *it;
+}
+
 QByteArray addressHeaderValue(const QString &name, const QString &address, const QString &charset)
 {
     QString addr = HeaderEncoder::singleLine(address).trimmed();
@@ -519,10 +533,8 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
         GMimeMultipart *mixed = build.multipart("mixed");
         g_mime_multipart_add(mixed, body);
         g_object_unref(body);
-        QMimeDatabase mimes;
         for (const SmtpComponent::Attachment *a : mimeAttachments) {
-            const QStringList type = mimes.mimeTypeForFile(a->fileName, QMimeDatabase::MatchExtension)
-                                         .name().split(u'/');
+            const QStringList type = mimeTypeOf(a->fileName).split(u'/');
             GMimePart *p = g_mime_part_new_with_type(type.value(0).toLatin1().constData(),
                                                      type.value(1).toLatin1().constData());
             GMimeContentEncoding encoding = GMIME_CONTENT_ENCODING_BASE64;
