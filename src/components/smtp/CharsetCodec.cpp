@@ -21,17 +21,18 @@ QString iconvName(const QString &charset)
     return aliases.value(lower, lower);
 }
 
-std::optional<QByteArray> viaIconv(const QByteArray &utf8, const QString &charset)
+// The bytes from one charset to another; nothing when either is unknown or the
+// bytes do not convert whole.
+std::optional<QByteArray> convert(const QByteArray &bytes, const char *from, const char *to)
 {
-    const QByteArray to = iconvName(charset).toLatin1();
-    iconv_t cd = iconv_open(to.constData(), "UTF-8");
+    iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
 
     QByteArray out;
-    out.resize(utf8.size() * 4 + 32);
-    char *in = const_cast<char *>(utf8.constData());
-    size_t inLeft = size_t(utf8.size());
+    out.resize(bytes.size() * 4 + 32);
+    char *in = const_cast<char *>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
     char *dst = out.data();
     size_t outLeft = size_t(out.size());
     bool ok = true;
@@ -56,6 +57,11 @@ std::optional<QByteArray> viaIconv(const QByteArray &utf8, const QString &charse
         return std::nullopt;
     out.resize(dst - out.data());
     return out;
+}
+
+std::optional<QByteArray> viaIconv(const QByteArray &utf8, const QString &charset)
+{
+    return convert(utf8, "UTF-8", iconvName(charset).toLatin1().constData());
 }
 
 // Bytes 0x80 to 0xFF stand for U+F780 to U+F7FF; ASCII is itself.
@@ -176,33 +182,9 @@ std::optional<QString> CharsetCodec::decode(const QByteArray &bytes, const QStri
     if (name == QLatin1String("x-user-defined") || name == QLatin1String("hz-gb-2312"))
         return std::nullopt;
 
-    const QByteArray from = iconvName(name).toLatin1();
-    iconv_t cd = iconv_open("UTF-8", from.constData());
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    const std::optional<QByteArray> utf8 =
+        convert(bytes, iconvName(name).toLatin1().constData(), "UTF-8");
+    if (!utf8)
         return std::nullopt;
-    QByteArray out;
-    out.resize(bytes.size() * 4 + 32);
-    char *in = const_cast<char *>(bytes.constData());
-    size_t inLeft = size_t(bytes.size());
-    char *dst = out.data();
-    size_t outLeft = size_t(out.size());
-    bool ok = true;
-    while (inLeft > 0) {
-        if (iconv(cd, &in, &inLeft, &dst, &outLeft) == size_t(-1)) {
-            if (errno == E2BIG) {
-                const qsizetype used = dst - out.data();
-                out.resize(out.size() * 2);
-                dst = out.data() + used;
-                outLeft = size_t(out.size() - used);
-                continue;
-            }
-            ok = false;
-            break;
-        }
-    }
-    iconv_close(cd);
-    if (!ok)
-        return std::nullopt;
-    out.resize(dst - out.data());
-    return QString::fromUtf8(out);
+    return QString::fromUtf8(*utf8);
 }

@@ -9,22 +9,16 @@
 #include <QTest>
 #include <QTimer>
 
-#include <fstream>
-#include <string>
+#include <sys/resource.h>
 
 namespace {
 
-// A status line of this process in kB ("VmHWM": the peak resident size so far).
-long statusKb(const char *key)
+// The peak resident size of this process so far, in kB.
+long peakKb()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(key) + ':';
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::stol(line.substr(prefix.size()));
-    }
-    return -1;
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 } // namespace
@@ -438,12 +432,12 @@ private slots:
         SmtpSession session;
         session.setSettings(s);
         QSignalSpy log(&session, &SmtpSession::connectLog);
-        const long before = statusKb("VmHWM");
+        const long before = peakKb();
         QCOMPARE(session.open(), status);
         QVERIFY(!session.isOpen());
         QVERIFY2(log.size() < SmtpSession::MaxReplyLines + 20, qPrintable(QString::number(log.size())));
-        QVERIFY2(statusKb("VmHWM") - before < 32 * 1024,
-                 qPrintable(QStringLiteral("peak grew by %1 kB").arg(statusKb("VmHWM") - before)));
+        QVERIFY2(peakKb() - before < 32 * 1024,
+                 qPrintable(QStringLiteral("peak grew by %1 kB").arg(peakKb() - before)));
     }
 
     // A session lost in the middle of a run is opened again by the next message,
@@ -464,7 +458,7 @@ private slots:
         const QString name = TestSmtpServer::ehloName(words);
         SmtpSession::Settings s = settings(name, true);
         if (words.startsWith(QLatin1String("delaymail")))
-            s.timeoutSeconds = 1;
+            s.timeoutSeconds = 2;   // the server answers MAIL after three seconds
         SmtpSession session;
         session.setSettings(s);
         QSignalSpy log(&session, &SmtpSession::connectLog);
