@@ -10,6 +10,7 @@
 #include <QSslCipher>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace {
@@ -947,6 +948,16 @@ void SmtpSession::sendBody()
     m_bodyQueued = 0;
     restartTimer();
     writeBodySlices();
+    pushOut();
+}
+
+void SmtpSession::pushOut()
+{
+    // Written now rather than on the event loop's next turn, which costs a
+    // round of polling for every command. Not from inside bytesWritten: the
+    // socket reports no bytes written by a flush nested in its own report.
+    if (m_socket && !m_inBytesWritten)
+        m_socket->flush();
 }
 
 // The message goes to the socket a slice at a time as the socket drains: the
@@ -985,6 +996,7 @@ void SmtpSession::resetTransaction(int status)
 void SmtpSession::onBytesWritten(qint64 bytes)
 {
     const SocketSignal guard(this);
+    const QScopedValueRollback inBytesWritten(m_inBytesWritten, true);
     if (!m_writingBody || m_bodyWritten >= m_bodyTotal)
         return;
     // A large message may take longer than the time-out to cross a slow link: while
@@ -1020,6 +1032,7 @@ void SmtpSession::writeCommand(const QByteArray &line, Step step, bool secret)
     }
     restartTimer();
     m_socket->write(line + "\r\n");
+    pushOut();
 }
 
 void SmtpSession::flushBatch()
@@ -1030,6 +1043,7 @@ void SmtpSession::flushBatch()
     restartTimer();
     m_socket->write(m_batch);
     m_batch.clear();
+    pushOut();
 }
 
 void SmtpSession::logLine(const QString &line)

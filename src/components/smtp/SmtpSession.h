@@ -209,6 +209,7 @@ private:
     void nextRecipientOrData();
     void sendBody();
     void writeBodySlices();
+    void pushOut();
     void resetTransaction(int status);
 
     bool offers(const QByteArray &keyword) const;
@@ -257,4 +258,5 @@ private:
     qint64 m_bodyWritten = 0;
     bool m_writingBody = false;
     qsizetype m_bodyQueued = 0;     // bytes of the payload handed to the socket
+    bool m_inBytesWritten = false;
 };
