@@ -5,7 +5,6 @@
 #include "recipients/GroupNameForm.h"
 #include "recipients/RecipientEditorForm.h"
 #include "recipients/RecipientSearchForm.h"
-#include "recipients/TransferStandInForm.h"
 
 #include <QApplication>
 

@@ -160,6 +160,8 @@ void SessionConfiguration::applyWrapLength(SmtpComponent &smtp)
         else if (encoding == QLatin1String("None"))
             applyStoredWrap(smtp);
     } else if (mode == QLatin1String("Plain")) {
+        // The same setting makes the message a plain, non-MIME one.
+        smtp.setPlainMessage(true);
         applyStoredWrap(smtp);
     }
 }
