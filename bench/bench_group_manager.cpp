@@ -28,25 +28,6 @@
 
 namespace {
 
-// Records when any widget of the window paints.
-class PaintClock : public QObject
-{
-public:
-    explicit PaintClock(QElapsedTimer &clock) : m_clock(clock) {}
-    std::vector<qint64> paints;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            paints.push_back(m_clock.nsecsElapsed());
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QElapsedTimer &m_clock;
-};
-
 double ms(qint64 ns)
 {
     return double(ns) / 1e6;

@@ -1,5 +1,6 @@
 #include "components/htmledit/HtmlEditor.h"
 #include "shell/HtmlEditorSlot.h"
+#include "platform/PowerOff.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowAttention.h"
 #include "shell/MainForm.h"
@@ -31,6 +32,13 @@ int main(int argc, char *argv[])
     MainForm *main = startup.mainForm();
     QObject::connect(&instance, &SingleInstance::flashRequested, main, [main] {
         BringToFront(main);
+    });
+    // The system going down closes the main window as the shut-down after a run
+    // does: no question about saving, clean-up included.
+    SystemShutdownWatch shutdownWatch;
+    QObject::connect(&shutdownWatch, &SystemShutdownWatch::shutdownRequested, main, [main] {
+        ShuttingDown = true;
+        main->close();
     });
     QObject::connect(main, &MainForm::closed, &app, [] {
         // Every other window goes with the main window.

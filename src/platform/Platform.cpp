@@ -3,6 +3,7 @@
 #include "platform/IniSettingsStore.h"
 #include "platform/ProtectedData.h"
 #include "platform/QtUserPrompts.h"
+#include "platform/SettingsStore.h"
 
 #include <memory>
 
@@ -69,9 +70,18 @@ QString protectedSetting(const QString &section, const QString &key, const QStri
     return protectedData().unprotect(settings().GetSetting(section, key));
 }
 
-void saveProtectedSetting(const QString &section, const QString &key, const QString &plain)
+bool saveProtectedSetting(const QString &section, const QString &key, const QString &plain)
 {
-    settings().SaveSetting(section, key, protectedData().protect(plain));
+    const std::optional<QString> stored = protectedData().tryProtect(plain);
+    if (!stored) {
+        prompts().messageBox(QStringLiteral("The %1 could not be stored in protected form: %2. "
+                                            "It has not been saved.")
+                                 .arg(key.toLower(), protectedData().errorString()),
+                             MessageIcon::Exclamation);
+        return false;
+    }
+    settings().SaveSetting(section, key, *stored);
+    return true;
 }
 
 } // namespace Platform

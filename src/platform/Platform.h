@@ -22,6 +22,8 @@ void setProtectedData(ProtectedData *data);
 // plain text, or the default when the key is absent.
 QString protectedSetting(const QString &section, const QString &key,
                          const QString &defaultValue = QString());
-void saveProtectedSetting(const QString &section, const QString &key, const QString &plain);
+// False when the value cannot be protected: then nothing is stored (an empty
+// value would lose the secret without a word) and the user has been told.
+bool saveProtectedSetting(const QString &section, const QString &key, const QString &plain);
 
 } // namespace Platform

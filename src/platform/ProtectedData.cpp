@@ -43,47 +43,70 @@ ProtectedData::ProtectedData(const QString &keyFile)
 {
 }
 
+bool ProtectedData::readKey(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("the key file %1 cannot be read").arg(path);
+        return false;
+    }
+    const QByteArray key = file.read(crypto_secretbox_KEYBYTES + 1);
+    if (key.size() != crypto_secretbox_KEYBYTES) {
+        m_error = QStringLiteral("the key file %1 is damaged").arg(path);
+        return false;
+    }
+    m_key = key;
+    return true;
+}
+
 bool ProtectedData::loadKey()
 {
     if (m_key.size() == crypto_secretbox_KEYBYTES)
         return true;
-    if (sodium_init() < 0)
+    if (sodium_init() < 0) {
+        m_error = QStringLiteral("the encryption library did not start");
         return false;
-
-    QFile file(m_keyFile);
-    if (file.open(QIODevice::ReadOnly)) {
-        const QByteArray key = file.read(crypto_secretbox_KEYBYTES + 1);
-        if (key.size() != crypto_secretbox_KEYBYTES)
-            return false;
-        m_key = key;
-        return true;
     }
 
-    // First use: create the key file exclusively, readable by the user alone.
-    QDir().mkpath(QFileInfo(m_keyFile).absolutePath());
+    const QFileInfo existing(m_keyFile);
+    // An empty key file is what a crash between creating and writing the file
+    // left behind (before keys were written whole): nothing was ever sealed
+    // with it, so it may be replaced.
+    const bool emptyFile = existing.isFile() && existing.size() == 0;
+    if (existing.exists() && !emptyFile)
+        return readKey(m_keyFile);
+
+    // First use: the key is written whole to a file of its own, readable by the
+    // user alone, and only then put in place, so that the key file is either
+    // missing or complete.
+    QDir().mkpath(existing.absolutePath());
     const QByteArray path = QFile::encodeName(m_keyFile);
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    QByteArray temporary = path + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0) {
-        // Another process may have just created it.
-        QFile again(m_keyFile);
-        if (!again.open(QIODevice::ReadOnly))
-            return false;
-        const QByteArray key = again.read(crypto_secretbox_KEYBYTES + 1);
-        if (key.size() != crypto_secretbox_KEYBYTES)
-            return false;
-        m_key = key;
-        return true;
+        m_error = QStringLiteral("no key file can be made in %1").arg(existing.absolutePath());
+        return false;
     }
     QByteArray key(crypto_secretbox_KEYBYTES, Qt::Uninitialized);
     randombytes_buf(key.data(), static_cast<size_t>(key.size()));
-    const bool ok = writeAll(fd, reinterpret_cast<const unsigned char *>(key.constData()),
-                             static_cast<size_t>(key.size()))
-                    && ::fsync(fd) == 0;
+    const bool written = ::fchmod(fd, 0600) == 0
+                         && writeAll(fd, reinterpret_cast<const unsigned char *>(key.constData()),
+                                     static_cast<size_t>(key.size()))
+                         && ::fsync(fd) == 0;
     ::close(fd);
-    if (!ok) {
-        ::unlink(path.constData());
+    bool placed = false;
+    if (written) {
+        // link() does not replace a key another process has just put there.
+        placed = emptyFile ? ::rename(temporary.constData(), path.constData()) == 0
+                           : ::link(temporary.constData(), path.constData()) == 0;
+    }
+    ::unlink(temporary.constData());
+    if (!written) {
+        m_error = QStringLiteral("the key file %1 cannot be written").arg(m_keyFile);
         return false;
     }
+    if (!placed)
+        return readKey(m_keyFile);
     m_key = key;
     return true;
 }
@@ -93,12 +116,12 @@ bool ProtectedData::isProtected(const QString &stored)
     return stored.startsWith(QLatin1String(Mark));
 }
 
-QString ProtectedData::protect(const QString &plain)
+std::optional<QString> ProtectedData::tryProtect(const QString &plain)
 {
     if (plain.isEmpty())
         return QString();
     if (!loadKey())
-        return QString();
+        return std::nullopt;
     const QByteArray message = plain.toUtf8();
     QByteArray sealed(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + message.size(),
                       Qt::Uninitialized);
@@ -109,6 +132,11 @@ QString ProtectedData::protect(const QString &plain)
                           static_cast<unsigned long long>(message.size()), nonce,
                           reinterpret_cast<const unsigned char *>(m_key.constData()));
     return QLatin1String(Mark) + QString::fromLatin1(sealed.toBase64());
+}
+
+QString ProtectedData::protect(const QString &plain)
+{
+    return tryProtect(plain).value_or(QString());
 }
 
 QString ProtectedData::unprotect(const QString &stored)

@@ -3,6 +3,7 @@
 #include "components/smtp/SmtpComponent.h"
 #include "sending/AccountSettings.h"
 #include "sending/CharacterSettings.h"
+#include "sending/RecipientRow.h"
 
 const QList<QPair<QString, QString>> &MergeTokens::tokens()
 {
@@ -27,6 +28,28 @@ const QList<QPair<QString, QString>> &MergeTokens::tokens()
         {QStringLiteral("$*MergeField3*$"), QStringLiteral("G-Add3")},
     };
     return table;
+}
+
+void MergeTokens::ReplaceBodyTokens(SmtpComponent &smtp, const RecipientRow &row)
+{
+    for (const auto &token : tokens()) {
+        const QVariant value = row.value(token.second);
+        if (value.isValid())
+            smtp.ReplaceToken(token.first, value.toString(), 1);
+    }
+}
+
+QString MergeTokens::MergeSubject(const QString &subject, const RecipientRow &row)
+{
+    QString text = subject;
+    for (const auto &token : tokens()) {
+        const QVariant value = row.value(token.second);
+        // QString::replace goes left to right over non-overlapping matches and does
+        // not search the inserted text again.
+        if (value.isValid())
+            text.replace(token.first, value.toString(), Qt::CaseSensitive);
+    }
+    return text;
 }
 
 void MergeTokens::SetMessageSubject(SmtpComponent &smtp, const QString &text,

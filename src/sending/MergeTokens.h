@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class RecipientRow;
 class SmtpComponent;
 
 // The merge tokens and the subject rule.
@@ -14,6 +15,15 @@ class MergeTokens
 public:
     // The eighteen tokens with their recipient columns, in the order of replacement.
     static const QList<QPair<QString, QString>> &tokens();
+
+    // Each token of the body, in table order, through the component; a Null column
+    // leaves its token in place. Statuses are not looked at.
+    static void ReplaceBodyTokens(SmtpComponent &smtp, const RecipientRow &row);
+
+    // The subject with every token replaced by the row's value, in table order over
+    // the whole text: a token that an earlier value brings in is replaced when its
+    // own row comes later. A Null column leaves its token.
+    static QString MergeSubject(const QString &subject, const RecipientRow &row);
 
     static constexpr char SubjectEncodingFailed[] = "Error encoding subject.";
 

@@ -5,10 +5,11 @@
 #include "platform/Folders.h"
 #include "sending/AccountSettings.h"
 #include "platform/Composer.h"
+#include "recipients/RecipientColumns.h"
+#include "sending/RecipientRow.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -18,13 +19,15 @@ void removeFile(const QString &path)
     QFile::remove(path);
 }
 
+// A scratch copy for one import: written afresh for every message of a run, so
+// it is not synced to disk the way a user's file is.
 bool writeCopy(const QString &path, const QString &html)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    file.write(html.toUtf8());
-    return file.commit();
+    const QByteArray bytes = html.toUtf8();
+    return file.write(bytes) == bytes.size();
 }
 
 } // namespace
@@ -92,6 +95,43 @@ std::optional<int> MessageAssembly::SetComposerBody(SmtpComponent &smtp, Compose
     else
         return std::nullopt;
     return smtp.ImportHtmlBody(path, flags, baseFolder);
+}
+
+void MessageAssembly::AddRowRecipient(SmtpComponent &smtp, const RecipientRow &row)
+{
+    const QString label = AccountSettings::account(QStringLiteral("ToField"),
+                                                   QStringLiteral("Email Address"));
+    // The labels are the captions of the record columns, but for the address.
+    QString column;
+    if (label == QLatin1String("Email Address")) {
+        column = QStringLiteral("G-Email");
+    } else {
+        for (const RecipientColumn &c : RecipientColumns) {
+            if (label == QLatin1String(c.caption) && qstrcmp(c.name, "G-Email") != 0)
+                column = QLatin1String(c.name);
+        }
+    }
+    if (column.isEmpty())
+        return;
+    const QVariant name = row.value(column);
+    const QVariant address = row.value(QStringLiteral("G-Email"));
+    if (!name.isValid() || !address.isValid())
+        return;
+    smtp.AddRecipient(name.toString(), address.toString(), SmtpComponent::To);
+}
+
+void MessageAssembly::AssembleMessage(SmtpComponent &smtp, Composer &composer,
+                                      const RecipientRow &row,
+                                      const std::function<void(const QString &)> &report)
+{
+    AddComposerAttachments(smtp, composer);
+    AddRowRecipient(smtp, row);
+    const std::optional<int> status = SetComposerBody(smtp, composer);
+    if (status && report) {
+        const QString text = ImportFailureText(*status);
+        if (!text.isEmpty())
+            report(text + QStringLiteral("\r\n\r\n"));
+    }
 }
 
 QString MessageAssembly::ImportFailureText(int status)

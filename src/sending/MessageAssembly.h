@@ -2,9 +2,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Composer;
+class RecipientRow;
 class SmtpComponent;
 
 // The attachment and body steps that build one message from the main window's
@@ -26,6 +28,16 @@ public:
     // import only: its path and its changed flag stay as they were, so the copy
     // is never taken for the user's file.
     static std::optional<int> SetComposerBody(SmtpComponent &smtp, Composer &composer);
+
+    // The row's one recipient: the address of G-Email, the display name of the
+    // column that Account\ToField names. A Null in either, or a label outside the
+    // list, leaves the message without a recipient.
+    static void AddRowRecipient(SmtpComponent &smtp, const RecipientRow &row);
+
+    // Attachments, recipient and body of one recipient's message; a failed HTML
+    // import goes to `report` as its text and two line breaks.
+    static void AssembleMessage(SmtpComponent &smtp, Composer &composer, const RecipientRow &row,
+                                const std::function<void(const QString &)> &report);
 
     // "Error 1: Failure opening file." ... for import statuses 1, 2, 3 and 101; "" otherwise.
     static QString ImportFailureText(int status);

@@ -1,8 +1,13 @@
 #include "sending/SendingForms.h"
 
+#include "platform/Composer.h"
 #include "platform/FormRegistry.h"
+
 #include "sending/EmailManagerForm.h"
+#include "sending/HistoryManagerForm.h"
 #include "sending/OutlookExpressForm.h"
+#include "sending/SendMailForm1.h"
+#include "sending/ShutDownForm.h"
 #include "sending/ThreadForm.h"
 
 void RegisterSendingForms()
@@ -21,4 +26,13 @@ void RegisterSendingForms()
                                });
     FormRegistry::registerForm(QStringLiteral("ThreadForm"),
                                [](QWidget *owner) { return new ThreadForm(owner); });
+    FormRegistry::registerForm(QStringLiteral("SendMailForm1"), [](QWidget *owner) -> QDialog * {
+        if (!mainComposer())
+            return nullptr;
+        return new SendMailForm1(*mainComposer(), owner);
+    });
+    FormRegistry::registerForm(QStringLiteral("HistoryManagerForm"),
+                               [](QWidget *owner) { return new HistoryManagerForm(owner); });
+    FormRegistry::registerForm(QStringLiteral("ShutDownForm"),
+                               [](QWidget *owner) { return new ShutDownForm(owner); });
 }

@@ -1,6 +1,7 @@
 #include "sending/SessionConfiguration.h"
 
 #include "components/smtp/SmtpComponent.h"
+#include "platform/Composer.h"
 #include "sending/AccountSettings.h"
 #include "sending/CharacterSettings.h"
 #include "sending/GetBoundaryMarkPrefix.h"
@@ -159,6 +160,8 @@ void SessionConfiguration::applyWrapLength(SmtpComponent &smtp)
         else if (encoding == QLatin1String("None"))
             applyStoredWrap(smtp);
     } else if (mode == QLatin1String("Plain")) {
+        // The same setting makes the message a plain, non-MIME one.
+        smtp.setPlainMessage(true);
         applyStoredWrap(smtp);
     }
 }
@@ -194,4 +197,24 @@ void SessionConfiguration::applyReadReceipt(SmtpComponent &smtp, bool requested)
 {
     if (requested)
         smtp.AddHeader(QStringLiteral("Disposition-Notification-To"), account("Email"));
+}
+
+void SessionConfiguration::configureRun(SmtpComponent &smtp, const Composer &composer,
+                                        const std::function<void()> &fixHistoryBase)
+{
+    applyThreadMode(smtp);
+    applyOptionFlags(smtp);
+    if (fixHistoryBase)
+        fixHistoryBase();
+    applySender(smtp);
+    applyServer(smtp);
+    applyAuthentication(smtp);
+    applyTimeout(smtp);
+    applyContentEncoding(smtp);
+    applyCharSet(smtp);
+    applyWrapLength(smtp);
+    applyMailer(smtp);
+    applyBoundary(smtp);
+    applyPriority(smtp, composer.priority());
+    applyReadReceipt(smtp, composer.readReceipt());
 }

@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class Composer;
 class SmtpComponent;
 
 // The steps that configure an SMTP component from the settings. Every step reads
@@ -25,6 +28,12 @@ public:
     static void applyBoundary(SmtpComponent &smtp);         // Account\Boundary
     static void applyPriority(SmtpComponent &smtp, const QString &priorityText);
     static void applyReadReceipt(SmtpComponent &smtp, bool requested);
+
+    // Every step of the sending run, in its order, with the priority and read
+    // receipt of the composer; `fixHistoryBase` runs where the run takes the
+    // date and time of its history pair. The session is not opened here.
+    static void configureRun(SmtpComponent &smtp, const Composer &composer,
+                             const std::function<void()> &fixHistoryBase = {});
 
     // "Brisvane Postrider Lindel " and the program's major and minor version.
     static QString mailerName();

@@ -1,6 +1,9 @@
 #include "platform/MemorySettingsStore.h"
 #include "platform/Platform.h"
 #include "platform/ProtectedData.h"
+#include "platform/ScriptedPrompts.h"
+
+#include <QDir>
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -101,6 +104,61 @@ private slots:
         struct stat status {};
         QCOMPARE(::stat(QFile::encodeName(keyFile).constData(), &status), 0);
         QCOMPARE(int(status.st_mode & 07777), 0600);
+    }
+
+    void keyFileStates_data()
+    {
+        QTest::addColumn<QByteArray>("existing");   // "-": no key file yet
+        QTest::addColumn<bool>("protects");
+        QTest::newRow("no key file yet") << QByteArray("-") << true;
+        // Left by a crash between creating the file and writing the key: nothing
+        // was ever sealed with it, so a new key takes its place.
+        QTest::newRow("empty key file") << QByteArray() << true;
+        QTest::newRow("short key file") << QByteArray(16, 'k') << false;
+        QTest::newRow("long key file") << QByteArray(40, 'k') << false;
+    }
+
+    // A value that cannot be protected is never stored as "": the caller is told,
+    // the user is told, and the stored value stays as it was.
+    void keyFileStates()
+    {
+        QFETCH(QByteArray, existing);
+        QFETCH(bool, protects);
+        QTemporaryDir dir;
+        const QString keyFile = dir.filePath("user.key");
+        if (existing != "-") {
+            QFile file(keyFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(existing);
+        }
+        MemorySettingsStore settings;
+        ScriptedPrompts prompts;
+        ProtectedData data(keyFile);
+        Platform::setSettings(&settings);
+        Platform::setPrompts(&prompts);
+        Platform::setProtectedData(&data);
+        settings.SaveSetting("Account", "Password", "kept");
+
+        QCOMPARE(data.tryProtect("secret").has_value(), protects);
+        QCOMPARE(Platform::saveProtectedSetting("Account", "Password", "s3cret"), protects);
+        if (protects) {
+            QCOMPARE(Platform::protectedSetting("Account", "Password"), QString("s3cret"));
+            QCOMPARE(QFileInfo(keyFile).size(), 32);
+            QVERIFY(prompts.messages().isEmpty());
+        } else {
+            QCOMPARE(settings.GetSetting("Account", "Password"), QString("kept"));
+            QCOMPARE(data.protect("secret"), QString());
+            QCOMPARE(prompts.messages().size(), 1);
+            QVERIFY(prompts.messages().first().contains("password"));
+            // The damaged key file is left for the user to look at.
+            QCOMPARE(QFileInfo(keyFile).size(), qint64(existing.size()));
+        }
+        // No temporary key file is left behind.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"user.key"});
+
+        Platform::setSettings(nullptr);
+        Platform::setPrompts(nullptr);
+        Platform::setProtectedData(nullptr);
     }
 
     void defaultKeyFileLivesInTheConfigurationFolder()

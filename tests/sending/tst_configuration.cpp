@@ -6,6 +6,8 @@
 #include "platform/ProtectedData.h"
 #include "sending/SessionConfiguration.h"
 
+#include "FixtureComposer.h"
+
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,19 +29,14 @@ QString describe(const SmtpComponent &s)
     }.join(u' ');
 }
 
+// The sending run's whole configuration, as the run takes it.
 void configure(SmtpComponent &smtp)
 {
-    SessionConfiguration::applyThreadMode(smtp);
-    SessionConfiguration::applyOptionFlags(smtp);
-    SessionConfiguration::applySender(smtp);
-    SessionConfiguration::applyServer(smtp);
-    SessionConfiguration::applyAuthentication(smtp);
-    SessionConfiguration::applyTimeout(smtp);
-    SessionConfiguration::applyContentEncoding(smtp);
-    SessionConfiguration::applyCharSet(smtp);
-    SessionConfiguration::applyWrapLength(smtp);
+    FixtureComposer composer;
+    bool historyBaseFixed = false;
+    SessionConfiguration::configureRun(smtp, composer, [&] { historyBaseFixed = true; });
+    QVERIFY(historyBaseFixed);
 }
-
 const QString Defaults = QStringLiteral(
     "thread=1 flags=- from=\"\"\"\" server=\"\" port=25 user=- password=- auth=- pipe=- notify=- "
     "return=- timeout=60 enc=1/1 charset=\"Windows-1252\" wrap=0");

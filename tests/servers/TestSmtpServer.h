@@ -27,6 +27,11 @@ public:
     int port() const { return m_info.value(QLatin1String("port")).toInt(); }
     int tlsPort() const { return m_info.value(QLatin1String("tls_port")).toInt(); }
     int badGreetingPort() const { return m_info.value(QLatin1String("bad_greeting_port")).toInt(); }
+    // The hostile servers: a greeting without a line end, one without an end of
+    // its continuation lines, and an EHLO reply that trickles a line a second.
+    int floodLinePort() const { return m_info.value(QLatin1String("flood_line_port")).toInt(); }
+    int floodReplyPort() const { return m_info.value(QLatin1String("flood_reply_port")).toInt(); }
+    int tricklePort() const { return m_info.value(QLatin1String("trickle_port")).toInt(); }
     QString certificate() const { return string("certificate"); }
     QString user() const { return string("user"); }
     QString password() const { return string("password"); }

@@ -29,7 +29,16 @@ recipient addresses.
                  badquit       QUIT is answered with 500
                  ntlm          AUTH NTLM offered as well (NTLMv2 checked)
                  refusetls     STARTTLS offered but answered with 454; AUTH offered
+                 no8bitmime    8BITMIME not offered
+                 once          the faults above only on the first connection that
+                               greets with this name; later ones are served normally
     recipients   a local part starting with "refuse" is refused with 550
+
+Hostile servers on ports of their own (for the client's limits), each named in
+server.json:
+    flood_line_port    greets with bytes that never end in a line end
+    flood_reply_port   greets with "220-" continuation lines that never end
+    trickle_port       greets, then answers EHLO with one "250-" line a second, forever
 
 Every event goes to the event log as one line:
     <connection> <ehlo-name> <EVENT> <details>
@@ -91,6 +100,8 @@ class Handler:
             kept.append("250-PIPELINING")
         if "nodsn" not in words:
             kept.append("250-DSN")
+        if "no8bitmime" in words:
+            kept = [r for r in kept if r[4:] != "8BITMIME"]
         kept.append("250 HELP")
         return kept
 
@@ -204,9 +215,17 @@ class TestSMTP(SMTP):
         self.words = set()
         self.message_count = 0
 
+    first_connection = {}
+
     def take_name(self, hostname):
         self.ehlo_name = hostname
         self.words = set(hostname.lower().split("."))
+        if "once" in self.words:
+            # The faults of a "once" name hold for its first connection alone
+            # (which may greet twice, before and after STARTTLS).
+            first = TestSMTP.first_connection.setdefault(hostname, self.connection_id)
+            if first != self.connection_id:
+                self.words = set()
 
     def log_event(self, event, details=""):
         self.log.write(self, event, details)
@@ -328,6 +347,42 @@ def make_certificate(folder):
     return cert, key
 
 
+async def flood_line(reader, writer):
+    chunk = b"x" * 65536
+    try:
+        for _ in range(1600):       # 100 MB at most
+            writer.write(chunk)
+            await writer.drain()
+    except (ConnectionError, OSError):
+        pass
+    writer.close()
+
+
+async def flood_reply(reader, writer):
+    chunk = b"220-still greeting you\r\n" * 2048
+    try:
+        for _ in range(2000):
+            writer.write(chunk)
+            await writer.drain()
+    except (ConnectionError, OSError):
+        pass
+    writer.close()
+
+
+async def trickle(reader, writer):
+    try:
+        writer.write(b"220 trickle.test ESMTP\r\n")
+        await writer.drain()
+        await reader.readline()
+        for n in range(600):
+            writer.write(b"250-trickle line %d\r\n" % n)
+            await writer.drain()
+            await asyncio.sleep(1)
+    except (ConnectionError, OSError):
+        pass
+    writer.close()
+
+
 async def bad_greeting(reader, writer):
     writer.write(b"554 No SMTP service here\r\n")
     await writer.drain()
@@ -355,11 +410,16 @@ async def serve(folder):
     plain = await loop.create_server(factory(context), "127.0.0.1", 0)
     implicit = await loop.create_server(factory(None, True), "127.0.0.1", 0, ssl=context)
     greeting = await asyncio.start_server(bad_greeting, "127.0.0.1", 0)
+    hostile = {name: await asyncio.start_server(handler, "127.0.0.1", 0)
+               for name, handler in (("flood_line_port", flood_line),
+                                     ("flood_reply_port", flood_reply),
+                                     ("trickle_port", trickle))}
     info = {
         "pid": os.getpid(),
         "port": plain.sockets[0].getsockname()[1],
         "tls_port": implicit.sockets[0].getsockname()[1],
         "bad_greeting_port": greeting.sockets[0].getsockname()[1],
+        **{name: server.sockets[0].getsockname()[1] for name, server in hostile.items()},
         "certificate": cert,
         "events": os.path.join(folder, "events.log"),
         "messages": messages,
@@ -375,7 +435,7 @@ async def serve(folder):
     loop.add_signal_handler(signal.SIGTERM, stop.set)
     loop.add_signal_handler(signal.SIGINT, stop.set)
     await stop.wait()
-    for server in (plain, implicit, greeting):
+    for server in (plain, implicit, greeting, *hostile.values()):
         server.close()
 
 

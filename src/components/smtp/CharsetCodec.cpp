@@ -1,6 +1,7 @@
 #include "components/smtp/CharsetCodec.h"
 
 #include <QHash>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <iconv.h>
@@ -20,17 +21,18 @@ QString iconvName(const QString &charset)
     return aliases.value(lower, lower);
 }
 
-std::optional<QByteArray> viaIconv(const QByteArray &utf8, const QString &charset)
+// The bytes from one charset to another; nothing when either is unknown or the
+// bytes do not convert whole.
+std::optional<QByteArray> convert(const QByteArray &bytes, const char *from, const char *to)
 {
-    const QByteArray to = iconvName(charset).toLatin1();
-    iconv_t cd = iconv_open(to.constData(), "UTF-8");
+    iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
 
     QByteArray out;
-    out.resize(utf8.size() * 4 + 32);
-    char *in = const_cast<char *>(utf8.constData());
-    size_t inLeft = size_t(utf8.size());
+    out.resize(bytes.size() * 4 + 32);
+    char *in = const_cast<char *>(bytes.constData());
+    size_t inLeft = size_t(bytes.size());
     char *dst = out.data();
     size_t outLeft = size_t(out.size());
     bool ok = true;
@@ -55,6 +57,11 @@ std::optional<QByteArray> viaIconv(const QByteArray &utf8, const QString &charse
         return std::nullopt;
     out.resize(dst - out.data());
     return out;
+}
+
+std::optional<QByteArray> viaIconv(const QByteArray &utf8, const QString &charset)
+{
+    return convert(utf8, "UTF-8", iconvName(charset).toLatin1().constData());
 }
 
 // Bytes 0x80 to 0xFF stand for U+F780 to U+F7FF; ASCII is itself.
@@ -110,8 +117,27 @@ std::optional<QByteArray> hz(const QString &text)
 
 } // namespace
 
+bool CharsetCodec::isWellFormedName(const QString &charset)
+{
+    // iconv reads "//" suffixes as options and ignores what follows them, so a
+    // name it accepts may still carry anything: only the characters of charset
+    // names (RFC 2978) get that far, and the name is written into headers.
+    const QString name = charset.trimmed();
+    if (name.isEmpty() || name.size() > 40)
+        return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+              || u == '-' || u == '_' || u == '.' || u == ':'))
+            return false;
+    }
+    return true;
+}
+
 std::optional<QByteArray> CharsetCodec::encode(const QString &text, const QString &charset)
 {
+    if (!charset.trimmed().isEmpty() && !isWellFormedName(charset))
+        return std::nullopt;
     const QString name = charset.trimmed().toLower();
     if (name.isEmpty() || name == QLatin1String("utf-8"))
         return text.toUtf8();
@@ -141,4 +167,24 @@ bool CharsetCodec::isAsciiCompatible(const QString &charset)
                                encode(QString::fromLatin1(probe), charset) == std::optional(probe));
     }
     return *it;
+}
+
+std::optional<QString> CharsetCodec::decode(const QByteArray &bytes, const QString &charset)
+{
+    if (!isWellFormedName(charset))
+        return std::nullopt;
+    const QString name = charset.trimmed().toLower();
+    if (name == QLatin1String("utf-8") || name == QLatin1String("utf8")) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8(bytes);
+        return utf8.hasError() ? std::nullopt : std::optional<QString>(text);
+    }
+    if (name == QLatin1String("x-user-defined") || name == QLatin1String("hz-gb-2312"))
+        return std::nullopt;
+
+    const std::optional<QByteArray> utf8 =
+        convert(bytes, iconvName(name).toLatin1().constData(), "UTF-8");
+    if (!utf8)
+        return std::nullopt;
+    return QString::fromUtf8(*utf8);
 }

@@ -20,6 +20,13 @@ public:
     // True when `charset` names a charset we can write.
     static bool isKnown(const QString &charset);
 
+    // Letters, digits and "-_.:" only: the characters of a charset name.
+    static bool isWellFormedName(const QString &charset);
+
+    // `bytes` read in `charset`, or nothing when the charset is unknown or the
+    // bytes are not valid in it.
+    static std::optional<QString> decode(const QByteArray &bytes, const QString &charset);
+
     // True when the charset's bytes are ASCII wherever the text is ASCII, so that
     // an ASCII-only text can be written unchanged under its label.
     static bool isAsciiCompatible(const QString &charset);

@@ -77,6 +77,28 @@ HeaderEncoder::Method bestMethod(const QString &text)
 // a line of encoded words may take.
 constexpr qsizetype MaxWord = 66;
 
+// The longest run without a blank that may stay as it is: a header line may not
+// pass 998 characters (RFC 5322), and only a blank gives a place to fold.
+constexpr qsizetype MaxFoldless = 900;
+
+// A run longer than that (an address is the only one left by then) is cut before
+// its dots, where folding white space may stand in an address; one without dots
+// has no such place and is cut where it must be.
+QList<QByteArray> foldablePieces(const QByteArray &part)
+{
+    QList<QByteArray> pieces;
+    qsizetype start = 0;
+    while (part.size() - start > MaxFoldless) {
+        qsizetype cut = part.lastIndexOf('.', start + MaxFoldless);
+        if (cut <= start)
+            cut = start + MaxFoldless;
+        pieces.append(part.mid(start, cut - start));
+        start = cut;
+    }
+    pieces.append(part.mid(start));
+    return pieces;
+}
+
 } // namespace
 
 std::optional<QByteArray> HeaderEncoder::encodedWords(const QString &text, const QString &charset,
@@ -148,7 +170,7 @@ QByteArray HeaderEncoder::unstructured(const QString &value, const QString &char
     const QString text = singleLine(value);
     bool longWord = false;
     for (const QString &part : text.split(u' '))
-        longWord = longWord || part.size() > 900;
+        longWord = longWord || part.size() > MaxFoldless;
     if (isPrintableAscii(text) && !longWord)
         return text.toLatin1();
     const QString cs = charsetFor(text, charset);
@@ -160,7 +182,10 @@ QByteArray HeaderEncoder::phrase(const QString &name, const QString &charset)
     const QString text = singleLine(name).trimmed();
     if (text.isEmpty())
         return {};
-    if (isPrintableAscii(text)) {
+    bool longWord = false;
+    for (const QString &part : text.split(u' '))
+        longWord = longWord || part.size() > MaxFoldless;
+    if (isPrintableAscii(text) && !longWord) {
         static const QString specials = QStringLiteral("()<>[]:;@\\,.\"");
         bool atoms = true;
         for (QChar c : text)
@@ -184,16 +209,21 @@ QByteArray HeaderEncoder::line(const QByteArray &name, const QByteArray &value)
     QByteArray out = name + ':';
     qsizetype lineLength = out.size();
     const QList<QByteArray> parts = value.split(' ');
-    for (const QByteArray &part : parts) {
-        // Fold before a word that would overrun the line; the first word stays
-        // beside the field name (a fold there reads as a leading blank).
-        if (!part.isEmpty() && lineLength + 1 + part.size() > 78 && lineLength > name.size() + 1) {
-            out.append("\r\n");
-            lineLength = 0;
+    for (const QByteArray &whole : parts) {
+        const QList<QByteArray> pieces = foldablePieces(whole);
+        for (qsizetype i = 0; i < pieces.size(); ++i) {
+            const QByteArray &part = pieces[i];
+            // Fold before a word that would overrun the line; the first word stays
+            // beside the field name (a fold there reads as a leading blank).
+            if (i > 0 || (!part.isEmpty() && lineLength + 1 + part.size() > 78
+                          && lineLength > name.size() + 1)) {
+                out.append("\r\n");
+                lineLength = 0;
+            }
+            out.append(' ');
+            out.append(part);
+            lineLength += 1 + part.size();
         }
-        out.append(' ');
-        out.append(part);
-        lineLength += 1 + part.size();
     }
     out.append("\r\n");
     return out;

@@ -1,5 +1,7 @@
 #include "components/smtp/HtmlBodyImport.h"
 
+#include "components/smtp/CharsetCodec.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,13 +51,107 @@ QString decodeEntities(const QString &text)
     return out;
 }
 
+// Windows-1252 for bytes 0x80 to 0x9F (0 where it has no character); Latin-1 above.
+QString fromWindows1252(const QByteArray &bytes)
+{
+    static const char16_t high[32] = {
+        0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D, 0x017D, 0x8F,
+        0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char c : bytes) {
+        const auto u = static_cast<unsigned char>(c);
+        *out++ = QChar(u >= 0x80 && u < 0xA0 ? high[u - 0x80] : char16_t(u));
+    }
+    return text;
+}
+
+// The charset a <meta> element before the body declares, lower case; empty when none.
+QString declaredCharset(const QByteArray &bytes)
+{
+    qsizetype end = bytes.indexOf("<body");
+    if (end < 0)
+        end = bytes.indexOf("<BODY");
+    const QString head = QString::fromLatin1(bytes.left(end < 0 ? 65536 : qMin<qsizetype>(end, 65536)));
+    static const QRegularExpression meta(
+        QStringLiteral(R"(<meta\b[^>]*?\bcharset\s*=\s*["']?\s*([A-Za-z0-9_:.\-]+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = meta.match(head);
+    return m.hasMatch() ? m.captured(1).toLower() : QString();
+}
+
+// The editor saves a document in the charset it declares, so that is how it is
+// read: the declaration, then a byte-order mark, then UTF-8 when the bytes are
+// valid UTF-8, else Windows-1252, as browsers read an undeclared document.
 QString decodeDocument(const QByteArray &bytes)
 {
+    QString charset = declaredCharset(bytes);
+    // Labels that browsers read as Windows-1252 (and the editor writes so).
+    static const QStringList western = {
+        QStringLiteral("iso-8859-1"), QStringLiteral("iso8859-1"), QStringLiteral("latin1"),
+        QStringLiteral("l1"), QStringLiteral("us-ascii"), QStringLiteral("ascii"),
+        QStringLiteral("windows-1252"), QStringLiteral("cp1252")};
+    if (western.contains(charset))
+        return fromWindows1252(bytes);
+    // A document that could be scanned for its declaration is no UTF-16 or UTF-32.
+    if (!charset.isEmpty() && !charset.startsWith(QLatin1String("utf-16"))
+        && !charset.startsWith(QLatin1String("utf-32"))) {
+        if (const std::optional<QString> text = CharsetCodec::decode(bytes, charset))
+            return *text;
+    }
+    if (const std::optional<QStringConverter::Encoding> bom =
+            QStringConverter::encodingForData(bytes)) {
+        if (*bom != QStringConverter::Utf8 || bytes.startsWith("\xEF\xBB\xBF")) {
+            QStringDecoder decoder(*bom);
+            return decoder(bytes);
+        }
+    }
     QStringDecoder utf8(QStringDecoder::Utf8);
     const QString text = utf8(bytes);
     if (!utf8.hasError())
         return text;
-    return QString::fromLatin1(bytes);
+    return fromWindows1252(bytes);
+}
+
+// A reader of the text part cannot follow a link it cannot see: each link keeps
+// its target beside its text, "offer <https://example.org/x>", or the target
+// alone when that is what the text says. A mailto: link gives the address.
+QString withLinkTargets(const QString &html)
+{
+    using RE = QRegularExpression;
+    static const RE anchor(QStringLiteral("<a\\b([^>]*)>(.*?)</a\\s*>"),
+                           RE::CaseInsensitiveOption | RE::DotMatchesEverythingOption);
+    static const RE href(QStringLiteral("\\bhref\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
+                         RE::CaseInsensitiveOption);
+    static const RE tag(QStringLiteral("<[^>]*>"));
+    QString out;
+    qsizetype last = 0;
+    auto it = anchor.globalMatch(html);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += html.mid(last, m.capturedStart() - last);
+        last = m.capturedEnd();
+        const QRegularExpressionMatch h = href.match(m.captured(1));
+        QString target = h.hasMatch() ? decodeEntities(h.captured(1) + h.captured(2)
+                                                       + h.captured(3)).trimmed()
+                                      : QString();
+        if (target.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+            target = QUrl::fromPercentEncoding(target.mid(7).section(u'?', 0, 0).toUtf8());
+        if (target.isEmpty() || target.startsWith(u'#')
+            || target.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive)) {
+            out += m.captured(2);
+            continue;
+        }
+        const QString text = decodeEntities(QString(m.captured(2)).remove(tag)).simplified();
+        if (text == target || text.isEmpty())
+            out += target.toHtmlEscaped();
+        else
+            out += m.captured(2) + QStringLiteral(" &lt;") + target.toHtmlEscaped() + QStringLiteral("&gt;");
+    }
+    out += html.mid(last);
+    return out;
 }
 
 bool isRemote(const QString &ref)
@@ -101,12 +197,13 @@ HtmlBodyImport HtmlBodyImport::read(const QString &path, int flags, const QStrin
         return result;
     }
 
-    // A file with NUL bytes is no HTML document; importing it would send garbage.
-    if (bytes.contains('\0')) {
+    // A file with NUL characters is no HTML document; importing it would send
+    // garbage. (A UTF-16 document has NUL bytes, but no NUL character.)
+    QString html = decodeDocument(bytes);
+    if (html.contains(QChar(u'\0'))) {
         result.status = 101;
         return result;
     }
-    QString html = decodeDocument(bytes);
     const QString base = baseFolder.isEmpty() ? QFileInfo(path).absolutePath() : baseFolder;
 
     if (flags & 2) {
@@ -164,24 +261,36 @@ HtmlBodyImport HtmlBodyImport::read(const QString &path, int flags, const QStrin
 
 QString HtmlBodyImport::toText(const QString &html)
 {
+    // Compiled once: a run renders the text part of every message.
     using RE = QRegularExpression;
-    const auto ci = RE::CaseInsensitiveOption | RE::DotMatchesEverythingOption;
+    constexpr auto ci = RE::CaseInsensitiveOption | RE::DotMatchesEverythingOption;
+    static const RE comment(QStringLiteral("<!--.*?-->"), ci);
+    static const RE hidden(QStringLiteral("<(head|script|style|title)\\b.*?</\\1\\s*>"), ci);
+    static const RE blanks(QStringLiteral("\\s+"));
+    static const RE lineBreak(QStringLiteral("<br\\b[^>]*>"), ci);
+    static const RE item(QStringLiteral("<li\\b[^>]*>"), ci);
+    static const RE block(
+        QStringLiteral("</?(p|div|h[1-6]|tr|table|ul|ol|blockquote|pre|hr)\\b[^>]*>"), ci);
+    static const RE cellEnd(QStringLiteral("</t[dh]\\s*>"), ci);
+    static const RE tag(QStringLiteral("<[^>]*>"), ci);
+    static const RE emptyLines(QStringLiteral("\n{3,}"));
+
     QString s = html;
-    s.remove(RE(QStringLiteral("<!--.*?-->"), ci));
-    s.remove(RE(QStringLiteral("<(head|script|style|title)\\b.*?</\\1\\s*>"), ci));
-    s.replace(RE(QStringLiteral("\\s+")), QStringLiteral(" "));
-    s.replace(RE(QStringLiteral("<br\\b[^>]*>"), ci), QStringLiteral("\n"));
-    s.replace(RE(QStringLiteral("<li\\b[^>]*>"), ci), QStringLiteral("\n* "));
-    s.replace(RE(QStringLiteral("</?(p|div|h[1-6]|tr|table|ul|ol|blockquote|pre|hr)\\b[^>]*>"), ci),
-              QStringLiteral("\n"));
-    s.replace(RE(QStringLiteral("</t[dh]\\s*>"), ci), QStringLiteral("\t"));
-    s.remove(RE(QStringLiteral("<[^>]*>"), ci));
+    s.remove(comment);
+    s.remove(hidden);
+    s = withLinkTargets(s);
+    s.replace(blanks, QStringLiteral(" "));
+    s.replace(lineBreak, QStringLiteral("\n"));
+    s.replace(item, QStringLiteral("\n* "));
+    s.replace(block, QStringLiteral("\n"));
+    s.replace(cellEnd, QStringLiteral("\t"));
+    s.remove(tag);
     s = decodeEntities(s);
 
     QStringList lines;
     for (const QString &line : s.split(u'\n'))
         lines.append(line.trimmed());
     QString text = lines.join(u'\n');
-    text.replace(RE(QStringLiteral("\n{3,}")), QStringLiteral("\n\n"));
+    text.replace(emptyLines, QStringLiteral("\n\n"));
     return text.trimmed() + u'\n';
 }

@@ -179,6 +179,12 @@ QByteArray Ntlm::authenticateMessage(const Challenge &challenge, const QString &
 
     const QByteArray fields[] = {r.lmResponse, r.ntResponse, utf16le(domain), utf16le(user),
                                  utf16le(workstation), QByteArray()};
+    // Each length travels in 16 bits: a field that does not fit (a target info
+    // near 64 KB makes the NT response longer still) would be cut and misread.
+    for (const QByteArray &field : fields) {
+        if (field.size() > 0xFFFF)
+            return QByteArray();
+    }
     constexpr int HeaderSize = 64;
     QByteArray out = Signature;
     appendLe32(out, 3);

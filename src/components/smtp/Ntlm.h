@@ -40,7 +40,8 @@ public:
                                const QByteArray &targetInfo);
 
     // `userName` may be "DOMAIN\user" or "user@domain"; without a domain the
-    // server's own domain name from the challenge is used.
+    // server's own domain name from the challenge is used. Empty when a field is
+    // longer than its 16-bit length can say.
     static QByteArray authenticateMessage(const Challenge &challenge, const QString &userName,
                                           const QString &password,
                                           const QString &workstation,

@@ -4,6 +4,7 @@
 #include "components/smtp/HtmlBodyImport.h"
 #include "components/smtp/SmtpMessageWriter.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -28,15 +29,35 @@ void SmtpComponent::AddHeader(const QString &name, const QString &value)
     m_headers.append({name, value});
 }
 
-static int readAttachment(const QString &path, QByteArray *data)
+int SmtpComponent::readAttachment(const QString &path, QByteArray *data)
 {
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return FileOpenError;
+    // The same file, unchanged since it was last read, is not read again.
+    const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+    const auto cached = m_files.constFind(info.absoluteFilePath());
+    if (cached != m_files.constEnd() && cached->size == info.size()
+        && cached->modified == modified) {
+        *data = cached->data;
+        return Ok;
+    }
     QFile file(path);
-    if (path.isEmpty() || !QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return SmtpComponent::FileOpenError;
+    if (!file.open(QIODevice::ReadOnly))
+        return FileOpenError;
     *data = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return SmtpComponent::FileReadError;
-    return SmtpComponent::Ok;
+        return FileReadError;
+    constexpr qint64 MaxCachedBytes = 64 * 1024 * 1024;
+    if (m_cachedBytes + data->size() > MaxCachedBytes) {
+        m_files.clear();
+        m_cachedBytes = 0;
+    }
+    if (data->size() == info.size() && data->size() <= MaxCachedBytes) {
+        m_cachedBytes += data->size() - m_files.value(info.absoluteFilePath()).data.size();
+        m_files.insert(info.absoluteFilePath(), {info.size(), modified, *data});
+    }
+    return Ok;
 }
 
 int SmtpComponent::AddAttachment(const QString &path, const QString &reserved, int flags)
@@ -109,6 +130,14 @@ int SmtpComponent::SaveMessage(const QString &path)
     const QByteArray bytes = messageBytes(&status);
     if (status != Ok)
         return status;
+    // Written aside and renamed into place, the rename would get past a file
+    // its owner has made read-only, which has to stay as it is (as the editor's
+    // save does; root would get past the permission check of an open as well).
+    const QFileInfo target(path);
+    if (target.exists()
+        && (!target.isFile() || !target.isWritable()
+            || !target.permissions().testFlag(QFileDevice::WriteOwner)))
+        return FileOpenError;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return FileOpenError;
@@ -135,9 +164,9 @@ void SmtpComponent::ResetMessage(int flags)
     m_boundarySeed = 0;
 }
 
-QByteArray SmtpComponent::messageBytes(int *status) const
+QByteArray SmtpComponent::messageBytes(int *status, bool eightBitAllowed) const
 {
-    return SmtpMessageWriter::write(*this, status);
+    return SmtpMessageWriter::write(*this, status, eightBitAllowed, &m_wire);
 }
 
 QString SmtpComponent::envelopeFrom() const

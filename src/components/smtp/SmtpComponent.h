@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -129,6 +130,11 @@ public:
     std::optional<int> bodyFormat() const { return m_bodyFormat; }
     void setBodyText(const QString &text) { m_bodyText = text; }
     QString bodyText() const { return m_bodyText; }
+    // A plain, non-MIME message (a text body, attachments uuencoded into it): no
+    // MIME header at all when all of it is ASCII, else only MIME-Version and the
+    // body's Content-Type and Content-Transfer-Encoding.
+    void setPlainMessage(bool plain) { m_plainMessage = plain; }       // default false
+    bool plainMessage() const { return m_plainMessage; }
 
     // ---- Message operations.
 
@@ -149,7 +155,8 @@ public:
     // One header text encoded as RFC 2047 words: method 1 "Q", 2 "B", in the given
     // charset (empty: UTF-8). "ERR:..." when the text cannot be written in it.
     QString EncodeHeader(const QString &text, const QString &charset, int method, int flags);
-    // Writes exactly the bytes that Send transmits.
+    // Writes exactly the bytes that Send transmits to a server that takes 8-bit
+    // content. A file its owner may not write (read-only) is left as it is: 10.
     int SaveMessage(const QString &path);
     // Flag 3: drops recipients, attachments, body and subject; properties and
     // added headers stay.
@@ -158,8 +165,9 @@ public:
     // ---- The message as it goes out (used by SaveMessage and by Send).
 
     // The whole message, CR LF line ends, dot-stuffing not applied. Empty, with
-    // `status` set, when it cannot be built.
-    QByteArray messageBytes(int *status = nullptr) const;
+    // `status` set, when it cannot be built. Without `eightBitAllowed` every part
+    // is 7-bit, for a server that does not offer 8BITMIME.
+    QByteArray messageBytes(int *status = nullptr, bool eightBitAllowed = true) const;
     // The envelope: the sender address and the addresses of every recipient.
     QString envelopeFrom() const;
     QStringList envelopeRecipients() const;
@@ -248,6 +256,7 @@ private:
     std::optional<QString> m_priority;
     std::optional<QString> m_subject;
     std::optional<int> m_bodyFormat;
+    bool m_plainMessage = false;
 
     // The message model.
     QString m_bodyText;
@@ -260,9 +269,23 @@ private:
     QList<Attachment> m_attachments;
     QList<Header> m_headers;
 
+    // The files attached so far, by path: a run attaches the same files to every
+    // message, and reading them again each time costs more than sending them.
+    struct CachedFile
+    {
+        qint64 size = -1;
+        qint64 modified = 0;
+        QByteArray data;
+    };
+    QHash<QString, CachedFile> m_files;
+    qint64 m_cachedBytes = 0;
+    int readAttachment(const QString &path, QByteArray *data);
+
     // Fixed at the first build of a message and kept until ResetMessage, so that
     // saving and sending the same message give the same bytes.
     mutable QByteArray m_messageId;
     mutable QByteArray m_date;
     mutable quint64 m_boundarySeed = 0;
+    // The buffer the last message was written into, kept for the next one.
+    mutable QByteArray m_wire;
 };

@@ -89,14 +89,17 @@ int SmtpComponent::Send()
             return SmtpSession::RecipientRefused;
     }
 
-    int status = Ok;
-    const QByteArray message = messageBytes(&status);
-    if (message.isEmpty())
-        return status != Ok ? status : BodyOrAttachmentError;
-
-    if (!s.isOpen())
+    // A session the caller opened keeps its settings when it has to be opened again.
+    if (!s.isOpen() && !s.isHeld())
         s.setSettings(settingsOf(*this));
-    return s.send(sender, to, message);
+    // Built once the server's extensions are known: 8-bit parts only to one that
+    // offers 8BITMIME.
+    return s.send(sender, to, [this](bool eightBitAllowed, int *status) {
+        QByteArray message = messageBytes(status, eightBitAllowed);
+        if (message.isEmpty() && *status == Ok)
+            *status = BodyOrAttachmentError;
+        return message;
+    });
 }
 
 int SmtpComponent::CloseSession(int)

@@ -36,6 +36,65 @@ struct Ref
     Ref &operator=(const Ref &) = delete;
 };
 
+// A GMime stream that appends what it is given to a QByteArray: the message is
+// written once, straight into the buffer that goes to the socket.
+struct ByteArrayStream
+{
+    GMimeStream parent;
+    QByteArray *target;
+};
+
+struct ByteArrayStreamClass
+{
+    GMimeStreamClass parent;
+};
+
+ssize_t byteArrayWrite(GMimeStream *stream, const char *buffer, size_t length)
+{
+    reinterpret_cast<ByteArrayStream *>(stream)->target->append(buffer, qsizetype(length));
+    stream->position += gint64(length);
+    return ssize_t(length);
+}
+
+ssize_t byteArrayRead(GMimeStream *, char *, size_t) { return -1; }
+int byteArrayNothing(GMimeStream *) { return 0; }
+gboolean byteArrayEos(GMimeStream *) { return TRUE; }
+gint64 byteArraySeek(GMimeStream *, gint64, GMimeSeekWhence) { return -1; }
+gint64 byteArrayTell(GMimeStream *stream) { return stream->position; }
+gint64 byteArrayLength(GMimeStream *) { return -1; }
+GMimeStream *byteArraySubstream(GMimeStream *, gint64, gint64) { return nullptr; }
+
+void byteArrayStreamClassInit(gpointer klass, gpointer)
+{
+    GMimeStreamClass *stream = GMIME_STREAM_CLASS(klass);
+    stream->read = byteArrayRead;
+    stream->write = byteArrayWrite;
+    stream->flush = byteArrayNothing;
+    stream->close = byteArrayNothing;
+    stream->eos = byteArrayEos;
+    stream->reset = byteArrayNothing;
+    stream->seek = byteArraySeek;
+    stream->tell = byteArrayTell;
+    stream->length = byteArrayLength;
+    stream->substream = byteArraySubstream;
+}
+
+GType byteArrayStreamType()
+{
+    static const GType type = g_type_register_static_simple(
+        GMIME_TYPE_STREAM, "PostriderByteArrayStream", sizeof(ByteArrayStreamClass),
+        byteArrayStreamClassInit, sizeof(ByteArrayStream), nullptr, GTypeFlags(0));
+    return type;
+}
+
+GMimeStream *byteArrayStream(QByteArray *target)
+{
+    auto *stream = static_cast<ByteArrayStream *>(g_object_new(byteArrayStreamType(), nullptr));
+    stream->target = target;
+    g_mime_stream_construct(&stream->parent, 0, -1);
+    return &stream->parent;
+}
+
 QString normalisedLines(QString text)
 {
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
@@ -105,23 +164,65 @@ bool isLineSafe(const QByteArray &bytes)
     return true;
 }
 
-void setContent(GMimePart *part, const QByteArray &bytes, GMimeContentEncoding encoding)
+void setContent(GMimePart *part, GMimeStream *stream, GMimeContentEncoding encoding)
 {
-    Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
     Ref<GMimeDataWrapper> wrapper(
-        g_mime_data_wrapper_new_with_stream(stream.p, GMIME_CONTENT_ENCODING_DEFAULT));
+        g_mime_data_wrapper_new_with_stream(stream, GMIME_CONTENT_ENCODING_DEFAULT));
     g_mime_part_set_content(part, wrapper.p);
     g_mime_part_set_content_encoding(part, encoding);
 }
 
-GMimeContentEncoding textEncoding(int setting, const QByteArray &crlfBytes)
+void setContent(GMimePart *part, const QByteArray &bytes, GMimeContentEncoding encoding)
+{
+    Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
+    setContent(part, stream.p, encoding);
+}
+
+// Attachments and pictures are read where they lie, without a copy: their bytes
+// live in the component until the message is written.
+class BorrowedBytes
+{
+public:
+    BorrowedBytes() = default;
+    BorrowedBytes(const BorrowedBytes &) = delete;
+    BorrowedBytes &operator=(const BorrowedBytes &) = delete;
+    ~BorrowedBytes()
+    {
+        // The arrays give their data back unfreed: it belongs to the QByteArrays.
+        for (GByteArray *array : std::as_const(m_arrays))
+            g_byte_array_free(array, FALSE);
+    }
+
+    void setContent(GMimePart *part, const QByteArray &bytes, GMimeContentEncoding encoding)
+    {
+        if (bytes.isEmpty()) {
+            ::setContent(part, bytes, encoding);
+            return;
+        }
+        GByteArray *array = g_byte_array_new_take(
+            reinterpret_cast<guint8 *>(const_cast<char *>(bytes.constData())), gsize(bytes.size()));
+        m_arrays.append(array);
+        Ref<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(array));
+        g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(stream.p), FALSE);
+        ::setContent(part, stream.p, encoding);
+    }
+
+private:
+    QList<GByteArray *> m_arrays;
+};
+
+GMimeContentEncoding textEncoding(int setting, const QByteArray &crlfBytes, bool eightBitAllowed)
 {
     switch (setting) {
     case 0:
-        // Unencoded text that could not travel as lines goes quoted-printable.
+        // Unencoded text that could not travel as lines goes quoted-printable, and
+        // so does 8-bit text to a server that has not said it takes it (RFC 6152).
         if (!isLineSafe(crlfBytes))
             return GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
-        return isAscii(crlfBytes) ? GMIME_CONTENT_ENCODING_7BIT : GMIME_CONTENT_ENCODING_8BIT;
+        if (isAscii(crlfBytes))
+            return GMIME_CONTENT_ENCODING_7BIT;
+        return eightBitAllowed ? GMIME_CONTENT_ENCODING_8BIT
+                               : GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
     case 2:
         return GMIME_CONTENT_ENCODING_BASE64;
     default:
@@ -132,14 +233,22 @@ GMimeContentEncoding textEncoding(int setting, const QByteArray &crlfBytes)
 class Builder
 {
 public:
-    Builder(int optionFlags, const QString &charset, const QString &boundaryPrefix, quint64 seed)
-        : m_optionFlags(optionFlags), m_charset(charset), m_prefix(boundaryPrefix), m_random(seed)
+    Builder(int optionFlags, const QString &charset, const QString &boundaryPrefix, quint64 seed,
+            bool eightBitAllowed)
+        : m_optionFlags(optionFlags), m_charset(charset), m_prefix(boundaryPrefix), m_random(seed),
+          m_eightBitAllowed(eightBitAllowed)
     {
+    }
+
+    // The text as it goes on the wire: line ends normalised, wrapped.
+    static QString textLines(const QString &text, int wrap)
+    {
+        return wrapped(normalisedLines(text), wrap);
     }
 
     GMimePart *textPart(const QString &text, int encoding, int wrap)
     {
-        const QString lines = wrapped(normalisedLines(text), wrap);
+        const QString lines = textLines(text, wrap);
         QString cs = m_charset;
         std::optional<QByteArray> bytes = CharsetCodec::encode(lines, cs);
         if (!bytes) {
@@ -190,7 +299,7 @@ public:
         GMimePart *p = g_mime_part_new_with_type(type, subtype);
         g_mime_object_set_content_type_parameter(GMIME_OBJECT(p), "charset",
                                                  charset.toLatin1().constData());
-        setContent(p, bytes, textEncoding(encoding, bytes));
+        setContent(p, bytes, textEncoding(encoding, bytes, m_eightBitAllowed));
         return p;
     }
 
@@ -233,7 +342,31 @@ private:
     QString m_prefix;
     int m_boundaries = 0;
     QRandomGenerator64 m_random;
+    bool m_eightBitAllowed;
 };
+
+bool isPrintableAscii(const QString &text)
+{
+    for (QChar c : text) {
+        if (c.unicode() > 0x7E || (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'))
+            return false;
+    }
+    return true;
+}
+
+// The type by the file name's extension, looked up once per extension: a run
+// attaches the same files to every message.
+QString mimeTypeOf(const QString &fileName)
+{
+    thread_local QHash<QString, QString> types;
+    const QString suffix = fileName.section(u'.', -1).toLower();
+    auto it = types.constFind(suffix);
+    if (it == types.constEnd()) {
+        it = types.insert(suffix, QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension)
+                                      .name());
+    }
+    return *it;
+}
 
 QByteArray addressHeaderValue(const QString &name, const QString &address, const QString &charset)
 {
@@ -284,7 +417,24 @@ QByteArray SmtpMessageWriter::uuencode(const QByteArray &data, const QString &fi
     return out;
 }
 
-QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status)
+bool SmtpMessageWriter::isValidBoundaryPrefix(const QString &prefix)
+{
+    // "----=_" + prefix + "_000_" + 16 hex digits.
+    constexpr qsizetype Room = 70 - 27;
+    if (prefix.isEmpty() || prefix.size() > Room)
+        return false;
+    static const QString others = QStringLiteral("'()+_,-./:=?");
+    for (const QChar c : prefix) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+              || others.contains(c)))
+            return false;
+    }
+    return true;
+}
+
+QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool eightBitAllowed,
+                                    QByteArray *reuse)
 {
     ensureGMime();
     if (status)
@@ -293,15 +443,15 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status)
     QString charset = c.m_charSet.value_or(QString()).trimmed();
     if (charset.isEmpty() || !CharsetCodec::isKnown(charset))
         charset = QStringLiteral("utf-8");
-    const QString prefix = c.m_boundaryPrefix.value_or(QString()).isEmpty()
-        ? QStringLiteral("NextPart") : HeaderEncoder::singleLine(*c.m_boundaryPrefix).remove(u' ');
+    const QString prefix = isValidBoundaryPrefix(c.m_boundaryPrefix.value_or(QString()))
+        ? *c.m_boundaryPrefix : QStringLiteral("NextPart");
     if (c.m_messageId.isEmpty()) {
         c.m_messageId = "<" + QUuid::createUuid().toString(QUuid::Id128).toLatin1() + "."
             + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + "@" + messageIdDomain(c) + ">";
         c.m_date = QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1();
         c.m_boundarySeed = QRandomGenerator::global()->generate64();
     }
-    Builder build(c.m_optionFlags.value_or(0), charset, prefix, c.m_boundarySeed);
+    Builder build(c.m_optionFlags.value_or(0), charset, prefix, c.m_boundarySeed, eightBitAllowed);
     const int bodyEncoding = c.m_contentEncoding.value_or(1);
     const int textEncoding = c.m_contentEncoding2.value_or(1);
     const int wrap = c.m_wrapLength.value_or(0);
@@ -315,9 +465,34 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status)
             mimeAttachments.append(&a);
     }
     const QString uuText = QString::fromLatin1(plainBlocks);
+    // Declared before the MIME tree, so that the tree lets go of the bytes first.
+    BorrowedBytes borrowed;
+
+    // A plain, non-MIME message: text alone, its attachments uuencoded in it.
+    // It goes without any MIME header only when every text of it is ASCII and
+    // its lines fit; other text still needs its charset and encoding named.
+    bool bareText = false;
+    QByteArray bareBody;
+    if (c.m_plainMessage && !c.m_hasHtmlBody && mimeAttachments.isEmpty()
+        && c.m_bodyFormat.value_or(0) != 1) {
+        bool ascii = isPrintableAscii(c.m_subject.value_or(QString()))
+            && isPrintableAscii(c.m_fromName.value_or(QString()))
+            && isPrintableAscii(c.m_fromAddress.value_or(QString()));
+        for (const SmtpComponent::Recipient &r : c.m_recipients)
+            ascii = ascii && isPrintableAscii(r.name) && isPrintableAscii(r.address);
+        for (const SmtpComponent::Header &h : c.m_headers)
+            ascii = ascii && isPrintableAscii(h.value);
+        const QString text = Builder::textLines(c.m_bodyText + uuText, wrap);
+        if (ascii && isPrintableAscii(text)) {
+            bareBody = toCrLf(text.toLatin1());
+            bareText = isLineSafe(bareBody);
+        }
+    }
 
     GMimeObject *body = nullptr;
-    if (c.m_hasHtmlBody) {
+    if (bareText) {
+        // No MIME tree at all.
+    } else if (c.m_hasHtmlBody) {
         GMimeObject *html = GMIME_OBJECT(build.htmlPart(c.m_htmlBody, bodyEncoding));
         if (!c.m_related.isEmpty()) {
             GMimeMultipart *related = build.multipart("related");
@@ -328,7 +503,7 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status)
                 const QStringList type = r.mimeType.split(u'/');
                 GMimePart *p = g_mime_part_new_with_type(type.value(0).toLatin1().constData(),
                                                          type.value(1).toLatin1().constData());
-                setContent(p, r.data, GMIME_CONTENT_ENCODING_BASE64);
+                borrowed.setContent(p, r.data, GMIME_CONTENT_ENCODING_BASE64);
                 g_mime_part_set_content_id(p, r.contentId.toLatin1().constData());
                 g_mime_object_set_disposition(GMIME_OBJECT(p), GMIME_DISPOSITION_INLINE);
                 build.setFileName(p, r.fileName);
@@ -354,14 +529,12 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status)
         body = GMIME_OBJECT(build.textPart(c.m_bodyText + uuText, bodyEncoding, wrap));
     }
 
-    if (!mimeAttachments.isEmpty()) {
+    if (body && !mimeAttachments.isEmpty()) {
         GMimeMultipart *mixed = build.multipart("mixed");
         g_mime_multipart_add(mixed, body);
         g_object_unref(body);
-        QMimeDatabase mimes;
         for (const SmtpComponent::Attachment *a : mimeAttachments) {
-            const QStringList type = mimes.mimeTypeForFile(a->fileName, QMimeDatabase::MatchExtension)
-                                         .name().split(u'/');
+            const QStringList type = mimeTypeOf(a->fileName).split(u'/');
             GMimePart *p = g_mime_part_new_with_type(type.value(0).toLatin1().constData(),
                                                      type.value(1).toLatin1().constData());
             GMimeContentEncoding encoding = GMIME_CONTENT_ENCODING_BASE64;
@@ -374,7 +547,7 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status)
                 if (isLineSafe(a->data))
                     encoding = GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
             }
-            setContent(p, a->data, encoding);
+            borrowed.setContent(p, a->data, encoding);
             g_mime_object_set_disposition(GMIME_OBJECT(p), GMIME_DISPOSITION_ATTACHMENT);
             build.setFileName(p, a->fileName);
             g_mime_multipart_add(mixed, GMIME_OBJECT(p));
@@ -399,7 +572,8 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status)
         head += HeaderEncoder::line("Cc", cc.join(", "));
     if (c.m_subject)
         head += HeaderEncoder::line("Subject", HeaderEncoder::unstructured(*c.m_subject, headerCs));
-    head += "MIME-Version: 1.0\r\n";
+    if (!bareText)
+        head += "MIME-Version: 1.0\r\n";
 
     const QString priority = c.m_priority.value_or(QString());
     const char *level = priority == QLatin1String("1") ? "High"
@@ -418,17 +592,40 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status)
     for (const SmtpComponent::Header &h : c.m_headers)
         head += HeaderEncoder::line(h.name.toLatin1(), HeaderEncoder::unstructured(h.value, headerCs));
 
+    if (bareText) {
+        head += "\r\n";
+        head += bareBody;
+        return head;
+    }
+
+    // Head and body are written once, into one buffer sized for the whole message
+    // with room for the final dot that the session adds: a message of attachments
+    // is large, and every further copy or regrowth of it costs as much as building it.
+    qsizetype estimate = head.size() + 4096 + (c.m_bodyText.size() + c.m_htmlBody.size()
+                                               + c.m_htmlTextPart.size()) * 3;
+    for (const SmtpComponent::Attachment *a : mimeAttachments)
+        estimate += a->data.size() / 3 * 4 + a->data.size() / 38 + 512;
+    for (const SmtpComponent::RelatedPart &r : c.m_related)
+        estimate += r.data.size() / 3 * 4 + r.data.size() / 38 + 512;
+    QByteArray own;
+    if (reuse && !reuse->isDetached())
+        *reuse = QByteArray();
+    QByteArray &out = reuse ? *reuse : own;
+    out.resize(0);
+    out.reserve(estimate);
+    out.append(head);
+    GMimeStream *stream = byteArrayStream(&out);
     GMimeFormatOptions *options = g_mime_format_options_new();
     g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
-    Ref<GMimeStream> stream(g_mime_stream_mem_new());
-    const ssize_t written = g_mime_object_write_to_stream(body, options, stream.p);
+    const ssize_t written = g_mime_object_write_to_stream(body, options, stream);
     g_mime_format_options_free(options);
     g_object_unref(body);
+    g_mime_stream_flush(stream);
+    g_object_unref(stream);
     if (written < 0) {
         if (status)
             *status = SmtpComponent::BodyOrAttachmentError;
         return {};
     }
-    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(stream.p));
-    return head + QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len));
+    return out;
 }

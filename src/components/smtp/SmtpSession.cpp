@@ -10,6 +10,7 @@
 #include <QSslCipher>
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace {
@@ -21,7 +22,7 @@ QString hostName(const SmtpSession::Settings &settings)
     if (!settings.localHostName.trimmed().isEmpty())
         return settings.localHostName.trimmed();
     const QString name = QHostInfo::localHostName();
-    return name.isEmpty() ? QStringLiteral("localhost") : name;
+    return SmtpSession::isValidHostName(name) ? name : QStringLiteral("localhost");
 }
 
 QByteArray mechanismName(int mode)
@@ -93,11 +94,26 @@ int SmtpSession::open()
 {
     if (m_busy)
         return Refused;
+    // Held even when this first opening fails: the caller means to send many
+    // messages, and each of them should try for one session, not a conversation
+    // of its own.
+    m_held = true;
+    return connectSession();
+}
+
+int SmtpSession::connectSession()
+{
     if (m_open)
         return Ok;
     if (m_settings.server.trimmed().isEmpty()) {
         logLine(QStringLiteral("No mail server is set."));
         return NoServer;
+    }
+    // A name with anything else would let the setting write SMTP commands of its own.
+    if (!m_settings.localHostName.trimmed().isEmpty()
+        && !isValidHostName(m_settings.localHostName.trimmed())) {
+        logLine(QStringLiteral("The local host name is not valid in a greeting."));
+        return InitiateFailed;
     }
     return runCall([this] { startResolve(); });
 }
@@ -105,18 +121,33 @@ int SmtpSession::open()
 int SmtpSession::send(const QString &sender, const QStringList &recipients,
                       const QByteArray &message)
 {
+    return send(sender, recipients, [&message](bool, int *) { return message; });
+}
+
+int SmtpSession::send(const QString &sender, const QStringList &recipients,
+                      const MessageSource &message)
+{
     if (m_busy)
         return Refused;
     if (recipients.isEmpty()) {
         logLine(QStringLiteral("The message has no recipient."));
         return RecipientRefused;
     }
-    const bool oneShot = !m_open;
-    if (oneShot) {
-        if (const int status = open(); status != Ok)
+    const bool oneShot = !m_held;
+    if (!m_open) {
+        // A lost session is opened again once for this message; when that fails
+        // the message fails, and the next one tries again.
+        if (m_held)
+            logLine(QStringLiteral("Opening the session again."));
+        if (const int status = connectSession(); status != Ok)
             return status;
     }
-    const int status = runCall([&] { startTransaction(sender, recipients, message); });
+    int status = Ok;
+    QByteArray bytes = message(offers("8BITMIME"), &status);
+    if (bytes.isEmpty() && status == Ok)
+        status = DataRefused;
+    if (status == Ok)
+        status = runCall([&] { startTransaction(sender, recipients, std::move(bytes)); });
     // The message has gone (or failed) by now: a QUIT that goes wrong afterwards
     // must not make the caller think it has to send it again.
     if (oneShot && m_open)
@@ -128,6 +159,7 @@ int SmtpSession::close()
 {
     if (m_busy)
         return Refused;
+    m_held = false;
     if (!m_open || !m_socket)
         return Ok;
     return runCall([this] { writeCommand("QUIT", Step::Quit); });
@@ -289,6 +321,8 @@ void SmtpSession::connectNext()
         tls.addCaCertificates(extra);
     }
     m_socket->setSslConfiguration(tls);
+    // What a reply may hold is bounded, so what waits unread may be too.
+    m_socket->setReadBufferSize(64 * 1024);
     m_socket->setPeerVerifyName(m_settings.server.trimmed());
     connect(m_socket, &QSslSocket::connected, this, &SmtpSession::onConnected);
     connect(m_socket, &QSslSocket::encrypted, this, &SmtpSession::onEncrypted);
@@ -300,6 +334,7 @@ void SmtpSession::connectNext()
     m_phase = Phase::Connecting;
     m_input.clear();
     m_reply = SmtpReply();
+    m_unsolicited = 0;
     m_expected.clear();
     logLine(QStringLiteral("Connecting to %1 port %2.")
                 .arg(address.toString()).arg(m_settings.port));
@@ -312,6 +347,10 @@ void SmtpSession::connectNext()
 void SmtpSession::onConnected()
 {
     const SocketSignal guard(this);
+    // Commands and replies are small and go one after the other: Nagle's
+    // algorithm would hold each short write back until the peer's delayed
+    // acknowledgement, some 40 ms per message.
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     if (m_settings.implicitTls) {
         m_phase = Phase::Handshake;
         restartTimer();
@@ -422,6 +461,9 @@ void SmtpSession::onTimeout()
     }
 }
 
+// The time-out is a deadline, not an inactivity timer: the connect, the TLS
+// handshake and each reply must be complete within it, so that a server that
+// trickles a reply out a line at a time cannot hold a run for as long as it likes.
 void SmtpSession::restartTimer()
 {
     const int seconds = m_settings.timeoutSeconds > 0 ? m_settings.timeoutSeconds : 60;
@@ -436,28 +478,90 @@ void SmtpSession::onReadyRead()
     if (!m_socket)
         return;
     m_input.append(m_socket->readAll());
-    restartTimer();
-    while (m_socket && !callEnded()) {
-        const int end = m_input.indexOf('\n');
-        if (end < 0)
+    // Between calls too: a 421 said to an idle session ends it there and then.
+    const auto stopped = [this] { return !m_socket || (m_busy && callEnded()); };
+    qsizetype start = 0;
+    while (!stopped()) {
+        const qsizetype end = m_input.indexOf('\n', start);
+        if (end < 0 || end - start > MaxReplyLineLength)
             break;
-        QByteArray line = m_input.left(end);
-        m_input.remove(0, end + 1);
+        QByteArray line = m_input.mid(start, end - start);
+        start = end + 1;
         if (line.endsWith('\r'))
             line.chop(1);
         logReceived(line);
-        if (callEnded() || !m_socket)
-            return;
-        if (!m_reply.addLine(line))
+        if (stopped())
+            break;
+        const bool complete = m_reply.addLine(line);
+        if (!complete && m_reply.lines().size() >= MaxReplyLines) {
+            protocolFailure(QStringLiteral("The server's reply runs past %1 lines.")
+                                .arg(MaxReplyLines));
+            break;
+        }
+        if (!complete)
             continue;
         const SmtpReply reply = m_reply;
         m_reply = SmtpReply();
         if (m_expected.isEmpty()) {
-            // Said while we were waiting for nothing (a 421 before it hangs up).
+            // Said while we were waiting for nothing: a 421 before it hangs up is
+            // the server closing the session; a stream of anything else is a fault.
+            if ((!reply.isMalformed() && reply.code() == 421) || ++m_unsolicited > 8)
+                protocolFailure(QStringLiteral("The server closed the session."));
             continue;
         }
         handleReply(reply);
+        // The next reply has the whole time-out of its own.
+        if (!stopped() && !m_expected.isEmpty())
+            restartTimer();
     }
+    if (!m_socket)
+        return;
+    m_input.remove(0, start);
+    const qsizetype pending = m_input.indexOf('\n');
+    if (pending > MaxReplyLineLength || (pending < 0 && m_input.size() > MaxReplyLineLength))
+        protocolFailure(QStringLiteral("The server sent a line longer than %1 bytes.")
+                            .arg(MaxReplyLineLength));
+}
+
+int SmtpSession::protocolFailureStatus() const
+{
+    if (m_expected.isEmpty())
+        return BadGreeting;
+    switch (m_expected.first()) {
+    case Step::Greeting:
+        return BadGreeting;
+    case Step::Ehlo:
+    case Step::Helo:
+    case Step::StartTls:
+        return InitiateFailed;
+    case Step::AuthLogin:
+    case Step::AuthLoginUser:
+    case Step::AuthLoginPassword:
+    case Step::AuthCramMd5:
+    case Step::AuthCramMd5Answer:
+    case Step::AuthNtlm:
+    case Step::AuthNtlmAnswer:
+        return AuthProtocolError;
+    case Step::Rset:
+        // The message's outcome was settled before.
+        return m_pendingStatus;
+    case Step::Quit:
+        return QuitFailed;
+    default:
+        return BadGreeting;
+    }
+}
+
+void SmtpSession::protocolFailure(const QString &reason)
+{
+    m_inAuthExchange = false;
+    if (!m_busy || callEnded()) {
+        // Between calls: the session is lost, and the next call opens it again.
+        logLine(reason);
+        dropConnection();
+        return;
+    }
+    fail(protocolFailureStatus(), reason);
 }
 
 void SmtpSession::logReceived(const QByteArray &line)
@@ -470,6 +574,14 @@ void SmtpSession::logReceived(const QByteArray &line)
 
 void SmtpSession::handleReply(const SmtpReply &reply)
 {
+    if (!reply.isMalformed() && reply.code() == 421) {
+        // Service closing, whatever the step: no fault of the sender or the
+        // recipient, and the connection is gone after it.
+        const int status = m_expected.first() == Step::Rset ? m_pendingStatus : BadGreeting;
+        m_inAuthExchange = false;
+        fail(status, QStringLiteral("The server is closing the session."));
+        return;
+    }
     const Step step = m_expected.takeFirst();
     const bool ok = !reply.isMalformed() && reply.isPositive();
     const bool goOn = !reply.isMalformed() && reply.isIntermediate();
@@ -577,6 +689,11 @@ void SmtpSession::handleReply(const SmtpReply &reply)
             challenge, m_settings.userName, m_settings.password,
             hostName(m_settings).section(QLatin1Char('.'), 0, 0).toUpper(),
             Ntlm::randomClientChallenge(), Ntlm::currentTimestamp());
+        if (answer.isEmpty()) {
+            m_inAuthExchange = false;
+            fail(AuthProtocolError, QStringLiteral("The server's NTLM challenge is too long."));
+            return;
+        }
         writeCommand(answer.toBase64(), Step::AuthNtlmAnswer, true);
         return;
     }
@@ -724,7 +841,8 @@ void SmtpSession::startLogin()
              QStringLiteral("The server does not offer AUTH %1.").arg(QString::fromLatin1(mechanism)));
         return;
     }
-    if (m_settings.authMode == AuthLogin && !m_encrypted) {
+    if (m_settings.authMode == AuthLogin && !m_encrypted
+        && !mayLogInInTheClear(m_socket->peerAddress())) {
         // LOGIN sends the password itself, only base64-encoded.
         fail(MechanismNotOffered,
              QStringLiteral("AUTH LOGIN would send the password in the clear: the server "
@@ -757,14 +875,18 @@ void SmtpSession::loggedIn()
 // ---- One message
 
 void SmtpSession::startTransaction(const QString &sender, const QStringList &recipients,
-                                   const QByteArray &message)
+                                   QByteArray message)
 {
     m_tx = Transaction();
-    m_tx.payload = dataPayload(message);
+    const bool eightBit = hasEightBitBytes(message);
+    m_tx.payload = dataPayload(std::move(message));
     m_phase = Phase::Conversation;
 
     const QByteArray from = sender.toUtf8();
     QByteArray mail = "MAIL FROM:<" + from + '>';
+    // RFC 6152: 8-bit content is declared to a server that takes it.
+    if (eightBit && offers("8BITMIME"))
+        mail += " BODY=8BITMIME";
     if (m_loggedIn && m_settings.authInMailFrom && offers("AUTH"))
         mail += " AUTH=" + (from.isEmpty() ? QByteArray("<>") : xtext(from));
     const bool dsn = offers("DSN");
@@ -819,9 +941,50 @@ void SmtpSession::sendBody()
     logLine(QStringLiteral("(the message, %1 bytes)").arg(m_tx.payload.size()));
     if (callEnded() || !m_socket)
         return;
+    logLine(QStringLiteral("."));
+    if (callEnded() || !m_socket)
+        return;
+    m_expected.append(Step::Body);
+    m_bodyQueued = 0;
     restartTimer();
-    m_socket->write(m_tx.payload);
-    writeCommand(".", Step::Body);
+    writeBodySlices();
+    pushOut();
+}
+
+void SmtpSession::pushOut()
+{
+    // Written now rather than on the event loop's next turn, which costs a
+    // round of polling for every command. Not from inside bytesWritten: the
+    // socket reports no bytes written by a flush nested in its own report.
+    if (m_socket && !m_inBytesWritten)
+        m_socket->flush();
+}
+
+// The message goes to the socket a slice at a time as the socket drains: the
+// socket's buffer then stays small and is used again, where a whole large
+// message would be copied into fresh memory each time.
+void SmtpSession::writeBodySlices()
+{
+    constexpr qsizetype Slice = 64 * 1024;
+    const qsizetype total = m_tx.payload.size();
+    while (m_socket && m_bodyQueued < total && m_socket->bytesToWrite() < Slice) {
+        const qsizetype length = qMin(Slice, total - m_bodyQueued);
+        const char *data = m_tx.payload.constData() + m_bodyQueued;
+        m_bodyQueued += length;
+        if (m_bodyQueued < total) {
+            m_socket->write(data, length);
+            continue;
+        }
+        // The final dot in the same write as the end of the message: written
+        // apart, its three bytes wait for the acknowledgement of the body's
+        // last segment.
+        QByteArray last;
+        last.reserve(length + 3);
+        last.append(data, length);
+        last.append(".\r\n");
+        m_socket->write(last);
+        m_tx.payload = QByteArray();
+    }
 }
 
 void SmtpSession::resetTransaction(int status)
@@ -833,10 +996,14 @@ void SmtpSession::resetTransaction(int status)
 void SmtpSession::onBytesWritten(qint64 bytes)
 {
     const SocketSignal guard(this);
-    restartTimer();
-    if (!m_writingBody)
+    const QScopedValueRollback inBytesWritten(m_inBytesWritten, true);
+    if (!m_writingBody || m_bodyWritten >= m_bodyTotal)
         return;
+    // A large message may take longer than the time-out to cross a slow link: while
+    // it moves the clock waits, and the reply's own time-out starts after its last byte.
+    restartTimer();
     m_bodyWritten = qMin(m_bodyTotal, m_bodyWritten + bytes);
+    writeBodySlices();
     emit progress(int(m_bodyWritten), int(m_bodyTotal));
 }
 
@@ -865,6 +1032,7 @@ void SmtpSession::writeCommand(const QByteArray &line, Step step, bool secret)
     }
     restartTimer();
     m_socket->write(line + "\r\n");
+    pushOut();
 }
 
 void SmtpSession::flushBatch()
@@ -875,6 +1043,7 @@ void SmtpSession::flushBatch()
     restartTimer();
     m_socket->write(m_batch);
     m_batch.clear();
+    pushOut();
 }
 
 void SmtpSession::logLine(const QString &line)
@@ -884,16 +1053,34 @@ void SmtpSession::logLine(const QString &line)
 
 // ---- Helpers
 
-QByteArray SmtpSession::dataPayload(const QByteArray &message)
+QByteArray SmtpSession::dataPayload(QByteArray message)
 {
+    // Most messages are already CR LF throughout with no line starting with a
+    // dot: they go as they are, without a copy.
+    const char *data = message.constData();
+    const qsizetype size = message.size();
+    bool clean = size == 0 || data[0] != '.';
+    for (qsizetype at = message.indexOf('\n'); clean && at >= 0; at = message.indexOf('\n', at + 1))
+        clean = at > 0 && data[at - 1] == '\r' && (at + 1 >= size || data[at + 1] != '.');
+    if (clean) {
+        for (qsizetype at = message.indexOf('\r'); clean && at >= 0;
+             at = message.indexOf('\r', at + 1))
+            clean = at + 1 < size && data[at + 1] == '\n';
+    }
+    if (clean) {
+        if (size > 0 && !message.endsWith("\r\n"))
+            message.append("\r\n");
+        return message;
+    }
+
     QByteArray out;
-    out.reserve(message.size() + message.size() / 50 + 8);
+    out.reserve(size + size / 50 + 8);
     bool lineStart = true;
-    for (qsizetype i = 0; i < message.size(); ++i) {
-        const char c = message[i];
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = data[i];
         if (lineStart && c == '.')
             out.append('.');
-        if (c == '\n' && (i == 0 || message[i - 1] != '\r'))
+        if (c == '\n' && (i == 0 || data[i - 1] != '\r'))
             out.append('\r');
         out.append(c);
         lineStart = c == '\n';
@@ -901,6 +1088,46 @@ QByteArray SmtpSession::dataPayload(const QByteArray &message)
     if (!out.isEmpty() && !out.endsWith("\r\n"))
         out.append("\r\n");
     return out;
+}
+
+bool SmtpSession::hasEightBitBytes(const QByteArray &bytes)
+{
+    for (const char c : bytes) {
+        if (static_cast<unsigned char>(c) & 0x80)
+            return true;
+    }
+    return false;
+}
+
+bool SmtpSession::isValidHostName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 255)
+        return false;
+    if (name.startsWith(u'[') && name.endsWith(u']')) {
+        const QString inner = name.mid(1, name.size() - 2);
+        QHostAddress address;
+        if (inner.startsWith(QLatin1String("IPv6:"), Qt::CaseInsensitive))
+            return address.setAddress(inner.mid(5))
+                   && address.protocol() == QAbstractSocket::IPv6Protocol;
+        return address.setAddress(inner) && address.protocol() == QAbstractSocket::IPv4Protocol;
+    }
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+              || u == '-' || u == '.'))
+            return false;
+    }
+    return true;
+}
+
+bool SmtpSession::mayLogInInTheClear(const QHostAddress &peer)
+{
+    // Nothing sent to a loopback address leaves this machine (local relays, tunnels).
+    if (peer.isLoopback())
+        return true;
+    bool mapped = false;
+    const quint32 v4 = peer.toIPv4Address(&mapped);
+    return mapped && (v4 >> 24) == 127;
 }
 
 QByteArray SmtpSession::xtext(const QByteArray &text)

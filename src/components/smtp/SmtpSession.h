@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QEventLoop;
 class QHostInfo;
 class QSslSocket;
@@ -78,11 +80,18 @@ public:
     void setSettings(const Settings &settings) { m_settings = settings; }
     const Settings &settings() const { return m_settings; }
 
-    // Connects, greets the server and logs in when a user name is set.
+    // Builds the message once the server is known: with `eightBitAllowed` false
+    // every part must be 7-bit. Empty bytes, with `status` set, when it cannot be built.
+    using MessageSource = std::function<QByteArray(bool eightBitAllowed, int *status)>;
+
+    // Connects, greets the server and logs in when a user name is set. From here
+    // until close() the caller holds a session: when it is lost (dropped, a 421,
+    // a reply too late), the next send opens it again with the same settings.
     int open();
-    // One message to its recipients. Without an open session this connects,
-    // sends this one message and quits.
+    // One message to its recipients. Without a session held this connects, sends
+    // this one message and quits.
     int send(const QString &sender, const QStringList &recipients, const QByteArray &message);
+    int send(const QString &sender, const QStringList &recipients, const MessageSource &message);
     // QUIT. Without an open session there is nothing to close: 0.
     int close();
     // Ends the call in progress, which then returns Aborted; the connection is
@@ -90,6 +99,8 @@ public:
     void abort();
 
     bool isOpen() const { return m_open; }
+    // True between open() and close(), also while the connection itself is lost.
+    bool isHeld() const { return m_held; }
     bool isBusy() const { return m_busy; }
     bool isEncrypted() const { return m_encrypted; }
     // The greeting and the EHLO (or HELO) reply of the current or last session.
@@ -97,9 +108,18 @@ public:
 
     // The message as it goes between DATA and its final dot: CR LF line ends,
     // lines that start with a dot get a second one, and it ends with CR LF.
-    static QByteArray dataPayload(const QByteArray &message);
+    static QByteArray dataPayload(QByteArray message);
+    static bool hasEightBitBytes(const QByteArray &bytes);
     // The address as an xtext (RFC 3461), for AUTH= and ENVID=.
     static QByteArray xtext(const QByteArray &text);
+    // A name we may give in EHLO: letters, digits, "-" and "." or an address literal.
+    static bool isValidHostName(const QString &name);
+    // AUTH LOGIN sends the password itself: in the clear only to this machine.
+    static bool mayLogInInTheClear(const QHostAddress &peer);
+
+    // What one reply may hold; a server past either is in breach of the protocol.
+    static constexpr qsizetype MaxReplyLineLength = 4096;
+    static constexpr int MaxReplyLines = 256;
 
 signals:
     // The conversation, one line at a time with its own CR LF; secrets masked.
@@ -156,6 +176,9 @@ private:
 
     template<typename Start>
     int runCall(Start start);
+    int connectSession();
+    int protocolFailureStatus() const;
+    void protocolFailure(const QString &reason);
     void retireSocket();
     void closeRetired();
     void finish(int status);
@@ -182,9 +205,11 @@ private:
     void startLogin();
     void loggedIn();
     void startTransaction(const QString &sender, const QStringList &recipients,
-                          const QByteArray &message);
+                          QByteArray message);
     void nextRecipientOrData();
     void sendBody();
+    void writeBodySlices();
+    void pushOut();
     void resetTransaction(int status);
 
     bool offers(const QByteArray &keyword) const;
@@ -208,6 +233,7 @@ private:
 
     bool m_busy = false;
     bool m_open = false;
+    bool m_held = false;
     bool m_encrypted = false;
     bool m_tlsRefused = false;
     bool m_afterTls = false;
@@ -221,6 +247,7 @@ private:
 
     QByteArray m_input;
     SmtpReply m_reply;
+    int m_unsolicited = 0;
     QList<Step> m_expected;
     QList<QByteArray> m_greeting;
     QList<QByteArray> m_helloReply;
@@ -230,4 +257,6 @@ private:
     qint64 m_bodyTotal = 0;
     qint64 m_bodyWritten = 0;
     bool m_writingBody = false;
+    qsizetype m_bodyQueued = 0;     // bytes of the payload handed to the socket
+    bool m_inBytesWritten = false;
 };

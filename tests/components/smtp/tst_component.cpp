@@ -2,6 +2,10 @@
 
 #include "SavedMessage.h"
 
+#include "components/smtp/HtmlBodyImport.h"
+
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -53,6 +57,12 @@ private slots:
     void wrapLength();
     void headerCharsets();
     void textBeyondCharset();
+    void plainMessages_data();
+    void plainMessages();
+    void linkTargets_data();
+    void linkTargets();
+    void readOnlyFileKept();
+    void longNamesFold();
 
 private:
     QJsonObject save(SmtpComponent &smtp, const QString &name);
@@ -276,6 +286,10 @@ void TestSmtpComponent::encodeHeader_data()
         << QString(20, u'ä') + QString(100, u'z') + QString(30, u'é') << "iso-8859-1" << 1 << false;
     QTest::newRow("long CJK in stateful charset") << QString(40, u'語') << "iso-2022-jp" << 2 << false;
     QTest::newRow("unknown charset") << "Hello" << "no-such-charset" << 1 << true;
+    // iconv reads what follows "//" as options and ignores the rest of the name.
+    QTest::newRow("charset name carrying a header")
+        << "Hello" << "iso-8859-1//\r\nBcc: evil@x.test" << 1 << true;
+    QTest::newRow("charset name with iconv options") << "Hello" << "utf-8//TRANSLIT" << 1 << true;
     QTest::newRow("text beyond the charset") << "日本語" << "iso-8859-1" << 2 << true;
     QTest::newRow("unknown method") << "Hello" << "utf-8" << 3 << true;
 }
@@ -330,6 +344,20 @@ void TestSmtpComponent::noHeaderInjection()
     QCOMPARE(m.value("subject").toString(), QStringLiteral("Hello Bcc: victim@example.org"));
     QCOMPARE(headerValues(m, "X-Custom"), QStringList{"v X-Injected-Value: 1"});
     QVERIFY(!m.value("bare_lf").toBool());
+
+    // A charset name is written into the headers: one that is no charset name is
+    // an unknown name, and the message goes in UTF-8.
+    SmtpComponent named;
+    named.setCharSet(QStringLiteral("iso-8859-1//\r\nBcc: evil@x.test"));
+    named.AddRecipient(QString(), QStringLiteral("bob@example.org"), 1);
+    named.setSubject(QStringLiteral("Gr\u00fc\u00dfe"));
+    named.setBodyText(QStringLiteral("K\u00f6ln"));
+    const QJsonObject n = save(named, QStringLiteral("charset-injection.eml"));
+    QVERIFY(!n.isEmpty());
+    QVERIFY(headerValues(n, "Bcc").isEmpty());
+    QVERIFY(!named.messageBytes().contains("evil"));
+    QCOMPARE(partOfType(n, "text/plain").value("charset").toString(), QStringLiteral("utf-8"));
+    QCOMPARE(n.value("subject").toString(), QStringLiteral("Gr\u00fc\u00dfe"));
 }
 
 void TestSmtpComponent::pictures()
@@ -411,6 +439,24 @@ void TestSmtpComponent::boundaryPrefix()
     QCOMPARE(n.value("boundaries").toArray().size(), 2);
     for (const QJsonValue &b : n.value("boundaries").toArray())
         QVERIFY(b.toString().startsWith(QLatin1String("----=_NextPart_")));
+
+    // A prefix with anything but boundary characters, or too long for a
+    // boundary, is not taken: the multipart stays whole with our own.
+    for (const QString &bad : {QStringLiteral("Gr\u00fc\u00dfe"), QStringLiteral("a b"),
+                               QStringLiteral("x\"y"), QStringLiteral("semi;colon"),
+                               QString(44, u'A')}) {
+        SmtpComponent odd;
+        odd.setBoundaryPrefix(bad);
+        odd.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+        odd.setBodyText(QStringLiteral("body"));
+        QCOMPARE(odd.AddAttachment(m_binary, QString(), 0), 0);
+        const QJsonObject o = save(odd, QStringLiteral("boundary-odd.eml"));
+        QCOMPARE(o.value("defects").toArray().size(), 0);
+        QCOMPARE(o.value("boundaries").toArray().size(), 1);
+        QVERIFY2(o.value("boundaries").toArray().at(0).toString().startsWith(
+                     QLatin1String("----=_NextPart_")), qPrintable(bad));
+        QCOMPARE(partBytes(attachmentNamed(o, QStringLiteral("data.bin"))), binaryData());
+    }
 }
 
 void TestSmtpComponent::resetAndHeaders()
@@ -535,6 +581,130 @@ void TestSmtpComponent::textBeyondCharset()
     const QJsonObject part = partOfType(m, "text/html");
     QCOMPARE(part.value("charset").toString(), QStringLiteral("iso-8859-1"));
     QVERIFY(part.value("text").toString().contains(QStringLiteral("café &#26085;&#26412; &#128512;")));
+}
+
+void TestSmtpComponent::plainMessages_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("mimeHeaders");
+    QTest::newRow("ASCII") << "Spring news" << "Dear reader,\r\nthe news.\r\n" << false;
+    QTest::newRow("text beyond ASCII in the body")
+        << "Spring news" << "Gr\u00fc\u00dfe aus K\u00f6ln\r\n" << true;
+    QTest::newRow("text beyond ASCII in the subject")
+        << "Fr\u00fchling" << "Dear reader,\r\n" << true;
+}
+
+// Advanced\Encoding "Plain": a non-MIME message, its attachment uuencoded in the
+// text. MIME headers only where other text would be unreadable without them.
+void TestSmtpComponent::plainMessages()
+{
+    QFETCH(QString, subject);
+    QFETCH(QString, body);
+    QFETCH(bool, mimeHeaders);
+    SmtpComponent smtp;
+    smtp.setPlainMessage(true);
+    smtp.setFromName(QStringLiteral("Sender"));
+    smtp.setFromAddress(QStringLiteral("sender@example.org"));
+    smtp.AddRecipient(QStringLiteral("Ann"), QStringLiteral("ann@example.org"), 1);
+    smtp.setCharSet(QStringLiteral("Windows-1252"));
+    smtp.setContentEncoding(2);
+    smtp.setSubject(subject);
+    smtp.setBodyFormat(0);
+    smtp.setBodyText(body);
+    QCOMPARE(smtp.AddPlainAttachment(m_binary, 0), 0);
+    const QJsonObject m = save(smtp, QStringLiteral("plain.eml"));
+    QVERIFY(!m.isEmpty());
+    QCOMPARE(m.value("defects").toArray().size(), 0);
+    QVERIFY(m.value("longest_line").toInt() <= 998);
+    QCOMPARE(m.value("subject").toString(), subject);
+
+    QStringList mime;
+    for (const QJsonValue &h : m.value("headers").toArray()) {
+        const QString name = h.toArray().at(0).toString().toLower();
+        if (name == QLatin1String("mime-version") || name.startsWith(QLatin1String("content-")))
+            mime << name;
+    }
+    mime.sort();
+    if (mimeHeaders) {
+        QCOMPARE(mime, (QStringList{"content-transfer-encoding", "content-type", "mime-version"}));
+        QCOMPARE(partOfType(m, "text/plain").value("charset").toString(),
+                 QStringLiteral("windows-1252"));
+    } else {
+        QCOMPARE(mime, QStringList());
+    }
+    const QJsonObject text = partOfType(m, "text/plain");
+    QVERIFY(plainLines(text.value("text").toString()).startsWith(plainLines(body)));
+    QCOMPARE(partBytes(QJsonObject{{"base64", text.value("uudecoded")}}), binaryData());
+}
+
+void TestSmtpComponent::linkTargets_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("target beside the text")
+        << "<p>See our <a href=\"https://example.org/x\">offer</a>.</p>"
+        << "See our offer <https://example.org/x>.\n";
+    QTest::newRow("text that is the target")
+        << "<a href='https://example.org/x'>https://example.org/x</a>" << "https://example.org/x\n";
+    QTest::newRow("mailto with a text")
+        << "<a href=\"mailto:news@example.org?subject=Stop\">Unsubscribe</a>"
+        << "Unsubscribe <news@example.org>\n";
+    QTest::newRow("mailto that is the address")
+        << "<a href=\"mailto:news@example.org\">news@example.org</a>" << "news@example.org\n";
+    QTest::newRow("entities in the target and markup in the text")
+        << "<a class=x href=\"https://example.org/?a=1&amp;b=2\"><b>Buy</b> now</a>"
+        << "Buy now <https://example.org/?a=1&b=2>\n";
+    QTest::newRow("a picture as the link")
+        << "<a href=\"https://example.org/\"><img src=\"x.png\"></a>" << "https://example.org/\n";
+    QTest::newRow("anchor within the page") << "<a href=\"#top\">Top</a>" << "Top\n";
+    QTest::newRow("no target") << "<a name=\"top\">Top</a>" << "Top\n";
+}
+
+// The generated text part keeps each link's target, so that a reader of the text
+// alone can still follow it.
+void TestSmtpComponent::linkTargets()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, text);
+    QCOMPARE(HtmlBodyImport::toText(html), text);
+}
+
+// A file its owner made read-only stays as it is, even for root, as with the editor.
+void TestSmtpComponent::readOnlyFileKept()
+{
+    const QString path = writeFile(m_dir.filePath(QStringLiteral("locked.eml")), "keep me");
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    SmtpComponent smtp;
+    smtp.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+    smtp.setBodyText(QStringLiteral("body"));
+    QCOMPARE(smtp.SaveMessage(path), int(SmtpComponent::FileOpenError));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("keep me"));
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+    QCOMPARE(smtp.SaveMessage(path), 0);
+}
+
+// No header line passes the 998 characters of RFC 5322, whatever the lengths
+// of a display name or an address.
+void TestSmtpComponent::longNamesFold()
+{
+    const QString name = QString(1200, u'N');
+    const QString address = QString(600, u'a') + u'.' + QString(600, u'b') + QStringLiteral("@example.org");
+    SmtpComponent smtp;
+    smtp.setFromName(name);
+    smtp.setFromAddress(QStringLiteral("sender@example.org"));
+    smtp.AddRecipient(name + QStringLiteral(" Reader"), address, 1);
+    smtp.setBodyText(QStringLiteral("body"));
+    const QJsonObject m = save(smtp, QStringLiteral("long-names.eml"));
+    QVERIFY(!m.isEmpty());
+    QVERIFY2(m.value("longest_line").toInt() <= 998,
+             qPrintable(QString::number(m.value("longest_line").toInt())));
+    // The name goes as encoded words, between which RFC 2047 ignores the blanks;
+    // Python's reader of address headers keeps them, so they are left out here.
+    QVERIFY(headerValues(m, "From").value(0).remove(u' ').startsWith(name));
+    QVERIFY(headerValues(m, "To").value(0).remove(u' ').startsWith(name + QStringLiteral("Reader")));
 }
 
 QTEST_GUILESS_MAIN(TestSmtpComponent)

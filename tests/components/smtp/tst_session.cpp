@@ -9,6 +9,20 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/resource.h>
+
+namespace {
+
+// The peak resident size of this process so far, in kB.
+long peakKb()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
 // The session against the real test server on 127.0.0.1.
 class SessionTest : public QObject
 {
@@ -309,15 +323,19 @@ private slots:
         QTest::newRow("NTLM with a wrong password")
             << QStringLiteral("ntlm") << QStringLiteral("ntlm,wrongpassword") << to << 24;
         QTest::newRow("no AUTH at all") << QStringLiteral("noauth") << QStringLiteral("login") << to << 25;
-        QTest::newRow("LOGIN without TLS") << QStringLiteral("notls") << QStringLiteral("login") << to << 25;
+        // Nothing sent to a loopback address leaves the machine: LOGIN may go in the clear.
+        QTest::newRow("LOGIN without TLS to this machine")
+            << QStringLiteral("notls") << QStringLiteral("login") << to << 0;
         QTest::newRow("CRAM-MD5 without TLS") << QStringLiteral("notls") << QStringLiteral("crammd5") << to << 0;
         QTest::newRow("STARTTLS refused, no log-in") << QStringLiteral("refusetls") << QString() << to << 0;
         QTest::newRow("STARTTLS refused, CRAM-MD5")
             << QStringLiteral("refusetls") << QStringLiteral("crammd5") << to << 0;
-        QTest::newRow("STARTTLS refused, LOGIN")
-            << QStringLiteral("refusetls") << QStringLiteral("login") << to << 25;
+        QTest::newRow("STARTTLS refused, LOGIN to this machine")
+            << QStringLiteral("refusetls") << QStringLiteral("login") << to << 0;
         QTest::newRow("MAIL refused") << QStringLiteral("refusemail") << QString() << to << 7;
-        QTest::newRow("MAIL refused, server hangs up") << QStringLiteral("closemail") << QString() << to << 7;
+        // A 421 is the server closing the session, no fault of the sender's address.
+        QTest::newRow("MAIL answered 421, server hangs up")
+            << QStringLiteral("closemail") << QString() << to << 18;
         QTest::newRow("MAIL refused, pipelined")
             << QStringLiteral("refusemail") << QStringLiteral("pipelining") << to << 7;
         QTest::newRow("RCPT refused") << QString() << QString() << QStringLiteral("refused@x.test") << 8;
@@ -326,6 +344,9 @@ private slots:
         QTest::newRow("dropped during DATA") << QStringLiteral("dropdata") << QString() << to << 16;
         QTest::newRow("reply too late") << QStringLiteral("delaymail") << QStringLiteral("timeout1") << to << 27;
         QTest::newRow("QUIT refused") << QStringLiteral("badquit") << QString() << to << 6;
+        // A name that would end the EHLO line and start a command of its own.
+        QTest::newRow("EHLO name with CR LF") << QString() << QStringLiteral("injectname") << to << 5;
+        QTest::newRow("EHLO name with a blank") << QString() << QStringLiteral("blankname") << to << 5;
     }
 
     // Each failure gives the status of the phase in which it happened: open,
@@ -368,6 +389,10 @@ private slots:
             s.pipelining = true;
         if (changes.contains(QLatin1String("timeout1")))
             s.timeoutSeconds = 1;
+        if (changes.contains(QLatin1String("injectname")))
+            s.localHostName = name + QStringLiteral("\r\nRSET");
+        if (changes.contains(QLatin1String("blankname")))
+            s.localHostName = name + QStringLiteral(" MAIL FROM:<x@y>");
 
         SmtpSession session;
         session.setSettings(s);
@@ -379,6 +404,98 @@ private slots:
         if (result == 0)
             result = session.close();
         QCOMPARE(result, status);
+    }
+
+    // Servers that would keep the client reading for ever: each is cut off with
+    // the status of the phase, with memory and the conversation's log bounded.
+    void hostileServers_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<int>("status");
+        QTest::newRow("a greeting without a line end") << QStringLiteral("floodline") << 18;
+        QTest::newRow("a greeting that never ends") << QStringLiteral("floodreply") << 18;
+        // One line a second keeps an inactivity timer alive; the reply as a whole
+        // must still come within the time-out.
+        QTest::newRow("an EHLO reply that trickles") << QStringLiteral("trickle") << 27;
+    }
+
+    void hostileServers()
+    {
+        QFETCH(QString, server);
+        QFETCH(int, status);
+        SmtpSession::Settings s = settings(TestSmtpServer::ehloName());
+        s.port = server == QLatin1String("floodline") ? m_server.floodLinePort()
+                 : server == QLatin1String("floodreply") ? m_server.floodReplyPort()
+                                                         : m_server.tricklePort();
+        QVERIFY(s.port > 0);
+        s.timeoutSeconds = 3;
+        SmtpSession session;
+        session.setSettings(s);
+        QSignalSpy log(&session, &SmtpSession::connectLog);
+        const long before = peakKb();
+        QCOMPARE(session.open(), status);
+        QVERIFY(!session.isOpen());
+        QVERIFY2(log.size() < SmtpSession::MaxReplyLines + 20, qPrintable(QString::number(log.size())));
+        QVERIFY2(peakKb() - before < 32 * 1024,
+                 qPrintable(QStringLiteral("peak grew by %1 kB").arg(peakKb() - before)));
+    }
+
+    // A session lost in the middle of a run is opened again by the next message,
+    // once: one new connection and log-in, and the messages after it go on it.
+    void lostSessionOpenedAgain_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("lostStatus");
+        QTest::newRow("dropped in DATA") << QStringLiteral("dropdata.once") << 16;
+        QTest::newRow("421 to MAIL") << QStringLiteral("closemail.once") << 18;
+        QTest::newRow("reply too late") << QStringLiteral("delaymail.once") << 27;
+    }
+
+    void lostSessionOpenedAgain()
+    {
+        QFETCH(QString, words);
+        QFETCH(int, lostStatus);
+        const QString name = TestSmtpServer::ehloName(words);
+        SmtpSession::Settings s = settings(name, true);
+        if (words.startsWith(QLatin1String("delaymail")))
+            s.timeoutSeconds = 2;   // the server answers MAIL after three seconds
+        SmtpSession session;
+        session.setSettings(s);
+        QSignalSpy log(&session, &SmtpSession::connectLog);
+        QCOMPARE(session.open(), int(SmtpSession::Ok));
+        QList<int> statuses;
+        for (int i = 1; i <= 4; ++i) {
+            const QString to = QStringLiteral("reader%1@x.test").arg(i);
+            statuses.append(session.send(QStringLiteral("a@postrider.test"), {to}, message(to)));
+        }
+        QCOMPARE(statuses, (QList<int>{lostStatus, 0, 0, 0}));
+        QCOMPARE(session.close(), int(SmtpSession::Ok));
+
+        const QStringList events = m_server.events(name);
+        QCOMPARE(TestSmtpServer::matching(events, "CONNECT").size(), 2);
+        QCOMPARE(TestSmtpServer::matching(events, "AUTH-OK").size(), 2);
+        QCOMPARE(TestSmtpServer::matching(events, "DATA").size(), 3);
+        QCOMPARE(TestSmtpServer::matching(events, "QUIT").size(), 1);
+        QCOMPARE(joined(log).count(QStringLiteral("Opening the session again.")), 1);
+    }
+
+    // A session the caller closed stays closed: a later message is a conversation
+    // of its own, ended by QUIT at once.
+    void closedSessionStaysClosed()
+    {
+        const QString name = TestSmtpServer::ehloName();
+        SmtpSession session;
+        session.setSettings(settings(name));
+        QCOMPARE(session.open(), int(SmtpSession::Ok));
+        QCOMPARE(session.close(), int(SmtpSession::Ok));
+        QVERIFY(!session.isHeld());
+        QCOMPARE(session.send(QStringLiteral("a@postrider.test"), {QStringLiteral("b@x.test")},
+                              message(QStringLiteral("b@x.test"))),
+                 int(SmtpSession::Ok));
+        QVERIFY(!session.isOpen());
+        const QStringList events = m_server.events(name);
+        QCOMPARE(TestSmtpServer::matching(events, "CONNECT").size(), 2);
+        QCOMPARE(TestSmtpServer::matching(events, "QUIT").size(), 2);
     }
 
     // Cancel from the window while the server is slow to answer.
@@ -457,7 +574,7 @@ private slots:
         QTest::newRow("AUTH LOGIN") << int(SmtpSession::AuthLogin) << QString();
         QTest::newRow("CRAM-MD5") << int(SmtpSession::AuthCramMd5) << QString();
         QTest::newRow("NTLM") << int(SmtpSession::AuthNtlm) << QStringLiteral("ntlm");
-        QTest::newRow("LOGIN refused in the clear")
+        QTest::newRow("LOGIN in the clear to this machine")
             << int(SmtpSession::AuthLogin) << QStringLiteral("notls");
     }
 

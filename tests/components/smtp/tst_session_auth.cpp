@@ -134,6 +134,10 @@ private slots:
         QTest::newRow("a lone dot line") << QByteArray("x\r\n.\r\ny")
                                          << QByteArray("x\r\n..\r\ny\r\n");
         QTest::newRow("bare line feeds") << QByteArray("a\nb\n.c") << QByteArray("a\r\nb\r\n..c\r\n");
+        QTest::newRow("a lone carriage return") << QByteArray("a\rb\r\n") << QByteArray("a\rb\r\n");
+        QTest::newRow("no final line end") << QByteArray("a\r\nb") << QByteArray("a\r\nb\r\n");
+        QTest::newRow("a dot after a bare line feed")
+            << QByteArray("a\r\nb\n.c\r\n") << QByteArray("a\r\nb\r\n..c\r\n");
         QTest::newRow("empty") << QByteArray() << QByteArray();
     }
 
@@ -142,6 +146,68 @@ private slots:
         QFETCH(QByteArray, message);
         QFETCH(QByteArray, payload);
         QCOMPARE(SmtpSession::dataPayload(message), payload);
+    }
+
+    // A target info that fills its 16-bit length makes an NT response that does
+    // not fit in its own: the message is refused rather than sent with a cut length.
+    void ntlmTargetInfoTooLong()
+    {
+        Ntlm::Challenge challenge;
+        challenge.valid = true;
+        challenge.serverChallenge = QByteArray(8, '\x01');
+        challenge.targetInfo = QByteArray(65535 - 40, '\0');
+        QVERIFY(Ntlm::authenticateMessage(challenge, QStringLiteral("user"), QStringLiteral("pw"),
+                                          QStringLiteral("HOST"), QByteArray(8, 'a'), 0)
+                    .isEmpty());
+        challenge.targetInfo = QByteArray(1000, '\0');
+        QVERIFY(!Ntlm::authenticateMessage(challenge, QStringLiteral("user"), QStringLiteral("pw"),
+                                           QStringLiteral("HOST"), QByteArray(8, 'a'), 0)
+                     .isEmpty());
+    }
+
+    void hostNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("host name") << "mail-1.example.org" << true;
+        QTest::newRow("one label") << "localhost" << true;
+        QTest::newRow("IPv4 literal") << "[192.0.2.1]" << true;
+        QTest::newRow("IPv6 literal") << "[IPv6:2001:db8::1]" << true;
+        QTest::newRow("CR LF and a command") << "host\r\nRSET" << false;
+        QTest::newRow("blank") << "host name" << false;
+        QTest::newRow("underscore") << "my_host" << false;
+        QTest::newRow("non-ASCII") << QStringLiteral("höst") << false;
+        QTest::newRow("bad literal") << "[300.1.1.1]" << false;
+        QTest::newRow("IPv6 without its tag") << "[2001:db8::1]" << false;
+        QTest::newRow("empty") << "" << false;
+    }
+
+    void hostNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        QCOMPARE(SmtpSession::isValidHostName(name), valid);
+    }
+
+    void logInInTheClear_data()
+    {
+        QTest::addColumn<QString>("peer");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("127.0.0.1") << "127.0.0.1" << true;
+        QTest::newRow("127.8.9.10") << "127.8.9.10" << true;
+        QTest::newRow("::1") << "::1" << true;
+        QTest::newRow("mapped loopback") << "::ffff:127.0.0.1" << true;
+        QTest::newRow("private network") << "192.168.1.10" << false;
+        QTest::newRow("public") << "198.51.100.7" << false;
+        QTest::newRow("mapped public") << "::ffff:198.51.100.7" << false;
+        QTest::newRow("IPv6") << "2001:db8::25" << false;
+    }
+
+    void logInInTheClear()
+    {
+        QFETCH(QString, peer);
+        QFETCH(bool, allowed);
+        QCOMPARE(SmtpSession::mayLogInInTheClear(QHostAddress(peer)), allowed);
     }
 
     void xtext()

@@ -35,6 +35,45 @@ private slots:
         QVERIFY2(m_server.isRunning(), "the SMTP test server fixture is not running");
     }
 
+    // RFC 6152: an unencoded body that is not ASCII goes 8-bit, declared, to a
+    // server that offers 8BITMIME, and quoted-printable to one that does not.
+    void eightBitBodies_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<bool>("declared");
+        QTest::addColumn<QString>("cte");
+        QTest::newRow("8BITMIME offered") << QString() << true << QStringLiteral("8bit");
+        QTest::newRow("8BITMIME not offered")
+            << QStringLiteral("no8bitmime") << false << QStringLiteral("quoted-printable");
+    }
+
+    void eightBitBodies()
+    {
+        QFETCH(QString, words);
+        QFETCH(bool, declared);
+        QFETCH(QString, cte);
+        const QString name = TestSmtpServer::ehloName(words);
+        const QString text = QStringLiteral("Gr\u00fc\u00dfe aus K\u00f6ln, \u20ac 10\r\n");
+        SmtpComponent smtp;
+        configure(smtp, name);
+        smtp.setFromAddress(QStringLiteral("sender@postrider.test"));
+        smtp.setCharSet(QStringLiteral("utf-8"));
+        smtp.setContentEncoding(0);
+        smtp.AddRecipient(QString(), QStringLiteral("b@x.test"), 1);
+        smtp.setBodyFormat(0);
+        smtp.setBodyText(text);
+        QCOMPARE(smtp.Send(), 0);
+        const QStringList mail = TestSmtpServer::matching(m_server.events(name), "MAIL");
+        QCOMPARE(mail.size(), 1);
+        QCOMPARE(mail.first().contains(QLatin1String("BODY=8BITMIME")), declared);
+        const QStringList files = m_server.messageFiles(name);
+        QCOMPARE(files.size(), 1);
+        const QJsonObject m = readMessage(files.first());
+        const QJsonObject part = partOfType(m, QStringLiteral("text/plain"));
+        QCOMPARE(part.value("cte").toString(), cte);
+        QCOMPARE(plainLines(part.value("text").toString()), plainLines(text));
+    }
+
     void openAndClose()
     {
         const QString name = TestSmtpServer::ehloName();

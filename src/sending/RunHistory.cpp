@@ -1,0 +1,48 @@
+#include "sending/RunHistory.h"
+
+#include "platform/Folders.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+QString RunHistory::folder()
+{
+    return Folders::withSlash(Folders::dataFolder()) + QStringLiteral("History/");
+}
+
+QString RunHistory::SubjectToFileName(const QString &subject)
+{
+    QString kept;
+    kept.reserve(subject.size());
+    for (const QChar c : subject) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')
+            || u == ' ' || u == '-')
+            kept.append(c);
+    }
+    return kept.isEmpty() ? QStringLiteral("No Subject") : kept;
+}
+
+QString RunHistory::HistoryBase(const QString &folder, const QDateTime &when,
+                                const QString &subject)
+{
+    const QString base = Folders::withSlash(folder) + when.toString(QStringLiteral("MM-dd-yyyy"))
+        + QLatin1Char('_') + when.toString(QStringLiteral("HH-mm-ss")) + QLatin1Char('_')
+        + SubjectToFileName(subject).left(64);
+    QString candidate = base;
+    for (int n = 2; QFile::exists(candidate + QStringLiteral(".txt"))
+                    || QFile::exists(candidate + QStringLiteral(".eml"));
+         ++n)
+        candidate = base + QLatin1Char('-') + QString::number(n);
+    return candidate;
+}
+
+bool RunHistory::WriteReport(const QString &historyBase, const QString &report)
+{
+    QSaveFile file(historyBase + QStringLiteral(".txt"));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(report.toUtf8());
+    file.write("\r\n");
+    return file.commit();
+}

@@ -1,0 +1,191 @@
+#include "sending/SendingRun.h"
+
+#include "components/smtp/SmtpComponent.h"
+#include "platform/Composer.h"
+#include "recipients/GroupCount.h"
+#include "recipients/GroupDatabase.h"
+#include "sending/MergeTokens.h"
+#include "sending/MessageAssembly.h"
+#include "sending/RecipientRow.h"
+#include "sending/RunComposer.h"
+#include "sending/RunHistory.h"
+#include "sending/SessionConfiguration.h"
+#include "sending/WriteSendStatus.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+
+// A refused log-in fails the same way for every recipient; trying it again for
+// each of thousands locks the account and gets the sender blocked.
+bool isLoginFailure(int status)
+{
+    return status == 24 || status == 25 || status == 26;
+}
+
+} // namespace
+
+SendingRun::SendingRun(Composer &composer, QObject *parent)
+    : QObject(parent)
+    , m_composer(composer)
+    , m_factory([] { return std::make_unique<SmtpComponent>(); })
+    , m_clock([] { return QDateTime::currentDateTime(); })
+    , m_yield([] { QCoreApplication::processEvents(); })
+{
+}
+
+SendingRun::~SendingRun() = default;
+
+void SendingRun::append(const QString &text)
+{
+    m_report.append(text);
+    emit reportAppended(text);
+}
+
+void SendingRun::yield()
+{
+    if (m_yield)
+        m_yield();
+}
+
+void SendingRun::setRunning(bool running)
+{
+    m_running = running;
+    emit runningChanged(running);
+}
+
+void SendingRun::Cancel()
+{
+    if (m_smtp)
+        m_smtp->Abort();
+    m_cancelled = true;
+}
+
+int SendingRun::ConfigureSession()
+{
+    m_smtp = m_factory ? m_factory() : nullptr;
+    if (!m_smtp)
+        m_smtp = std::make_unique<SmtpComponent>();
+    SmtpComponent &smtp = *m_smtp;
+    // The component runs the event loop itself while it waits for the server, so
+    // the window paints and takes its Cancel during every call. Its events are
+    // only recorded here: running the loop from inside them would let the
+    // component's socket be read again in the middle of handling a reply.
+    connect(&smtp, &SmtpComponent::ConnectLog, this, &SendingRun::append);
+    connect(&smtp, &SmtpComponent::Progress, this, &SendingRun::messageProgress);
+
+    SessionConfiguration::configureRun(smtp, m_composer, [this] {
+        m_historyBase = RunHistory::HistoryBase(
+            m_historyFolder.isEmpty() ? RunHistory::folder() : m_historyFolder, m_clock(),
+            m_composer.subject());
+    });
+
+    const int status = smtp.OpenSession(0);
+    if (status != 0)
+        WriteSendStatus::AppendSendErrorToReport(status, [this](const QString &t) { append(t); });
+    return status;
+}
+
+void SendingRun::summary()
+{
+    append(QLatin1String(CompletedLine) + CrLf);
+    if (m_sentCount > 0)
+        append(QString::number(m_sentCount) + QStringLiteral(" messages sent during process.") + CrLf);
+    if (m_failedCount > 0)
+        append(QString::number(m_failedCount) + QStringLiteral(" messages failed during process.")
+               + CrLf);
+}
+
+SendingRun::End SendingRun::normalEnd()
+{
+    m_smtp->Finish();
+    const int status = m_smtp->CloseSession(0);
+    if (status != 0)
+        WriteSendStatus::AppendSendErrorToReport(status, [this](const QString &t) { append(t); });
+    summary();
+    RunHistory::WriteReport(m_historyBase, m_report);
+    m_smtp.reset();
+    setRunning(false);
+    return End::Normal;
+}
+
+SendingRun::End SendingRun::cancelEnd()
+{
+    const int status = m_smtp->CloseSession(0);
+    if (status != 0)
+        WriteSendStatus::AppendSendErrorToReport(status, [this](const QString &t) { append(t); });
+    summary();
+    m_smtp.reset();
+    setRunning(false);
+    RunHistory::WriteReport(m_historyBase, m_report);
+    return End::Cancelled;
+}
+
+SendingRun::End SendingRun::Send()
+{
+    m_cancelled = false;
+    m_report.clear();
+    emit reportCleared();
+    setRunning(true);
+    m_sentCount = 0;
+    m_failedCount = 0;
+    emit messageProgress(0, 0);
+    emit overallProgress(0, 0);
+    append(QLatin1String(StartedLine) + CrLf);
+
+    m_recipientCount = CountGroupAddresses(m_composer.toGroup());
+    emit overallProgress(0, m_recipientCount);
+    append(QStringLiteral("Sending to ") + QString::number(m_recipientCount)
+           + QStringLiteral(" recipients.") + CrLf);
+    // Opening the recipient database derives its key, which takes a while: the
+    // window gets a turn between the steps of the start.
+    yield();
+
+    const int opened = ConfigureSession();
+    if (isLoginFailure(opened))
+        return cancelEnd();
+    yield();
+
+    const auto report = [this](const QString &text) { append(text); };
+    RunComposer composer(m_composer);
+    GroupDatabase db = OpenGroupDatabase();
+    const GroupLookup group = db.FindGroupId(m_composer.toGroup());
+    RecordSet rows = db.SelectGroupRecipients(group.id, group.sortSql);
+    const QString firstMessage = m_historyBase + QStringLiteral(".eml");
+    qint64 handled = 0;
+    while (!rows.Eof()) {
+        SmtpComponent &smtp = *m_smtp;
+        const RecipientRow row = RecipientRow::fromRecord(rows);
+        MessageAssembly::AssembleMessage(smtp, composer, row, report);
+        MergeTokens::ReplaceBodyTokens(smtp, row);
+        MergeTokens::SetMessageSubject(smtp, MergeTokens::MergeSubject(m_composer.subject(), row),
+                                       report);
+        // A failed save is tried again before the next send: the file is still missing.
+        if (!QFile::exists(firstMessage))
+            smtp.SaveMessage(firstMessage);
+
+        const int status = smtp.Send();
+        if (status == 0) {
+            ++m_sentCount;
+            append(QLatin1String(SentLine) + CrLf + CrLf);
+        } else {
+            ++m_failedCount;
+            WriteSendStatus::AppendSendErrorToReport(status, report);
+        }
+        emit overallProgress(++handled, m_recipientCount);
+        smtp.ResetMessage(3);
+        rows.MoveNext();
+        if (m_cancelled) {
+            rows.Close();
+            db.Close();
+            return cancelEnd();
+        }
+        yield();
+    }
+    rows.Close();
+    db.Close();
+    return normalEnd();
+}

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class Composer;
+class SmtpComponent;
+
+// One sending run, as the sending window's Send button starts it: every recipient
+// of the main window's To group gets the composed message, merged for them, over
+// one session of one SMTP component; the run keeps the report and writes the
+// history pair. It runs on the user-interface thread from start to end and lets
+// the event loop turn once per recipient and on every event of the component, so
+// that the window paints and its Cancel button works.
+//
+// It names no window and no transport: the window gives it the composer, and
+// tests give it their own component factory, clock and event-loop turn.
+class SendingRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class End { Normal, Cancelled };
+
+    using ComponentFactory = std::function<std::unique_ptr<SmtpComponent>()>;
+
+    explicit SendingRun(Composer &composer, QObject *parent = nullptr);
+    ~SendingRun() override;
+
+    void setComponentFactory(ComponentFactory factory) { m_factory = std::move(factory); }
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+    void setYield(std::function<void()> yield) { m_yield = std::move(yield); }
+    // The folder of the history pair; DataFolder's "History" unless set.
+    void setHistoryFolder(const QString &folder) { m_historyFolder = folder; }
+
+    // The whole run, from the start lines to one of its two ends.
+    End Send();
+    // The user confirmed cancelling: the component's call in progress ends now, and
+    // the run goes to its cancel end once the current recipient is handled.
+    void Cancel();
+
+    bool isRunning() const { return m_running; }
+    QString report() const { return m_report; }
+    qint64 sentCount() const { return m_sentCount; }
+    qint64 failedCount() const { return m_failedCount; }
+    qint64 recipientCount() const { return m_recipientCount; }
+    QString historyBase() const { return m_historyBase; }
+
+    static constexpr char StartedLine[] = "Personal Sending process has been started.";
+    static constexpr char CompletedLine[] = "Personal Sending process has been completed.";
+    static constexpr char SentLine[] = "Message sent successfully.";
+
+signals:
+    void runningChanged(bool running);
+    // The report was emptied, or grew by `text` (CR LF line ends).
+    void reportCleared();
+    void reportAppended(const QString &text);
+    // The message being sent, and the recipients handled of all.
+    void messageProgress(int done, int total);
+    void overallProgress(qint64 handled, qint64 total);
+
+private:
+    void append(const QString &text);
+    int ConfigureSession();
+    End normalEnd();
+    End cancelEnd();
+    void summary();
+    void setRunning(bool running);
+    void yield();
+
+    Composer &m_composer;
+    ComponentFactory m_factory;
+    std::function<QDateTime()> m_clock;
+    std::function<void()> m_yield;
+    QString m_historyFolder;
+
+    std::unique_ptr<SmtpComponent> m_smtp;
+    bool m_running = false;
+    bool m_cancelled = false;
+    QString m_report;
+    qint64 m_sentCount = 0;
+    qint64 m_failedCount = 0;
+    qint64 m_recipientCount = 0;
+    QString m_historyBase;
+};

@@ -1,0 +1,363 @@
+#include "RunFixture.h"
+#include "components/smtp/MessageReader.h"
+
+#include "platform/FormRegistry.h"
+#include "sending/SendingForms.h"
+#include "sending/SendMailForm1.h"
+#include "sending/WriteSendStatus.h"
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+const QString Subject = QStringLiteral("Hello $*MergeFirstName*$ from $*MergeCity*$!");
+const QString Body = QStringLiteral(
+    "<html><head><title>t</title></head><body><p>Dear $*MergeFirstName*$ $*MergeLastName*$,</p>"
+    "<p>Your city: $*MergeCity*$.</p></body></html>");
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    return path;
+}
+
+QList<QVariantList> recipients(const QStringList &addresses)
+{
+    QList<QVariantList> rows;
+    for (const QString &a : addresses)
+        rows.append({a, QString(), QStringLiteral("First"), QStringLiteral("Last")});
+    return rows;
+}
+
+// Records the windows a test's run opens (the countdown) instead of showing them.
+class RecordedWindows
+{
+public:
+    RecordedWindows()
+    {
+        FormRegistry::setRunner([this](const QString &name, QDialog *) {
+            names << name;
+            return int(QDialog::Rejected);
+        });
+    }
+    ~RecordedWindows() { FormRegistry::setRunner({}); }
+    QStringList names;
+};
+
+} // namespace
+
+class TestSendingRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(TestSmtpServer().isRunning(), "the SMTP test server fixture is not running");
+        RegisterSendingForms();
+    }
+
+    // The whole run over the real server: one connection and one log-in, every
+    // message merged for its recipient, the refused one reported, the history pair.
+    void endToEnd()
+    {
+        RunFixture f;
+        f.account(QStringLiteral("ToField"), QStringLiteral("Last Name"));
+        f.addGroup(QStringLiteral("Customers"),
+                   {{QStringLiteral("ann@example.org"), QString(), QStringLiteral("Ann"),
+                     QStringLiteral("Archer"), QString(), QString(), QStringLiteral("Leeds")},
+                    {QStringLiteral("nobody@example.org"), QString(), QVariant(),
+                     QStringLiteral("Nameless"), QString(), QString(), QStringLiteral("York")},
+                    {QStringLiteral("refuse-me@example.org"), QString(), QStringLiteral("Rex"),
+                     QStringLiteral("Refused"), QString(), QString(), QStringLiteral("Hull")},
+                    {QStringLiteral("zoe@example.org"), QString(), QStringLiteral("Zoë"),
+                     QStringLiteral("Łukasiewicz-Müller"), QString(), QString(),
+                     QStringLiteral("Zürich")}});
+        f.composer.subjectText = Subject;
+        f.composer.document.html = Body;
+        QByteArray binary;
+        for (int i = 0; i < 70000; ++i)
+            binary.append(char((i * 131 + i / 7) % 256));
+        const QString binaryPath = writeFile(f.dir.filePath(QStringLiteral("data.bin")), binary);
+        const QByteArray text = "Line one\r\nLine two, with a . at the start of a line:\r\n.\r\n";
+        const QString textPath = writeFile(f.dir.filePath(QStringLiteral("notes.txt")), text);
+        f.composer.files = {binaryPath, textPath};
+
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        QSignalSpy running(&run, &SendingRun::runningChanged);
+        QVERIFY2(run.Send() == SendingRun::End::Normal, qPrintable(run.report()));
+        QCOMPARE(running.size(), 2);
+        QCOMPARE(run.recipientCount(), 4);
+        QCOMPARE(run.sentCount(), 3);
+        QCOMPARE(run.failedCount(), 1);
+
+        // One connection, one log-in, the refused recipient reset before the next.
+        const QStringList events = f.server.events(f.ehloName);
+        QCOMPARE(TestSmtpServer::matching(events, "CONNECT").size(), 1);
+        QCOMPARE(TestSmtpServer::matching(events, "AUTH-OK").size(), 1);
+        QCOMPARE(TestSmtpServer::matching(events, "DATA").size(), 3);
+        QCOMPARE(TestSmtpServer::matching(events, "QUIT").size(), 1);
+        const int refusal = int(events.indexOf(QRegularExpression(QStringLiteral("^RCPT .* refused$"))));
+        QVERIFY2(refusal > 0, qPrintable(events.join(u'\n')));
+        QVERIFY2(events.value(refusal + 1) == QLatin1String("RSET")
+                     || events.value(refusal + 2) == QLatin1String("RSET"),
+                 qPrintable(events.join(u'\n')));
+
+        // What arrived, read by Python's email package.
+        const QStringList received = f.server.messageFiles(f.ehloName);
+        QCOMPARE(received.size(), 3);
+        struct Expected
+        {
+            QString to, subject, first, city;
+        };
+        const QList<Expected> expected = {
+            {"Archer <ann@example.org>", "Hello Ann from Leeds!", "Ann", "Leeds"},
+            {"Nameless <nobody@example.org>", "Hello $*MergeFirstName*$ from York!",
+             "$*MergeFirstName*$", "York"},
+            {"Łukasiewicz-Müller <zoe@example.org>", "Hello Zoë from Zürich!", "Zoë", "Zürich"},
+        };
+        for (int i = 0; i < 3; ++i) {
+            QString error;
+            const QJsonObject m = readMessage(received[i], &error);
+            QVERIFY2(!m.isEmpty(), qPrintable(error));
+            QCOMPARE(m.value("defects").toArray().size(), 0);
+            QCOMPARE(headerValues(m, "To"), QStringList{expected[i].to});
+            QCOMPARE(m.value("subject").toString(), expected[i].subject);
+            QCOMPARE(headerValues(m, "X-Mailer").size(), 1);
+            const QString html = partOfType(m, "text/html").value("text").toString();
+            QVERIFY2(html.contains("Dear " + expected[i].first + " "), qPrintable(html));
+            QVERIFY2(html.contains("Your city: " + expected[i].city + "."), qPrintable(html));
+            QCOMPARE(partBytes(attachmentNamed(m, "data.bin")), binary);
+            QCOMPARE(partBytes(attachmentNamed(m, "notes.txt")), text);
+        }
+
+        // The report: start lines, the conversation, one line or block per
+        // recipient in order, the summary.
+        const QString report = run.report();
+        QVERIFY(report.startsWith("Personal Sending process has been started.\r\n"
+                                  "Sending to 4 recipients.\r\n"));
+        QVERIFY(report.endsWith("Personal Sending process has been completed.\r\n"
+                                "3 messages sent during process.\r\n"
+                                "1 messages failed during process.\r\n"));
+        QCOMPARE(report.count("Message sent successfully.\r\n\r\n"), 3);
+        const QString block = WriteSendStatus::SendErrorText(8) + "\r\n\r\n";
+        QCOMPARE(report.count(block), 1);
+        QVERIFY(report.indexOf(block) > report.indexOf("Message sent successfully."));
+        QVERIFY(report.indexOf(block) < report.lastIndexOf("Message sent successfully."));
+        QVERIFY2(report.contains("MAIL FROM:"), qPrintable(report));
+        // No secret: neither the password nor its encodings.
+        const QString password = f.server.password();
+        for (const QString &secret : {password, QString::fromLatin1(password.toUtf8().toBase64())})
+            QVERIFY(!report.contains(secret));
+
+        // The history pair.
+        const QStringList files = f.historyFiles();
+        QCOMPARE(files.size(), 2);
+        const QRegularExpression name(
+            QStringLiteral("^\\d\\d-\\d\\d-\\d{4}_\\d\\d-\\d\\d-\\d\\d_Hello MergeFirstName from "
+                           "MergeCity\\.(eml|txt)$"));
+        for (const QString &file : files)
+            QVERIFY2(name.match(file).hasMatch(), qPrintable(file));
+        QCOMPARE(run.historyBase().count(u'_') - f.dir.path().count(u'_'), 2);
+        const QByteArray saved = fileBytes(run.historyBase() + ".txt");
+        QCOMPARE(saved, report.toUtf8() + "\r\n");
+        QVERIFY(!saved.contains(password.toUtf8()));
+        QCOMPARE(fileBytes(run.historyBase() + ".eml"), fileBytes(received[0]));
+        // The document had no file: the editor keeps no path and its changed flag.
+        QVERIFY(f.composer.document.path.isEmpty());
+    }
+
+    // Two runs in the same second with the same subject keep both pairs.
+    void sameSecondTwice()
+    {
+        RunFixture f;
+        f.addGroup(QStringLiteral("Customers"), recipients({"one@example.org"}));
+        const QDateTime when(QDate(2024, 3, 7), QTime(14, 5, 9));
+        QStringList bases;
+        for (int i = 0; i < 2; ++i) {
+            SendingRun run(f.composer);
+            run.setComponentFactory(f.factory());
+            run.setClock([when] { return when; });
+            QVERIFY2(run.Send() == SendingRun::End::Normal, qPrintable(run.report()));
+            bases << QFileInfo(run.historyBase()).fileName();
+        }
+        QCOMPARE(bases, (QStringList{"03-07-2024_14-05-09_Hello", "03-07-2024_14-05-09_Hello-2"}));
+        QCOMPARE(f.historyFiles().size(), 4);
+    }
+
+    // Cancel while the server delays its reply: the close is refused and asks; Yes
+    // ends the run after that recipient, with no countdown.
+    void cancelDuringDelayedReply()
+    {
+        RunFixture f;
+        f.ehloName = TestSmtpServer::ehloName(QStringLiteral("delaymail"));
+        f.addGroup(QStringLiteral("Customers"),
+                   recipients({"one@example.org", "two@example.org", "three@example.org"}));
+        RecordedWindows countdowns;
+        SendMailForm1 window(f.composer);
+        window.run().setComponentFactory(f.factory());
+        window.ShutDownCheckBox()->setChecked(true);
+        window.show();
+        bool closeRefused = false;
+        bool asked = false;
+        connect(&window.run(), &SendingRun::reportAppended, this, [&](const QString &text) {
+            if (asked || !text.startsWith("MAIL FROM"))
+                return;
+            asked = true;
+            // Once the server holds the MAIL command and delays its reply.
+            auto *poll = new QTimer(&window);
+            connect(poll, &QTimer::timeout, &window, [&, poll] {
+                if (TestSmtpServer::matching(f.server.events(f.ehloName), "MAIL").isEmpty())
+                    return;
+                poll->stop();
+                QCOMPARE(window.CancelButton()->text(), QStringLiteral("Cancel"));
+                QVERIFY(!window.SendButton()->isEnabled());
+                f.prompts.answerMessage(MessageAnswer::Yes);
+                closeRefused = !window.close();
+            });
+            poll->start(20);
+        });
+        QTest::mouseClick(window.SendButton(), Qt::LeftButton);
+
+        QVERIFY(asked);
+        QVERIFY(closeRefused);
+        QVERIFY(window.isVisible());
+        QCOMPARE(f.prompts.messages(), QStringList{SendMailForm1::CancelQuestion});
+        QCOMPARE(window.run().sentCount(), 0);
+        QCOMPARE(window.run().failedCount(), 1);
+        QVERIFY(window.run().report().contains("Error 20: The operation cancelled."));
+        QVERIFY(window.run().report().endsWith("Personal Sending process has been completed.\r\n"
+                                               "1 messages failed during process.\r\n"));
+        QCOMPARE(TestSmtpServer::matching(f.server.events(f.ehloName), "MAIL").size(), 1);
+        QVERIFY(countdowns.names.isEmpty());
+        QCOMPARE(window.CancelButton()->text(), QStringLiteral("Close"));
+        QVERIFY(window.SendButton()->isEnabled());
+        QVERIFY(QFile::exists(window.run().historyBase() + ".txt"));
+        // Idle again: Close closes.
+        QTest::mouseClick(window.CancelButton(), Qt::LeftButton);
+        QVERIFY(!window.isVisible());
+    }
+
+    // A refused log-in ends the run at once instead of trying again per recipient.
+    void wrongPassword()
+    {
+        RunFixture f;
+        Platform::saveProtectedSetting("Account", "Password", "not the password");
+        f.addGroup(QStringLiteral("Customers"), recipients({"one@example.org", "two@example.org"}));
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        QVERIFY2(run.Send() == SendingRun::End::Cancelled, qPrintable(run.report()));
+        const QString report = run.report();
+        QCOMPARE(report.count(WriteSendStatus::LeadLine), 1);
+        QVERIFY2(report.contains("Error 24: ESMTP Authentication failed.\r\n\r\n"), qPrintable(report));
+        QVERIFY(report.endsWith("\r\nPersonal Sending process has been completed.\r\n"));
+        QVERIFY(!report.contains("not the password"));
+        const QStringList events = f.server.events(f.ehloName);
+        QCOMPARE(TestSmtpServer::matching(events, "CONNECT").size(), 1);
+        QCOMPARE(TestSmtpServer::matching(events, "MAIL").size(), 0);
+        QCOMPARE(f.historyFiles().size(), 1);   // the report, no first message
+    }
+
+    // No server listening: the opening's block, then every send tried and reported.
+    void noListener()
+    {
+        RunFixture f;
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        f.account(QStringLiteral("Port"), QString::number(port));
+        f.addGroup(QStringLiteral("Customers"), recipients({"one@example.org", "two@example.org"}));
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        QCOMPARE(run.Send(), SendingRun::End::Normal);
+        QCOMPARE(run.sentCount(), 0);
+        QCOMPARE(run.failedCount(), 2);
+        QCOMPARE(run.report().count(WriteSendStatus::SendErrorText(9)), 3);
+        QVERIFY(run.report().endsWith("completed.\r\n2 messages failed during process.\r\n"));
+    }
+
+    // An empty group: the start lines, the summary without counts, the report
+    // written, no first message; a ticked box still opens the countdown.
+    void emptyGroup()
+    {
+        RunFixture f;
+        f.addGroup(QStringLiteral("Customers"), {});
+        f.composer.subjectText = QStringLiteral("!!!");
+        RecordedWindows countdowns;
+        SendMailForm1 window(f.composer);
+        window.run().setComponentFactory(f.factory());
+        window.ShutDownCheckBox()->setChecked(true);
+        QTest::mouseClick(window.SendButton(), Qt::LeftButton);
+        const QString report = window.run().report();
+        QVERIFY(report.startsWith("Personal Sending process has been started.\r\n"
+                                  "Sending to 0 recipients.\r\n"));
+        QVERIFY(report.endsWith("250 2.0.0 Ok\r\nPersonal Sending process has been completed.\r\n")
+                || report.endsWith("\r\nPersonal Sending process has been completed.\r\n"));
+        QVERIFY(!report.contains("messages"));
+        const QStringList files = f.historyFiles();
+        QCOMPARE(files.size(), 1);
+        QVERIFY2(files[0].endsWith("_No Subject.txt"), qPrintable(files[0]));
+        QCOMPARE(countdowns.names, QStringList{"ShutDownForm"});
+        QCOMPARE(window.Report()->toPlainText(), QString(report).remove(u'\r'));
+    }
+
+    // A subject the charset cannot hold: one report line per recipient, and the
+    // messages still go out with the plain subject.
+    void subjectEncodingFails()
+    {
+        RunFixture f;
+        f.account(QStringLiteral("CharSet"), QStringLiteral("US-ASCII"));
+        f.addGroup(QStringLiteral("Customers"), recipients({"one@example.org", "two@example.org"}));
+        f.composer.subjectText = QStringLiteral("Grüße $*MergeFirstName*$");
+        f.composer.formatText = QStringLiteral("Text");
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        QCOMPARE(run.Send(), SendingRun::End::Normal);
+        QCOMPARE(run.sentCount(), 2);
+        QCOMPARE(run.report().count("Error encoding subject.\r\n\r\n"), 2);
+    }
+
+    // A document with a file of its own is saved there and sent from it; the
+    // temporary copy is not written.
+    void documentWithOwnFile()
+    {
+        RunFixture f;
+        f.addGroup(QStringLiteral("Customers"), recipients({"one@example.org", "two@example.org"}));
+        const QString own = f.dir.filePath(QStringLiteral("letter.htm"));
+        f.composer.document.path = own;
+        f.composer.document.dirty = true;
+        f.composer.document.html = Body;
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        QCOMPARE(run.Send(), SendingRun::End::Normal);
+        QCOMPARE(run.sentCount(), 2);
+        QCOMPARE(fileBytes(own), Body.toUtf8());
+        QVERIFY(!f.composer.document.dirty);
+        QCOMPARE(f.composer.document.path, own);
+        QVERIFY(!QFile::exists(f.dir.filePath(QStringLiteral("temp/Preview.htm"))));
+        const QStringList received = f.server.messageFiles(f.ehloName);
+        QCOMPARE(received.size(), 2);
+        const QJsonObject m = readMessage(received[1]);
+        QVERIFY(partOfType(m, "text/html").value("text").toString().contains("Dear First Last,"));
+    }
+};
+
+QTEST_MAIN(TestSendingRun)
+#include "tst_run.moc"
