@@ -1,7 +1,16 @@
 #include "messages/MessageForms.h"
 
+#include "messages/ExtraForm2.h"
+#include "messages/ExtraForm4.h"
+#include "platform/Composer.h"
 #include "platform/FormRegistry.h"
 
 void RegisterMessageForms()
 {
+    FormRegistry::registerForm(QStringLiteral("ExtraForm2"), [](QWidget *owner) -> QDialog * {
+        Composer *composer = mainComposer();
+        return composer ? new ExtraForm2(*composer, owner) : nullptr;
+    });
+    FormRegistry::registerForm(QStringLiteral("ExtraForm4"),
+                               [](QWidget *owner) { return new ExtraForm4(owner); });
 }
