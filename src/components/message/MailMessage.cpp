@@ -297,12 +297,20 @@ void MessageReader::readParts()
             m_htmlLeaf = i;
     }
 
+    if (m_htmlLeaf >= 0)
+        m_html = partText(GMIME_PART(m_leaves.at(m_htmlLeaf).object));
+
     QStringList taken;
     for (int i = 0; i < m_leaves.size(); ++i) {
         const Leaf &leaf = m_leaves.at(i);
         MessageAttachment part;
         const bool body = i == m_textLeaf || i == m_htmlLeaf;
-        const bool embedded = !leaf.attachment && (leaf.inRelated || !leaf.contentId.isEmpty());
+        // A picture the HTML body shows is part of the body, whatever its
+        // disposition says.
+        const bool shown = !leaf.contentId.isEmpty()
+            && m_html.contains(QStringLiteral("cid:") + leaf.contentId, Qt::CaseInsensitive);
+        const bool embedded = shown
+            || (!leaf.attachment && (leaf.inRelated || !leaf.contentId.isEmpty()));
         const bool inlineText = !leaf.attachment && leaf.fileName.isEmpty()
             && leaf.type.startsWith(QLatin1String("text/"));
         part.Kind = body || embedded || inlineText ? MessageAttachment::BodyPart
@@ -329,11 +337,8 @@ void MessageReader::readParts()
 
     if (m_textLeaf >= 0)
         m_message.m_text = crlf(partText(GMIME_PART(m_leaves.at(m_textLeaf).object)));
-    if (m_htmlLeaf >= 0) {
-        m_html = partText(GMIME_PART(m_leaves.at(m_htmlLeaf).object));
-        if (m_textLeaf < 0)
-            m_message.m_text = crlf(HtmlBodyImport::toText(m_html));
-    }
+    if (m_htmlLeaf >= 0 && m_textLeaf < 0)
+        m_message.m_text = crlf(HtmlBodyImport::toText(m_html));
 }
 
 QString MessageReader::rewrittenReferences(QString html, const QHash<QString, QString> &files) const

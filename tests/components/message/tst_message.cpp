@@ -160,11 +160,22 @@ private slots:
                                      QStringLiteral("Grüße\nline two")}));
     }
 
+    void embeddedPictureIsWrittenBesideTheBody_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("inline") << related();
+        // Some programs mark the pictures of the body as attachments too.
+        QByteArray marked = related();
+        marked.replace("Content-ID:", "Content-Disposition: attachment; filename=\"dot.gif\"\r\nContent-ID:");
+        QTest::newRow("marked as attachment") << marked;
+    }
+
     void embeddedPictureIsWrittenBesideTheBody()
     {
+        QFETCH(QByteArray, bytes);
         MailMessage message;
         message.setTempFolder(m_dir->filePath(QStringLiteral("work")));
-        QCOMPARE(message.LoadFile(write(related()), MailMessage::Html, MailMessage::DecodeHtmlBody), 0);
+        QCOMPARE(message.LoadFile(write(bytes), MailMessage::Html, MailMessage::DecodeHtmlBody), 0);
         QCOMPARE(message.Attachments().size(), 2);
         for (const MessageAttachment &part : message.Attachments())
             QCOMPARE(part.Kind, int(MessageAttachment::BodyPart));
