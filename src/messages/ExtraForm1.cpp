@@ -35,28 +35,12 @@ ExtraForm1::ExtraForm1(QWidget *parent) : QDialog(parent)
     MessageDialogFrame::setUp(this, QStringLiteral("Extra Tools 2.htm"));
     auto *layout = new QVBoxLayout(this);
 
-    auto *fileGroup = new QGroupBox(QStringLiteral("Message File"), this);
-    m_path = MessageDialogFrame::pathBox("FilePathTextBox", fileGroup);
-    m_choose = MessageDialogFrame::button("ChooseFolderButton", QStringLiteral("..."), fileGroup);
-    m_choose->setFixedWidth(32);
-    auto *fileRow = new QHBoxLayout(fileGroup);
-    fileRow->addWidget(m_path);
-    fileRow->addWidget(m_choose);
-    layout->addWidget(fileGroup);
-
-    auto *formatGroup = new QGroupBox(QStringLiteral("Message Format"), this);
-    auto *formatRow = new QHBoxLayout(formatGroup);
-    const char *formatNames[] = {"TEXTRadioButton", "HTMLRadioButton", "RTFRadioButton",
-                                 "XMLRadioButton"};
-    const char *formatTexts[] = {"TEXT", "HTML", "RTF", "XML"};
-    for (int i = 0; i < 4; ++i) {
-        auto *radio = new QRadioButton(QString::fromLatin1(formatTexts[i]), formatGroup);
-        radio->setObjectName(QString::fromLatin1(formatNames[i]));
-        formatRow->addWidget(radio);
-        m_formats.append(radio);
-    }
-    m_formats.first()->setChecked(true);
-    layout->addWidget(formatGroup);
+    layout->addWidget(MessageDialogFrame::pathGroup(QStringLiteral("Message File"),
+                                                    "FilePathTextBox", "ChooseFolderButton",
+                                                    this, m_path, m_choose));
+    layout->addWidget(MessageDialogFrame::formatGroup(
+        {"TEXTRadioButton", "HTMLRadioButton", "RTFRadioButton", "XMLRadioButton"}, this,
+        m_formats));
 
     auto *headerGroup = new QGroupBox(QStringLiteral("Page Header"), this);
     m_header = new QLineEdit(headerGroup);
@@ -94,11 +78,7 @@ ExtraForm1::ExtraForm1(QWidget *parent) : QDialog(parent)
     m_printButton = MessageDialogFrame::button("PrintButton", QStringLiteral("Print"), this);
     m_printButton->setDefault(true);
     auto *cancel = MessageDialogFrame::button("CancelButton", QStringLiteral("Cancel"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_printButton);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    layout->addLayout(MessageDialogFrame::buttonRow({m_printButton, cancel}));
     setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
 
     HookTextBox(m_path);
@@ -129,10 +109,7 @@ void ExtraForm1::runPrint()
 {
     MessagePrint::Choices c;
     c.messagePath = m_path->text();
-    for (int i = 0; i < m_formats.size(); ++i) {
-        if (m_formats.at(i)->isChecked())
-            c.format = i;
-    }
+    c.format = MessageDialogFrame::checkedFormat(m_formats);
     c.headerText = m_header->text();
     c.headerStyle = (m_center->isChecked() ? MessagePrinter::Centered : 0)
         | (m_bold->isChecked() ? MessagePrinter::Bold : 0)

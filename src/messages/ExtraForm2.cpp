@@ -5,7 +5,6 @@
 #include "platform/TextBoxHook.h"
 #include "platform/UserPrompts.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -18,25 +17,15 @@ ExtraForm2::ExtraForm2(Composer &composer, QWidget *parent)
     setWindowTitle(QStringLiteral("Import Mail Message"));
     MessageDialogFrame::setUp(this, QStringLiteral("Extra Tools 3.htm"));
 
-    auto *group = new QGroupBox(QStringLiteral("Message File"), this);
-    m_path = MessageDialogFrame::pathBox("FilePathTextBox", group);
-    m_choose = MessageDialogFrame::button("ChooseImportButton", QStringLiteral("..."), group);
-    m_choose->setFixedWidth(32);
-    auto *row = new QHBoxLayout(group);
-    row->addWidget(m_path);
-    row->addWidget(m_choose);
-
+    QGroupBox *group = MessageDialogFrame::pathGroup(QStringLiteral("Message File"),
+                                                     "FilePathTextBox", "ChooseImportButton",
+                                                     this, m_path, m_choose);
     m_import = MessageDialogFrame::button("ImportButton", QStringLiteral("Import"), this);
     m_import->setDefault(true);
     auto *cancel = MessageDialogFrame::button("CancelButton", QStringLiteral("Cancel"), this);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_import);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(MessageDialogFrame::buttonRow({m_import, cancel}));
     setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
 
     HookTextBox(m_path);

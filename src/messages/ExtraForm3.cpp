@@ -39,13 +39,9 @@ ExtraForm3::ExtraForm3(Composer &composer, QWidget *parent)
     m_export = MessageDialogFrame::button("ExportButton", QStringLiteral("Export"), this);
     m_export->setDefault(true);
     auto *cancel = MessageDialogFrame::button("CancelButton", QStringLiteral("Cancel"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_export);
-    buttons->addWidget(cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
-    layout->addLayout(buttons);
+    layout->addLayout(MessageDialogFrame::buttonRow({m_export, cancel}));
     setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
 
     HookTextBox(m_path);

@@ -27,34 +27,11 @@ ExtraForm4::ExtraForm4(QWidget *parent) : QDialog(parent)
     MessageDialogFrame::setUp(this, QStringLiteral("Extra Tools 5.htm"));
     auto *layout = new QVBoxLayout(this);
 
-    const auto pathGroup = [&](const QString &title, QLineEdit *&box, const char *boxName,
-                               QPushButton *&chooser, const char *chooserName) {
-        auto *group = new QGroupBox(title, this);
-        box = MessageDialogFrame::pathBox(boxName, group);
-        chooser = MessageDialogFrame::button(chooserName, QStringLiteral("..."), group);
-        chooser->setFixedWidth(32);
-        auto *row = new QHBoxLayout(group);
-        row->addWidget(box);
-        row->addWidget(chooser);
-        layout->addWidget(group);
-        return group;
-    };
-
-    pathGroup(QStringLiteral("Message File"), m_path, "FilePathTextBox", m_choose,
-              "ChooseFolderButton");
-
-    auto *formatGroup = new QGroupBox(QStringLiteral("Message Format"), this);
-    auto *formatRow = new QHBoxLayout(formatGroup);
-    const char *formatNames[] = {"TEXTButton", "HTMLButton", "RTFButton", "XMLRadioButton"};
-    const char *formatTexts[] = {"TEXT", "HTML", "RTF", "XML"};
-    for (int i = 0; i < 4; ++i) {
-        auto *radio = new QRadioButton(QString::fromLatin1(formatTexts[i]), formatGroup);
-        radio->setObjectName(QString::fromLatin1(formatNames[i]));
-        formatRow->addWidget(radio);
-        m_formats.append(radio);
-    }
-    m_formats.first()->setChecked(true);
-    layout->addWidget(formatGroup);
+    layout->addWidget(MessageDialogFrame::pathGroup(QStringLiteral("Message File"),
+                                                    "FilePathTextBox", "ChooseFolderButton",
+                                                    this, m_path, m_choose));
+    layout->addWidget(MessageDialogFrame::formatGroup(
+        {"TEXTButton", "HTMLButton", "RTFButton", "XMLRadioButton"}, this, m_formats));
 
     const QString titles[] = {QStringLiteral("Extract Attachments"),
                               QStringLiteral("Extract Message Body"),
@@ -66,8 +43,9 @@ ExtraForm4::ExtraForm4(QWidget *parent) : QDialog(parent)
         QPushButton *chooser = nullptr;
         const QByteArray boxName = "ExtractPath" + QByteArray::number(i + 1);
         const QByteArray chooserName = "CommandButton" + QByteArray::number(i + 1);
-        QGroupBox *group = pathGroup(titles[i], box, boxName.constData(), chooser,
-                                     chooserName.constData());
+        QGroupBox *group = MessageDialogFrame::pathGroup(
+            titles[i], boxName.constData(), chooserName.constData(), this, box, chooser);
+        layout->addWidget(group);
         m_outputs.append(box);
         m_choosers.append(chooser);
         if (i == 0) {
@@ -85,11 +63,7 @@ ExtraForm4::ExtraForm4(QWidget *parent) : QDialog(parent)
     m_extract = MessageDialogFrame::button("ExtractButton", QStringLiteral("Extract"), this);
     m_extract->setDefault(true);
     auto *cancel = MessageDialogFrame::button("CancelButton", QStringLiteral("Cancel"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_extract);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    layout->addLayout(MessageDialogFrame::buttonRow({m_extract, cancel}));
     setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
 
     HookTextBox(m_path);
@@ -110,11 +84,7 @@ ExtraForm4::~ExtraForm4()
 
 int ExtraForm4::format() const
 {
-    for (int i = 0; i < m_formats.size(); ++i) {
-        if (m_formats.at(i)->isChecked())
-            return i;
-    }
-    return 0;
+    return MessageDialogFrame::checkedFormat(m_formats);
 }
 
 void ExtraForm4::chooseMessage()

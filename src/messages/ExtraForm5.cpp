@@ -49,13 +49,9 @@ ExtraForm5::ExtraForm5(QWidget *parent) : QDialog(parent)
     m_save = MessageDialogFrame::button("SaveButton", QStringLiteral("Save Log"), this);
     m_print = MessageDialogFrame::button("PrintButton", QStringLiteral("Print Log"), this);
     m_cancel = MessageDialogFrame::button("CancelButton", QStringLiteral("Cancel"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    for (QPushButton *b : {m_process, m_save, m_print, m_cancel})
-        buttons->addWidget(b);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(frame);
-    layout->addLayout(buttons);
+    layout->addLayout(MessageDialogFrame::buttonRow({m_process, m_save, m_print, m_cancel}));
     setFixedSize(sizeHint());
 
     m_lockedWhileBusy = {serverLabel, m_server, portLabel, m_port, m_report,

@@ -5,8 +5,11 @@
 #include "platform/UserPrompts.h"
 
 #include <QDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 namespace MessageDialogFrame {
 
@@ -33,6 +36,53 @@ QLineEdit *pathBox(const char *name, QWidget *parent)
     box->setReadOnly(true);
     box->setMinimumWidth(300);
     return box;
+}
+
+QGroupBox *pathGroup(const QString &title, const char *boxName, const char *buttonName,
+                     QWidget *parent, QLineEdit *&box, QPushButton *&chooser)
+{
+    auto *group = new QGroupBox(title, parent);
+    box = pathBox(boxName, group);
+    chooser = button(buttonName, QStringLiteral("..."), group);
+    chooser->setFixedWidth(32);
+    auto *row = new QHBoxLayout(group);
+    row->addWidget(box);
+    row->addWidget(chooser);
+    return group;
+}
+
+QGroupBox *formatGroup(const std::array<const char *, 4> &names, QWidget *parent,
+                       QList<QRadioButton *> &buttons)
+{
+    auto *group = new QGroupBox(QStringLiteral("Message Format"), parent);
+    auto *row = new QHBoxLayout(group);
+    const char *texts[] = {"TEXT", "HTML", "RTF", "XML"};
+    for (int i = 0; i < 4; ++i) {
+        auto *radio = new QRadioButton(QString::fromLatin1(texts[i]), group);
+        radio->setObjectName(QString::fromLatin1(names[i]));
+        row->addWidget(radio);
+        buttons.append(radio);
+    }
+    buttons.first()->setChecked(true);
+    return group;
+}
+
+int checkedFormat(const QList<QRadioButton *> &buttons)
+{
+    for (int i = 0; i < buttons.size(); ++i) {
+        if (buttons.at(i)->isChecked())
+            return i;
+    }
+    return 0;
+}
+
+QHBoxLayout *buttonRow(const QList<QPushButton *> &buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton *b : buttons)
+        row->addWidget(b);
+    return row;
 }
 
 FileDialogRequest messageFileRequest(const QString &title)
