@@ -8,6 +8,7 @@
 #include "recipients/RecipientColumns.h"
 #include "sending/RecipientRow.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -35,6 +36,23 @@ bool writeCopy(const QString &path, const QString &html)
 QString MessageAssembly::previewDocumentPath()
 {
     return Folders::tempFolder() + QStringLiteral("Preview.htm");
+}
+
+bool MessageAssembly::hasOwnFile(const EditorDocument &document)
+{
+    const QString path = document.CurrentDocumentPath();
+    if (path.isEmpty())
+        return false;
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (file == QFileInfo(previewDocumentPath()).absoluteFilePath())
+        return false;
+    // An imported message's document lies in "ImportBody", which the clean-up
+    // deletes too; its pictures still resolve from there.
+    const QString data = Folders::dataFolder();
+    if (data.isEmpty())
+        return true;
+    const QString imports = QDir(data + QStringLiteral("ImportBody")).absolutePath() + QLatin1Char('/');
+    return !file.startsWith(imports);
 }
 
 void MessageAssembly::AddComposerAttachments(SmtpComponent &smtp, Composer &composer)
@@ -75,13 +93,17 @@ std::optional<int> MessageAssembly::SetComposerBody(SmtpComponent &smtp, Compose
 
     QString path = editor.CurrentDocumentPath();
     QString baseFolder;
-    const bool ownFile = !path.isEmpty()
-        && QFileInfo(path).absoluteFilePath() != QFileInfo(temporary).absoluteFilePath();
-    if (ownFile) {
+    if (hasOwnFile(editor)) {
         editor.SaveDocument(path);
         path = editor.CurrentDocumentPath();
         baseFolder = QFileInfo(path).absolutePath();
     } else {
+        // An imported message's pictures lie beside its document in "ImportBody";
+        // the copy is read with that folder as its base, and the document keeps its
+        // changes unsaved, so closing still offers to save them.
+        if (!path.isEmpty() && QFileInfo(path).absoluteFilePath()
+                                   != QFileInfo(temporary).absoluteFilePath())
+            baseFolder = QFileInfo(path).absolutePath();
         writeCopy(temporary, editor.DocumentHTML());
         path = temporary;
     }

@@ -6,6 +6,7 @@
 #include <optional>
 
 class Composer;
+class EditorDocument;
 class RecipientRow;
 class SmtpComponent;
 
@@ -44,4 +45,8 @@ public:
 
     // The temporary HTML file: "Preview.htm" in the private temporary folder.
     static QString previewDocumentPath();
+
+    // A document saved only as the preview file, or loaded by the message import
+    // from "ImportBody", has no file of its own: the clean-up deletes those.
+    static bool hasOwnFile(const EditorDocument &document);
 };

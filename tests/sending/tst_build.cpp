@@ -28,6 +28,7 @@ private slots:
     void textBody();
     void htmlWithoutOwnFile();
     void htmlWithOwnFile();
+    void htmlFromImportedMessage();
     void textPartSetting_data();
     void textPartSetting();
     void buildMessage();
@@ -256,6 +257,37 @@ void TestMessageBuild::htmlWithOwnFile()
     QCOMPARE(partBytes(picture), pngBytes());
     QVERIFY(partOfType(m, "text/html").value("text").toString().contains(
         QStringLiteral("cid:") + picture.value("cid").toString()));
+}
+
+// A message imported into the composer lies in "ImportBody", which the program
+// deletes when it closes: it is sent from a copy, never saved there (a save would
+// clear the changed flag and the close would no longer offer to keep the work), and
+// its pictures still come from its own folder.
+void TestMessageBuild::htmlFromImportedMessage()
+{
+    QDir root(m_dir.path());
+    root.mkpath(QStringLiteral("data/ImportBody/msg"));
+    Folders::setDataFolder(root.filePath(QStringLiteral("data")) + QLatin1Char('/'));
+    writeFile(root.filePath("data/ImportBody/msg/logo.png"), pngBytes());
+    const QString imported =
+        writeFile(root.filePath("data/ImportBody/msg/index.htm"), "<p>as imported</p>");
+
+    FixtureComposer composer;
+    composer.document.path = imported;
+    composer.document.html = QStringLiteral("<p>Edited</p><img src=\"logo.png\">");
+    composer.document.dirty = true;
+    QVERIFY(!MessageAssembly::hasOwnFile(composer.document));
+    SmtpComponent smtp;
+    QCOMPARE(MessageAssembly::SetComposerBody(smtp, composer), std::optional<int>(0));
+    Folders::setDataFolder(QString());
+
+    QCOMPARE(composer.document.saves, 0);
+    QVERIFY(composer.document.dirty);
+    QCOMPARE(composer.document.path, imported);
+    smtp.AddRecipient(QString(), QStringLiteral("a@example.org"), 1);
+    const QJsonObject m = saved(smtp, QStringLiteral("imported.eml"));
+    QVERIFY(partOfType(m, "text/html").value("text").toString().contains("Edited"));
+    QCOMPARE(partBytes(partOfType(m, "image/png")), pngBytes());
 }
 
 void TestMessageBuild::textPartSetting_data()
