@@ -51,6 +51,9 @@ MessageImport::Outcome MessageImport::run(const QString &path)
     Folders::makePrivateFolder(imports);
     if (m_message->HtmlBodyFolder().isEmpty()) {
         m_composer.setFormat(QStringLiteral("Text"));
+        // A fresh document: the user's own file, if one was open, must not be the
+        // target of the next Save with the imported text in it.
+        m_composer.editor().NewDocument();
         m_composer.editor().setDocumentHTML(textBodyHtml(m_message->Body()));
     } else {
         m_composer.setFormat(QStringLiteral("HTML"));

@@ -67,6 +67,8 @@ private slots:
 
     void plainTextStaysText()
     {
+        // The user's own file is open; the imported text must not become its content.
+        m_composer->document.path = m_f->path(QStringLiteral("letter.htm"));
         MessageImport import(*m_composer);
         QCOMPARE(import.run(m_f->message(plainText())), MessageImport::Outcome::Imported);
         QCOMPARE(m_composer->subjectText, QStringLiteral("Plain hello"));
@@ -74,6 +76,7 @@ private slots:
         // CR becomes a break, LF stays; markup of the text is shown, not applied.
         QCOMPARE(m_composer->document.html,
                  QStringLiteral("a<br>\nb &lt;b&gt;bold&lt;/b&gt; &amp; more<br>\n"));
+        QCOMPARE(m_composer->document.path, QString());
         QCOMPARE(m_composer->files, QStringList{QStringLiteral("/already/listed.pdf")});
         QCOMPARE(m_f->prompts.messages(), QStringList{QStringLiteral("Import process has been completed.")});
         QCOMPARE(m_f->prompts.asked().last().icon, MessageIcon::Information);
