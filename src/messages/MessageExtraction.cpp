@@ -121,25 +121,41 @@ MessageExtraction::Outcome MessageExtraction::run(const Choices &c)
         return Outcome::LoadFailed;
     }
 
-    // A failing output is passed over; the next one follows.
+    // A failing output is passed over and the next one follows; the user is told
+    // which ones failed rather than that everything went well.
+    QStringList failed;
+    const auto check = [&failed](bool written, const QString &what) {
+        if (!written)
+            failed << QDir::toNativeSeparators(what);
+    };
     if (!c.attachmentsFolder.isEmpty()) {
         for (const MessageAttachment &part : m_message->Attachments()) {
             const bool wanted = part.Kind == MessageAttachment::FileAttachment
                 || (c.includeBodyParts && part.Kind == MessageAttachment::BodyPart);
-            if (wanted)
-                part.SaveAs(QDir(c.attachmentsFolder).filePath(part.FileName), 1);
+            if (!wanted)
+                continue;
+            const QString file = QDir(c.attachmentsFolder).filePath(part.FileName);
+            check(part.SaveAs(file, 1) == 0, file);
         }
     }
     if (!c.bodyFile.isEmpty())
-        TextFileLines::write(c.bodyFile, {m_message->Body()});
+        check(TextFileLines::write(c.bodyFile, {m_message->Body()}), c.bodyFile);
     if (!c.embeddedFolder.isEmpty() && !work.isEmpty())
-        FolderCopy::copyContent(work, c.embeddedFolder, FolderCopy::Conflict::Replace);
+        check(FolderCopy::copyContent(work, c.embeddedFolder, FolderCopy::Conflict::Replace).ok,
+              c.embeddedFolder);
     if (!c.recipientsFile.isEmpty())
-        TextFileLines::write(c.recipientsFile, recipientLines(m_message->Recipients()));
+        check(TextFileLines::write(c.recipientsFile, recipientLines(m_message->Recipients())),
+              c.recipientsFile);
     // Written even without entries, so no earlier message's entries stay behind.
     if (!c.timestampsFile.isEmpty())
-        TextFileLines::write(c.timestampsFile, timeStampLines(m_message->TimeStamps()));
+        check(TextFileLines::write(c.timestampsFile, timeStampLines(m_message->TimeStamps())),
+              c.timestampsFile);
 
+    if (!failed.isEmpty()) {
+        prompts.messageBox(QStringLiteral("These could not be written:\r\n") + failed.join(QStringLiteral("\r\n")),
+                           MessageIcon::Exclamation);
+        return Outcome::PartlyWritten;
+    }
     prompts.messageBox(QStringLiteral("Extract process has been completed."),
                        MessageIcon::Information);
     return Outcome::Extracted;

@@ -24,7 +24,7 @@ public:
         QString timestampsFile;        // ExtractPath5
     };
 
-    enum class Outcome { Extracted, NoFile, Refused, LoadFailed };
+    enum class Outcome { Extracted, PartlyWritten, NoFile, Refused, LoadFailed };
 
     // Asks and tells through the program's prompts. NoFile: the caller puts the
     // focus into the message path box.

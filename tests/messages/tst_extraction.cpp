@@ -194,6 +194,22 @@ private slots:
         QCOMPARE(QDir(c.attachmentsFolder).entryList(QDir::Files).size(), 5);
     }
 
+    // An output that cannot be written is named, never reported as done; the
+    // others are still written.
+    void unwritableOutputIsReported()
+    {
+        MessageExtraction::Choices c = choices(attachments());
+        c.bodyFile = m_f->path(QStringLiteral("missing/folder/body.txt"));
+        c.recipientsFile = m_f->path(QStringLiteral("recipients.txt"));
+        MessageExtraction extraction;
+        QCOMPARE(extraction.run(c), MessageExtraction::Outcome::PartlyWritten);
+        const QStringList messages = m_f->prompts.messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first().startsWith(QStringLiteral("These could not be written:")));
+        QVERIFY(messages.first().contains(QStringLiteral("body.txt")));
+        QVERIFY(QFileInfo::exists(c.recipientsFile));
+    }
+
     void bodyFollowsTheFormat_data()
     {
         QTest::addColumn<int>("format");
