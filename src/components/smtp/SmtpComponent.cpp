@@ -84,9 +84,27 @@ int SmtpComponent::AddPlainAttachment(const QString &path, int flags)
 
 int SmtpComponent::ImportHtmlBody(const QString &path, int flags, const QString &baseFolder)
 {
-    const HtmlBodyImport imported = HtmlBodyImport::read(path, flags, baseFolder);
-    if (imported.status != ImportOk)
-        return imported.status;
+    if (path.isEmpty() || (flags & ~(ImportEmbedPictures | ImportTextPart)) != 0)
+        return ImportInvalidParameter;
+    // The file is read for every message, as the run writes it for every
+    // message; what is made from it is made again only when its bytes, the
+    // arguments or a file it names have changed.
+    QByteArray bytes;
+    const int status = HtmlBodyImport::readDocument(path, &bytes);
+    if (status != ImportOk)
+        return status;
+    ImportedDocument &last = m_lastImport;
+    if (last.import.status == ImportOk && last.path == path && last.flags == flags
+        && last.baseFolder == baseFolder && last.bytes == bytes
+        && last.import.referencesUnchanged()) {
+        last.import = last.import.withNewContentIds();
+    } else {
+        last = {path, flags, baseFolder, bytes,
+                HtmlBodyImport::fromBytes(bytes, path, flags, baseFolder)};
+        if (last.import.status != ImportOk)
+            return last.import.status;
+    }
+    const HtmlBodyImport &imported = last.import;
     m_htmlBody = imported.html;
     m_hasHtmlBody = true;
     m_hasHtmlTextPart = (flags & ImportTextPart) != 0;
