@@ -100,6 +100,10 @@ GMimeStream *byteArrayStream(QByteArray *target)
 
 QString normalisedLines(QString text)
 {
+    // Most bodies have no CR at all, and the search for a two-character pattern
+    // over a whole body showed in a run's profile.
+    if (!text.contains(u'\r'))
+        return text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
     return text;
@@ -307,28 +311,32 @@ public:
     {
         QString cs = m_charset;
         QString source = normalisedLines(html);
-        if (!CharsetCodec::encode(source, cs)) {
-            // In HTML a character the charset lacks can still be written as a reference.
-            QString out;
-            QHash<QString, bool> fits;   // one look-up per distinct character
-            for (qsizetype i = 0; i < source.size(); ++i) {
-                QString c = source.mid(i, source.at(i).isHighSurrogate() ? 2 : 1);
-                i += c.size() - 1;
-                auto known = fits.constFind(c);
-                if (known == fits.constEnd())
-                    known = fits.insert(c, CharsetCodec::encode(c, cs).has_value());
-                if (*known)
-                    out += c;
-                else
-                    out += QStringLiteral("&#%1;").arg(c.toUcs4().value(0));
-            }
-            source = out;
-        }
         // The document's own charset declaration must name what we send.
         static const QRegularExpression meta(
             QStringLiteral("(<meta\\b[^>]*charset\\s*=\\s*[\"']?)([A-Za-z0-9_:.-]+)"),
             QRegularExpression::CaseInsensitiveOption);
+        // The declaration is ASCII, so the declared text encodes exactly when
+        // the document does: tried first, a body is converted once, not twice.
         std::optional<QByteArray> bytes = CharsetCodec::encode(
+            QString(source).replace(meta, QStringLiteral("\\1") + cs), cs);
+        if (bytes)
+            return part("text", "html", cs, toCrLf(*bytes), encoding);
+        // In HTML a character the charset lacks can still be written as a reference.
+        QString out;
+        QHash<QString, bool> fits;   // one look-up per distinct character
+        for (qsizetype i = 0; i < source.size(); ++i) {
+            QString c = source.mid(i, source.at(i).isHighSurrogate() ? 2 : 1);
+            i += c.size() - 1;
+            auto known = fits.constFind(c);
+            if (known == fits.constEnd())
+                known = fits.insert(c, CharsetCodec::encode(c, cs).has_value());
+            if (*known)
+                out += c;
+            else
+                out += QStringLiteral("&#%1;").arg(c.toUcs4().value(0));
+        }
+        source = out;
+        bytes = CharsetCodec::encode(
             QString(source).replace(meta, QStringLiteral("\\1") + cs), cs);
         if (!bytes) {
             cs = QStringLiteral("utf-8");
