@@ -29,8 +29,11 @@ std::optional<QByteArray> convert(const QByteArray &bytes, const char *from, con
     if (cd == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
 
+    // Sized for the input and grown when iconv says so: most text shrinks or stays
+    // as long, and a buffer four times a message body, freed at once, costs the
+    // heap a trim for every message of a run.
     QByteArray out;
-    out.resize(bytes.size() * 4 + 32);
+    out.resize(bytes.size() + 32);
     char *in = const_cast<char *>(bytes.constData());
     size_t inLeft = size_t(bytes.size());
     char *dst = out.data();

@@ -64,6 +64,8 @@ private slots:
     void readOnlyFileKept();
     void longNamesFold();
     void laterMessagesOfARun();
+    void replaceToken_data();
+    void replaceToken();
 
 private:
     QJsonObject save(SmtpComponent &smtp, const QString &name);
@@ -826,6 +828,32 @@ void TestSmtpComponent::laterMessagesOfARun()
     QVERIFY(bytes.contains(pngBytes() + "later"));
     QVERIFY(bytes.contains(binaryData() + "more"));
     QVERIFY(!bytes.contains(binaryData()));
+}
+
+void TestSmtpComponent::replaceToken_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("every occurrence") << "$*A*$ and $*A*$, $*A*$" << "$*A*$" << "Ann";
+    QTest::newRow("at both ends") << "$*A*$ mid $*A*$" << "$*A*$" << "";
+    QTest::newRow("overlapping, left first") << "aaaaa" << "aa" << "b";
+    QTest::newRow("value holds the token") << "x $*A*$ y" << "$*A*$" << "$*A*$$*A*$";
+    QTest::newRow("partial at the end") << "x $*A*" << "$*A*$" << "Ann";
+    QTest::newRow("case kept") << "$*a*$ $*A*$" << "$*A*$" << "Ann";
+    QTest::newRow("first character frequent") << "<<<a<ab<abc" << "<ab" << "[]";
+    QTest::newRow("surrogates") << "\U0001F600$\U0001F600" << "$\U0001F600" << "\u00E9";
+}
+
+void TestSmtpComponent::replaceToken()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, token);
+    QFETCH(QString, value);
+    SmtpComponent smtp;
+    smtp.setBodyText(text);
+    QCOMPARE(smtp.ReplaceToken(token, value, 1), 0);
+    QCOMPARE(smtp.bodyText(), QString(text).replace(token, value));
 }
 
 QTEST_GUILESS_MAIN(TestSmtpComponent)
