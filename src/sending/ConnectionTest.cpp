@@ -35,15 +35,19 @@ void ConnectionTest::configure(SmtpComponent &smtp, const AccountFields &f)
     smtp.setLocalHostName(GetComputerName::LocalComputerName());
 }
 
-int ConnectionTest::run(const AccountFields &fields)
+int ConnectionTest::run(const AccountFields &fields, SmtpComponent **inFlight)
 {
     int status = SmtpComponent::Exception;
     const std::unique_ptr<SmtpComponent> smtp = makeSmtpComponent();
     if (!smtp)
         return status;
     configure(*smtp, fields);
+    if (inFlight)
+        *inFlight = smtp.get();
     status = smtp->OpenSession(0);
     smtp->CloseSession(0);
+    if (inFlight)
+        *inFlight = nullptr;
     return status;
 }
 

@@ -16,8 +16,9 @@ public:
     static void configure(SmtpComponent &smtp, const AccountFields &fields);
 
     // Opens and closes the session; the opening's status. A component that cannot
-    // be made counts as a failure, never as success.
-    static int run(const AccountFields &fields);
+    // be made counts as a failure, never as success. While the session opens,
+    // `inFlight` (when given) points at the component, so that it can be aborted.
+    static int run(const AccountFields &fields, SmtpComponent **inFlight = nullptr);
 
     // The message box for a status: information for 0, else the bare row text.
     static void report(int status);

@@ -1,5 +1,6 @@
 #include "sending/EmailManagerForm.h"
 
+#include "components/smtp/SmtpComponent.h"
 #include "platform/Composer.h"
 #include "platform/DialogFrame.h"
 #include "platform/DialogStyle.h"
@@ -89,6 +90,8 @@ EmailManagerForm::EmailManagerForm(QWidget *parent)
                      QStringLiteral("Email Manager 1.htm"));
     build();
     load();
+    // The tab bar comes first in the focus chain; a user starts by typing the name.
+    m_name->setFocus();
 }
 
 void EmailManagerForm::build()
@@ -465,9 +468,21 @@ void EmailManagerForm::testSettings()
 {
     m_test->setEnabled(false);
     m_tabs->setFocus();
-    ConnectionTest::report(ConnectionTest::run(fields()));
+    const int status = ConnectionTest::run(fields(), &m_smtp);
+    // A dialog the user has left gets no late verdict about a test it no longer shows.
+    if (m_closed)
+        return;
+    ConnectionTest::report(status);
     m_test->setEnabled(true);
     m_test->setFocus();
+}
+
+void EmailManagerForm::done(int result)
+{
+    m_closed = true;
+    if (m_smtp)
+        m_smtp->Abort();
+    QDialog::done(result);
 }
 
 void EmailManagerForm::okClicked()

@@ -12,6 +12,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class SmtpComponent;
 class UpDownControl;
 
 // "Email Manager": the one mail account and the sending options. What it decides
@@ -38,6 +39,9 @@ public:
     void okClicked();
     void resetClicked();
 
+    // Closing while a connection test waits for the server ends that test unheard.
+    void done(int result) override;
+
 private:
     void build();
     void load();
@@ -63,6 +67,8 @@ private:
     QCheckBox *m_noAuth = nullptr;
     QCheckBox *m_boundary = nullptr;
     QPushButton *m_test = nullptr;
+    SmtpComponent *m_smtp = nullptr;   // the connection test's component while it runs
+    bool m_closed = false;
 
     // Send Mode.
     QRadioButton *m_personal = nullptr;

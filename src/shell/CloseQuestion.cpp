@@ -4,6 +4,7 @@
 #include "platform/Folders.h"
 #include "shell/DocumentCommands.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 QString CloseQuestion::previewFile()
@@ -16,7 +17,16 @@ bool CloseQuestion::hasOwnFile(const EditorDocument &document)
     const QString path = document.CurrentDocumentPath();
     if (path.isEmpty())
         return false;
-    return QFileInfo(path).absoluteFilePath() != QFileInfo(previewFile()).absoluteFilePath();
+    const QString file = QFileInfo(path).absoluteFilePath();
+    if (file == QFileInfo(previewFile()).absoluteFilePath())
+        return false;
+    // An imported message's document lies in "ImportBody", which the clean-up
+    // deletes too; its pictures still resolve from there.
+    const QString data = Folders::dataFolder();
+    if (data.isEmpty())
+        return true;
+    const QString imports = QDir(data + QStringLiteral("ImportBody")).absolutePath() + QLatin1Char('/');
+    return !file.startsWith(imports);
 }
 
 CloseQuestion::Outcome CloseQuestion::ask(EditorDocument &document, bool shuttingDown)

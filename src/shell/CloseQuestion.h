@@ -14,8 +14,8 @@ public:
     // `shuttingDown`: the automatic shut-down after a run; nothing is asked then.
     static Outcome ask(EditorDocument &document, bool shuttingDown);
 
-    // A document saved only as the preview file has no file of its own: the
-    // clean-up deletes that file.
+    // A document saved only as the preview file, or loaded by the message import
+    // from "ImportBody", has no file of its own: the clean-up deletes those.
     static bool hasOwnFile(const EditorDocument &document);
 
     // The preview file a document without a file of its own is saved to.

@@ -1,6 +1,7 @@
 #include "tools/SupportForm.h"
 
 #include "platform/Composer.h"
+#include "platform/DesktopOpener.h"
 #include "platform/DialogStyle.h"
 #include "platform/DialogFrame.h"
 #include "platform/Platform.h"
@@ -184,7 +185,7 @@ void SupportForm::okClicked()
         MessageIcon::Question, MessageButtons::YesNo, QStringLiteral("Postrider"),
         MessageAnswer::Yes);
     if (answer == MessageAnswer::Yes)
-        prompts.openWithDefaultProgram(MakerHost::supportPage().toString());
+        OpenWithDefaultProgram(MakerHost::supportPage().toString());
     lock(false);
     m_ok->setFocus();
 }

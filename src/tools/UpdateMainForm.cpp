@@ -1,5 +1,6 @@
 #include "tools/UpdateMainForm.h"
 
+#include "platform/DesktopOpener.h"
 #include "platform/DialogStyle.h"
 #include "platform/DialogFrame.h"
 #include "platform/Platform.h"
@@ -111,8 +112,9 @@ void UpdateMainForm::checkClicked()
     if (m_check->text() == QLatin1String("Download")) {
         showTexts(QStringLiteral("Download in progress."),
                   QStringLiteral("Please click Cancel to quit."), QString());
-        // The installer is only offered to the browser; nothing is run from here.
-        Platform::prompts().openWithDefaultProgram(MakerHost::installer().toString());
+        // The installer is only offered to the browser; nothing is run from here. Without
+        // a browser the user is told the address rather than left waiting.
+        OpenWithDefaultProgram(MakerHost::installer().toString());
         return;
     }
     showTexts(QStringLiteral("Checking the Internet to see if a new version of Postrider is "

@@ -1,5 +1,6 @@
 #include "transfer/RecipientImport.h"
 
+#include "platform/DesktopOpener.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
 #include "recipients/DialogResults.h"
@@ -144,7 +145,8 @@ void RecipientImport::showReport()
         warn(QStringLiteral("Report is not available for this session."));
         return;
     }
-    Platform::prompts().openWithDefaultProgram(ImportReport::fileName());
+    // A desktop with no program for text files must not leave the button doing nothing.
+    OpenWithDefaultProgram(ImportReport::fileName());
 }
 
 QStringList RecipientImport::mappingEntries(const QString &fileName,

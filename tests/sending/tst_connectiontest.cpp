@@ -57,6 +57,7 @@ private slots:
     void componentThatCannotBeMade();
     void againstTheTestServer_data();
     void againstTheTestServer();
+    void closingDuringTheTestEndsItUnheard();
 
 private:
     AccountDialogFixture m_fixture;
@@ -209,6 +210,27 @@ void TestConnectionTest::againstTheTestServer()
     // The test writes nothing, and never shows the password.
     QVERIFY(m_fixture.store->writes.isEmpty());
     QVERIFY(!m_fixture.prompts->messages().first().contains(m_server.password()));
+}
+
+// A server that takes the connection and never greets keeps the test waiting; the
+// user gives up with Cancel. No verdict may pop up later over the main window.
+void TestConnectionTest::closingDuringTheTestEndsItUnheard()
+{
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    EmailManagerForm form;
+    form.findChild<QLineEdit *>("ServerTextBox")->setText(QStringLiteral("127.0.0.1"));
+    form.findChild<QLineEdit *>("PortTextBox")->setText(QString::number(silent.serverPort()));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    connect(&silent, &QTcpServer::newConnection, &form, [&form] {
+        form.findChild<QPushButton *>("CancelButton")->click();
+    });
+    form.findChild<QPushButton *>("TestPushButton")->click();
+
+    QVERIFY(!form.isVisible());
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+    QVERIFY(m_fixture.prompts->messages().isEmpty());
 }
 
 QTEST_MAIN(TestConnectionTest)

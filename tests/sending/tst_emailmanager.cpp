@@ -127,6 +127,9 @@ void TestEmailManager::firstOpeningShowsTheDefaults()
     QCOMPARE(form.findChild<QComboBox *>("ToFieldComboBox")->count(), 18);
     QCOMPARE(form.findChild<QLineEdit *>("PasswordTextBox")->echoMode(), QLineEdit::Password);
     QVERIFY(form.findChild<QLineEdit *>("ThirdPathTextBox")->isReadOnly());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), form.findChild<QWidget *>("FullNameTextBox"));
 }
 
 void TestEmailManager::storedValuesOutsideTheLists()

@@ -91,6 +91,11 @@ private slots:
                                        << "changed";
         QTest::newRow("save, preview file") << "save" << "preview" << L{} << S{"new"} << S{"S"}
                                             << "new" << "changed";
+        // The message import's document lies where the clean-up deletes it.
+        QTest::newRow("save, imported message") << "save" << "imported" << L{} << S{"new"}
+                                                << S{"S"} << "new" << "changed";
+        QTest::newRow("new, Yes, imported message") << "new" << "imported" << L{yes} << S{"new"}
+                                                    << S{"Q", "S"} << "new" << "empty";
         QTest::newRow("save, cancelled") << "save" << "none" << L{} << S{} << S{"S"} << ""
                                          << "changed";
         QTest::newRow("save, failed") << "save" << "none" << L{} << S{"gone"} << S{"S", "E"}
@@ -137,7 +142,9 @@ private slots:
         else
             editor.markChanged(path == QLatin1String("own")       ? own
                                : path == QLatin1String("preview") ? CloseQuestion::previewFile()
-                                                                  : QString());
+                               : path == QLatin1String("imported")
+                                   ? Folders::dataFolder() + QStringLiteral("ImportBody/Body/index.htm")
+                                   : QString());
         const QString pathBefore = editor.CurrentDocumentPath();
         for (int a : answers)
             f.prompts.answerMessage(MessageAnswer(a));

@@ -219,7 +219,12 @@ void TestUpdate::downloadOnlyOpensTheAddress()
     UpdateMainForm form;
     auto *check = form.findChild<QPushButton *>("CheckButton");
     check->click();
+    // A desktop without a browser names the address instead of leaving the user waiting.
+    m_prompts.setOpenResult(false);
     check->click();
+    QCOMPARE(m_prompts.messages().size(), 1);
+    QVERIFY(m_prompts.messages().first().contains(
+        m_server.base() + QStringLiteral("/site/download-lnd/setup.exe")));
     QCOMPARE(lines(form), QStringLiteral("Download in progress.|Please click Cancel to quit.|"));
     QCOMPARE(m_prompts.opened(),
              QStringList{m_server.base() + QStringLiteral("/site/download-lnd/setup.exe")});

@@ -324,6 +324,13 @@ private slots:
         QVERIFY(report->isEnabled());
         report->click();
         QCOMPARE(fx.prompts.opened(), QStringList{ImportReport::fileName()});
+        // A desktop that cannot open the report says so.
+        fx.prompts.setOpenResult(false);
+        report->click();
+        QVERIFY(fx.prompts.messages().last().startsWith(
+            QStringLiteral("No program could be found to open \"%1\".")
+                .arg(ImportReport::fileName())));
+        fx.prompts.setOpenResult(true);
         QFile::remove(ImportReport::fileName());
         report->click();
         QCOMPARE(fx.prompts.messages().last(),

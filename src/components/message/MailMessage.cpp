@@ -1,0 +1,544 @@
+// GLib names a struct member "signals", which Qt defines as a keyword: GMime first.
+#include <gmime/gmime.h>
+
+#include "components/message/MailMessage.h"
+
+#include "components/message/BodyFormats.h"
+#include "components/message/SafeFileName.h"
+#include "components/smtp/HtmlBodyImport.h"
+#include "components/htmledit/HtmlEncoding.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QMimeDatabase>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <new>
+
+namespace {
+
+void ensureGMime()
+{
+    static const bool ready = [] {
+        g_mime_init();
+        return true;
+    }();
+    (void)ready;
+}
+
+// Owns one GObject reference.
+template <typename T>
+struct Ref
+{
+    T *p = nullptr;
+    explicit Ref(T *object) : p(object) {}
+    ~Ref() { if (p) g_object_unref(p); }
+    Ref(const Ref &) = delete;
+    Ref &operator=(const Ref &) = delete;
+};
+
+QHash<quint32, const MailMessage *> &handles()
+{
+    static QHash<quint32, const MailMessage *> table;
+    return table;
+}
+
+quint32 nextHandle()
+{
+    static quint32 last = 0;
+    do {
+        ++last;
+    } while (last == 0 || handles().contains(last));
+    return last;
+}
+
+QString fromUtf8(const char *text)
+{
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+QString crlf(QString text)
+{
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+QByteArray decodedContent(GMimePart *part)
+{
+    GMimeDataWrapper *wrapper = g_mime_part_get_content(part);
+    if (!wrapper)
+        return QByteArray();
+    Ref<GMimeStream> memory(g_mime_stream_mem_new());
+    g_mime_data_wrapper_write_to_stream(wrapper, memory.p);
+    GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(memory.p));
+    return QByteArray(reinterpret_cast<const char *>(bytes->data), qsizetype(bytes->len));
+}
+
+QString partText(GMimePart *part)
+{
+    if (!GMIME_IS_TEXT_PART(part))
+        return QString::fromUtf8(decodedContent(part));
+    char *text = g_mime_text_part_get_text(GMIME_TEXT_PART(part));
+    const QString result = fromUtf8(text);
+    g_free(text);
+    return result;
+}
+
+bool isType(GMimeObject *object, const char *type, const char *subtype)
+{
+    GMimeContentType *contentType = g_mime_object_get_content_type(object);
+    return contentType && g_mime_content_type_is_type(contentType, type, subtype);
+}
+
+QString mimeType(GMimeObject *object)
+{
+    GMimeContentType *contentType = g_mime_object_get_content_type(object);
+    if (!contentType)
+        return QStringLiteral("text/plain");
+    char *text = g_mime_content_type_get_mime_type(contentType);
+    const QString result = fromUtf8(text).toLower();
+    g_free(text);
+    return result;
+}
+
+bool isAttachmentDisposition(GMimeObject *object)
+{
+    GMimeContentDisposition *disposition = g_mime_object_get_content_disposition(object);
+    return disposition && g_mime_content_disposition_is_attachment(disposition);
+}
+
+// A Content-Transfer-Encoding that names no encoding we know.
+bool hasUnknownEncoding(GMimeObject *object)
+{
+    const char *value = g_mime_object_get_header(object, "Content-Transfer-Encoding");
+    if (!value)
+        return false;
+    const QByteArray name = QByteArray(value).trimmed();
+    return !name.isEmpty()
+        && g_mime_content_encoding_from_string(name.constData()) == GMIME_CONTENT_ENCODING_DEFAULT;
+}
+
+bool lacksBoundary(GMimeMultipart *multipart)
+{
+    const char *boundary = g_mime_object_get_content_type_parameter(GMIME_OBJECT(multipart),
+                                                                    "boundary");
+    // A boundary that never turns up leaves the multipart without parts.
+    return !boundary || !*boundary || g_mime_multipart_get_count(multipart) == 0;
+}
+
+QString suffixFor(const QString &type)
+{
+    if (type == QLatin1String("text/plain"))
+        return QStringLiteral(".txt");
+    if (type == QLatin1String("text/html"))
+        return QStringLiteral(".htm");
+    if (type == QLatin1String("message/rfc822"))
+        return QStringLiteral(".eml");
+    const QString suffix = QMimeDatabase().mimeTypeForName(type).preferredSuffix();
+    return suffix.isEmpty() ? QStringLiteral(".dat") : QLatin1Char('.') + suffix;
+}
+
+} // namespace
+
+// Walks the parsed message once and fills the message object.
+class MessageReader
+{
+public:
+    MessageReader(MailMessage &message, int format, int flags)
+        : m_message(message), m_format(format), m_flags(flags)
+    {
+    }
+
+    int read(const QByteArray &data);
+
+private:
+    struct Leaf
+    {
+        GMimeObject *object = nullptr;
+        QString type;
+        QString contentId;
+        QString fileName;   // as the message names it
+        bool attachment = false;
+        bool inRelated = false;
+    };
+
+    int collect(GMimeObject *object, bool inRelated, int depth);
+    void readHeaders(GMimeMessage *message);
+    void readRecipients(InternetAddressList *list, int type);
+    void readParts();
+    int writeHtmlBody();
+    QString rewrittenReferences(QString html, const QHash<QString, QString> &files) const;
+
+    MailMessage &m_message;
+    int m_format;
+    int m_flags;
+    QList<Leaf> m_leaves;
+    int m_textLeaf = -1;
+    int m_htmlLeaf = -1;
+    QString m_html;
+    QString m_date;
+};
+
+int MessageReader::collect(GMimeObject *object, bool inRelated, int depth)
+{
+    // Deeper nesting than any mail program writes is a broken or hostile file.
+    if (depth > 64)
+        return MailMessage::Exception;
+    if (GMIME_IS_MULTIPART(object)) {
+        GMimeMultipart *multipart = GMIME_MULTIPART(object);
+        if (lacksBoundary(multipart))
+            return MailMessage::NoBoundary;
+        const bool related = inRelated || isType(object, "multipart", "related");
+        for (int i = 0; i < g_mime_multipart_get_count(multipart); ++i) {
+            const int status = collect(g_mime_multipart_get_part(multipart, i), related, depth + 1);
+            if (status != MailMessage::Ok)
+                return status;
+        }
+        return MailMessage::Ok;
+    }
+    if (hasUnknownEncoding(object))
+        return MailMessage::UnknownEncoding;
+
+    Leaf leaf;
+    leaf.object = object;
+    leaf.type = mimeType(object);
+    leaf.contentId = fromUtf8(g_mime_object_get_content_id(object));
+    leaf.attachment = isAttachmentDisposition(object);
+    leaf.inRelated = inRelated;
+    if (GMIME_IS_PART(object))
+        leaf.fileName = fromUtf8(g_mime_part_get_filename(GMIME_PART(object)));
+    else if (GMIME_IS_MESSAGE_PART(object))
+        leaf.fileName = fromUtf8(g_mime_object_get_content_type_parameter(object, "name"));
+    m_leaves.append(leaf);
+    return MailMessage::Ok;
+}
+
+void MessageReader::readRecipients(InternetAddressList *list, int type)
+{
+    if (!list)
+        return;
+    for (int i = 0; i < internet_address_list_length(list); ++i) {
+        InternetAddress *address = internet_address_list_get_address(list, i);
+        if (INTERNET_ADDRESS_IS_GROUP(address)) {
+            readRecipients(internet_address_group_get_members(INTERNET_ADDRESS_GROUP(address)),
+                           type);
+            continue;
+        }
+        if (!INTERNET_ADDRESS_IS_MAILBOX(address))
+            continue;
+        MessageRecipient recipient;
+        recipient.Type = type;
+        recipient.Name = fromUtf8(internet_address_get_name(address));
+        recipient.Address =
+            fromUtf8(internet_address_mailbox_get_addr(INTERNET_ADDRESS_MAILBOX(address)));
+        m_message.m_recipients.append(recipient);
+    }
+}
+
+void MessageReader::readHeaders(GMimeMessage *message)
+{
+    m_message.m_subject = fromUtf8(g_mime_message_get_subject(message));
+    readRecipients(g_mime_message_get_to(message), MessageRecipient::Normal);
+    readRecipients(g_mime_message_get_cc(message), MessageRecipient::CarbonCopy);
+    readRecipients(g_mime_message_get_bcc(message), MessageRecipient::BlindCarbonCopy);
+
+    GMimeHeaderList *headers = g_mime_object_get_header_list(GMIME_OBJECT(message));
+    const int count = headers ? g_mime_header_list_get_count(headers) : 0;
+    for (int i = 0; i < count; ++i) {
+        GMimeHeader *header = g_mime_header_list_get_header_at(headers, i);
+        const QString name = fromUtf8(g_mime_header_get_name(header));
+        if (name.compare(QLatin1String("Received"), Qt::CaseInsensitive) != 0)
+            continue;
+        // Folded lines are one value.
+        QString value = fromUtf8(g_mime_header_get_raw_value(header));
+        value.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+        m_message.m_timeStamps.append(ReceivedHeader::parse(value.trimmed()));
+    }
+
+    const auto addressText = [](InternetAddressList *list) {
+        if (!list || internet_address_list_length(list) == 0)
+            return QString();
+        char *text = internet_address_list_to_string(list, nullptr, FALSE);
+        const QString result = fromUtf8(text);
+        g_free(text);
+        return result;
+    };
+    const QList<std::pair<QString, QString>> shown = {
+        {QStringLiteral("From"), addressText(g_mime_message_get_from(message))},
+        {QStringLiteral("To"), addressText(g_mime_message_get_to(message))},
+        {QStringLiteral("Cc"), addressText(g_mime_message_get_cc(message))},
+        {QStringLiteral("Date"),
+         fromUtf8(g_mime_object_get_header(GMIME_OBJECT(message), "Date")).trimmed()},
+        {QStringLiteral("Subject"), m_message.m_subject},
+    };
+    for (const auto &line : shown) {
+        if (!line.second.isEmpty())
+            m_message.m_displayHeaders.append(line);
+    }
+    m_date = fromUtf8(g_mime_object_get_header(GMIME_OBJECT(message), "Date")).trimmed();
+}
+
+void MessageReader::readParts()
+{
+    // The first inline text part of each kind is the body; everything else is a part
+    // of its own: a file attachment, or a body part (the pictures of the HTML body,
+    // further inline texts).
+    for (int i = 0; i < m_leaves.size(); ++i) {
+        const Leaf &leaf = m_leaves.at(i);
+        if (leaf.attachment || !GMIME_IS_PART(leaf.object))
+            continue;
+        if (leaf.type == QLatin1String("text/plain") && m_textLeaf < 0 && leaf.fileName.isEmpty())
+            m_textLeaf = i;
+        else if (leaf.type == QLatin1String("text/html") && m_htmlLeaf < 0)
+            m_htmlLeaf = i;
+    }
+
+    if (m_htmlLeaf >= 0)
+        m_html = partText(GMIME_PART(m_leaves.at(m_htmlLeaf).object));
+
+    QStringList taken;
+    for (int i = 0; i < m_leaves.size(); ++i) {
+        const Leaf &leaf = m_leaves.at(i);
+        MessageAttachment part;
+        const bool body = i == m_textLeaf || i == m_htmlLeaf;
+        // A picture the HTML body shows is part of the body, whatever its
+        // disposition says.
+        const bool shown = !leaf.contentId.isEmpty()
+            && m_html.contains(QStringLiteral("cid:") + leaf.contentId, Qt::CaseInsensitive);
+        const bool embedded = shown
+            || (!leaf.attachment && (leaf.inRelated || !leaf.contentId.isEmpty()));
+        const bool inlineText = !leaf.attachment && leaf.fileName.isEmpty()
+            && leaf.type.startsWith(QLatin1String("text/"));
+        part.Kind = body || embedded || inlineText ? MessageAttachment::BodyPart
+                                                   : MessageAttachment::FileAttachment;
+        part.ContentType = leaf.type;
+        part.ContentId = leaf.contentId;
+        const QString fallback = QStringLiteral("Part%1%2").arg(i + 1).arg(suffixFor(leaf.type));
+        part.FileName = SafeFileName::unique(SafeFileName::plain(leaf.fileName, fallback), taken);
+        taken.append(part.FileName);
+        if (GMIME_IS_PART(leaf.object)) {
+            part.setContent(decodedContent(GMIME_PART(leaf.object)));
+        } else {
+            // An attached message is kept as the file it was.
+            Ref<GMimeStream> memory(g_mime_stream_mem_new());
+            GMimeMessage *inner = g_mime_message_part_get_message(GMIME_MESSAGE_PART(leaf.object));
+            if (inner)
+                g_mime_object_write_to_stream(GMIME_OBJECT(inner), nullptr, memory.p);
+            GByteArray *bytes = g_mime_stream_mem_get_byte_array(GMIME_STREAM_MEM(memory.p));
+            part.setContent(QByteArray(reinterpret_cast<const char *>(bytes->data),
+                                       qsizetype(bytes->len)));
+        }
+        m_message.m_attachments.append(part);
+    }
+
+    if (m_textLeaf >= 0)
+        m_message.m_text = crlf(partText(GMIME_PART(m_leaves.at(m_textLeaf).object)));
+    if (m_htmlLeaf >= 0 && m_textLeaf < 0)
+        m_message.m_text = crlf(HtmlBodyImport::toText(m_html));
+}
+
+QString MessageReader::rewrittenReferences(QString html, const QHash<QString, QString> &files) const
+{
+    // src="cid:..." (any attribute, quoted or not) becomes the file's relative name.
+    static const QRegularExpression reference(
+        QStringLiteral(R"((["'=\s(])cid:([^"'\s)>]+))"), QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype last = 0;
+    QRegularExpressionMatchIterator it = reference.globalMatch(html);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        const QString id = QUrl::fromPercentEncoding(m.captured(2).toUtf8());
+        const auto file = files.constFind(id);
+        if (file == files.cend())
+            continue;
+        out += QStringView(html).mid(last, m.capturedStart(2) - 4 - last);
+        out += QString::fromLatin1(QUrl::toPercentEncoding(*file));
+        last = m.capturedEnd(2);
+    }
+    out += QStringView(html).mid(last);
+    return out;
+}
+
+int MessageReader::writeHtmlBody()
+{
+    const QString work = m_message.m_tempFolder;
+    if (m_htmlLeaf < 0 || work.isEmpty())
+        return MailMessage::Ok;
+    const QDir workDir(work);
+    if (!workDir.exists() && !QDir().mkpath(work))
+        return MailMessage::FileIoError;
+    const QString folderName = SafeFileName::freeIn(work, QStringLiteral("Body"));
+    if (!workDir.mkdir(folderName))
+        return MailMessage::FileIoError;
+    const QString folder = workDir.filePath(folderName);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                      | QFileDevice::ExeOwner);
+
+    // The embedded files under their own names ("index.htm" is the body's).
+    QHash<QString, QString> files;
+    QStringList taken = {QStringLiteral("index.htm")};
+    for (int i = 0; i < m_leaves.size(); ++i) {
+        const Leaf &leaf = m_leaves.at(i);
+        const MessageAttachment &part = m_message.m_attachments.at(i);
+        if (i == m_htmlLeaf || i == m_textLeaf || leaf.contentId.isEmpty()
+            || files.contains(leaf.contentId))
+            continue;
+        const QString name = SafeFileName::unique(part.FileName, taken);
+        taken.append(name);
+        if (part.SaveAs(QDir(folder).filePath(name)) != 0)
+            return MailMessage::FileIoError;
+        files.insert(leaf.contentId, name);
+    }
+
+    QFile index(QDir(folder).filePath(QStringLiteral("index.htm")));
+    if (!index.open(QIODevice::WriteOnly))
+        return MailMessage::FileIoError;
+    const QByteArray bytes = HtmlEncoding::encode(rewrittenReferences(m_html, files));
+    if (index.write(bytes) != bytes.size())
+        return MailMessage::FileIoError;
+    index.close();
+    m_message.m_htmlBodyFolder = folder;
+    return MailMessage::Ok;
+}
+
+int MessageReader::read(const QByteArray &data)
+{
+    ensureGMime();
+    Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(data.constData(), size_t(data.size())));
+    Ref<GMimeParser> parser(g_mime_parser_new_with_stream(stream.p));
+    GMimeParserOptions *options = g_mime_parser_options_new();
+    const GMimeRfcComplianceMode mode = (m_flags & MailMessage::LenientHeaders)
+        ? GMIME_RFC_COMPLIANCE_LOOSE : GMIME_RFC_COMPLIANCE_STRICT;
+    g_mime_parser_options_set_rfc2047_compliance_mode(options, mode);
+    // 8-bit header text without a charset: UTF-8 where it is valid, else Windows' Western.
+    const char *fallback[] = {"utf-8", "windows-1252", nullptr};
+    g_mime_parser_options_set_fallback_charsets(options, fallback);
+    Ref<GMimeMessage> message(g_mime_parser_construct_message(parser.p, options));
+    g_mime_parser_options_free(options);
+    if (!message.p)
+        return MailMessage::Exception;
+
+    GMimeObject *root = g_mime_message_get_mime_part(message.p);
+    if (root) {
+        const int status = collect(root, false, 0);
+        if (status != MailMessage::Ok)
+            return status;
+    }
+    readHeaders(message.p);
+    readParts();
+
+    if (m_flags & MailMessage::DecodeHtmlBody) {
+        const int status = writeHtmlBody();
+        if (status != MailMessage::Ok)
+            return status;
+    }
+
+    switch (m_format) {
+    case MailMessage::Html:
+        m_message.m_bodyIsHtml = m_htmlLeaf >= 0;
+        m_message.m_body = m_htmlLeaf >= 0 ? m_html : m_message.m_text;
+        break;
+    case MailMessage::Rtf:
+        m_message.m_body = BodyFormats::rtf(m_message.m_text);
+        break;
+    case MailMessage::Xml:
+        m_message.m_body = BodyFormats::xml(m_message, m_date);
+        break;
+    default:
+        m_message.m_body = m_message.m_text;
+        break;
+    }
+    return MailMessage::Ok;
+}
+
+MailMessage::MailMessage() = default;
+
+MailMessage::~MailMessage()
+{
+    if (m_handle)
+        handles().remove(m_handle);
+}
+
+void MailMessage::clear()
+{
+    if (m_handle)
+        handles().remove(m_handle);
+    m_handle = 0;
+    m_bodyIsHtml = false;
+    m_subject.clear();
+    m_body.clear();
+    m_text.clear();
+    m_htmlBodyFolder.clear();
+    m_attachments.clear();
+    m_recipients.clear();
+    m_timeStamps.clear();
+    m_displayHeaders.clear();
+}
+
+int MailMessage::LoadData(const QByteArray &data, int format, int flags)
+{
+    clear();
+    int status = Exception;
+    try {
+        status = MessageReader(*this, format, flags).read(data);
+    } catch (const std::bad_alloc &) {
+        status = OutOfMemory;
+    }
+    if (!LoadFailureText(status).isEmpty()) {
+        const QString folder = m_tempFolder;
+        clear();
+        m_tempFolder = folder;
+        return status;
+    }
+    m_handle = nextHandle();
+    handles().insert(m_handle, this);
+    return status;
+}
+
+int MailMessage::LoadFile(const QString &path, int format, int flags, int)
+{
+    clear();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return FileIoError;
+    QByteArray data;
+    try {
+        data = file.readAll();
+    } catch (const std::bad_alloc &) {
+        return OutOfMemory;
+    }
+    if (file.error() != QFileDevice::NoError)
+        return FileIoError;
+    return LoadData(data, format, flags);
+}
+
+const MailMessage *MailMessage::fromHandle(quint32 handle)
+{
+    return handles().value(handle, nullptr);
+}
+
+QString MailMessage::LoadFailureText(int status)
+{
+    switch (status) {
+    case OutOfMemory:
+        return QStringLiteral("Error 14: Out of memory.");
+    case Exception:
+        return QStringLiteral("Error 206: Exception.");
+    case BinhexError:
+        return QStringLiteral("Error 257: There was an error decoding a BINHEX message.");
+    case FileIoError:
+        return QStringLiteral("Error 258: File IO error.");
+    case NoBoundary:
+        return QStringLiteral("Error 259: Could not find boundry mark.");
+    case UnknownEncoding:
+        return QStringLiteral("Error 275: Encoding method unknown.");
+    case BinhexCrcError:
+        return QStringLiteral("Error 1002: BINHEX CRC error.");
+    default:
+        return QString();
+    }
+}

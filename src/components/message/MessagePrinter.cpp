@@ -1,0 +1,147 @@
+#include "components/message/MessagePrinter.h"
+
+#include "components/message/MailMessage.h"
+#include "platform/Platform.h"
+#include "platform/UserPrompts.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QUrl>
+
+namespace {
+
+constexpr double BottomMarginMm = 10.0;
+
+int margin(int value)
+{
+    return std::clamp(value, 1, 99);
+}
+
+// The message as one document: the header lines, the body, the list of files.
+void fillDocument(QTextDocument &document, const MailMessage &message, int content)
+{
+    QString html;
+    if (content & MessagePrinter::Headers) {
+        html += QLatin1String("<table cellspacing=\"0\" cellpadding=\"1\">");
+        for (const auto &[name, value] : message.displayHeaders())
+            html += QStringLiteral("<tr><td><b>%1:</b></td><td>%2</td></tr>")
+                        .arg(name, value.toHtmlEscaped());
+        html += QLatin1String("</table><hr>");
+    }
+    if (content & MessagePrinter::BodyText) {
+        if (message.bodyIsHtml()) {
+            // The pictures of the body come from the message's own parts.
+            for (const MessageAttachment &part : message.Attachments()) {
+                if (part.ContentId.isEmpty() || !part.ContentType.startsWith(QLatin1String("image/")))
+                    continue;
+                const QImage picture = QImage::fromData(part.content());
+                if (!picture.isNull())
+                    document.addResource(QTextDocument::ImageResource,
+                                         QUrl(QStringLiteral("cid:") + part.ContentId), picture);
+            }
+            html += message.Body();
+        } else {
+            html += QStringLiteral("<pre style=\"white-space: pre-wrap\">%1</pre>")
+                        .arg(message.Body().toHtmlEscaped());
+        }
+    }
+    if (content & MessagePrinter::AttachmentList) {
+        QStringList names;
+        for (const MessageAttachment &part : message.Attachments()) {
+            if (part.Kind == MessageAttachment::FileAttachment)
+                names.append(part.FileName.toHtmlEscaped());
+        }
+        if (!names.isEmpty())
+            html += QStringLiteral("<hr><p><b>Attachments:</b> %1</p>").arg(names.join(QLatin1String("; ")));
+    }
+    document.setHtml(html);
+}
+
+} // namespace
+
+int MessagePrinter::Print(quint32 messageHandle, int content)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_outputFile.isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(m_outputFile);
+    }
+    if (!Platform::prompts().printDialog(&printer))
+        return Cancelled;
+    return printOn(printer, messageHandle, content);
+}
+
+int MessagePrinter::printOn(QPrinter &printer, quint32 messageHandle, int content)
+{
+    const MailMessage *message = MailMessage::fromHandle(messageHandle);
+    if (!message)
+        return CouldNotInitialize;
+    if (!printer.isValid())
+        return InvalidPrinter;
+    printer.setFullPage(false);
+    printer.setPageMargins(QMarginsF(margin(LeftMargin), margin(TopMargin), margin(RightMargin),
+                                     BottomMarginMm),
+                           QPageLayout::Millimeter);
+
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return CouldNotInitialize;
+    const QRectF area(QPointF(0, 0),
+                      printer.pageLayout().paintRectPixels(printer.resolution()).size());
+
+    QFont headerFont(QStringLiteral("DejaVu Sans"), 10);
+    headerFont.setBold(HeaderStyle & Bold);
+    headerFont.setUnderline(HeaderStyle & Underlined);
+    painter.setFont(headerFont);
+    const double headerHeight = HeaderText.isEmpty()
+        ? 0.0 : painter.fontMetrics().height() * 2.0;
+
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(&printer);
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    fillDocument(document, *message, content);
+    const QSizeF pageSize(area.width(), std::max(area.height() - headerHeight, area.height() / 4));
+    document.setPageSize(pageSize);
+
+    const int pages = std::max(1, document.pageCount());
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0 && !printer.newPage()) {
+            painter.end();
+            return CouldNotWrite;
+        }
+        if (!HeaderText.isEmpty()) {
+            painter.setFont(headerFont);
+            const int alignment = (HeaderStyle & Centered) ? Qt::AlignHCenter : Qt::AlignLeft;
+            painter.drawText(QRectF(0, 0, area.width(), headerHeight / 2.0),
+                             alignment | Qt::AlignVCenter | Qt::TextSingleLine, HeaderText);
+        }
+        painter.save();
+        painter.translate(0, headerHeight - page * pageSize.height());
+        const QRectF view(0, page * pageSize.height(), pageSize.width(), pageSize.height());
+        document.drawContents(&painter, view);
+        painter.restore();
+    }
+    if (!painter.end() || printer.printerState() == QPrinter::Error)
+        return CouldNotWrite;
+    return Printed;
+}
+
+QString MessagePrinter::PrintFailureText(int status)
+{
+    switch (status) {
+    case InvalidPrinter:
+        return QStringLiteral("Error 202: Invalid printer.");
+    case CouldNotInitialize:
+        return QStringLiteral("Error 203: Could not initialize printer.");
+    case CouldNotWrite:
+        return QStringLiteral("Error 204: Could not write to printer.");
+    case Cancelled:
+        return QStringLiteral("Error 255: Cancelled by user.");
+    default:
+        return QString();
+    }
+}

@@ -1,0 +1,75 @@
+#include "messages/FolderCopy.h"
+
+#include "components/message/SafeFileName.h"
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+bool copyFile(const QString &from, const QString &to)
+{
+    const QFileInfo target(to);
+    if (target.isSymLink() || target.isDir())
+        return false;
+    if (target.exists()) {
+        QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner);
+        if (!QFile::remove(to))
+            return false;
+    }
+    return QFile::copy(from, to);
+}
+
+bool copyTree(const QString &from, const QString &to)
+{
+    const QFileInfo target(to);
+    if (target.isSymLink() || (target.exists() && !target.isDir()))
+        return false;
+    if (!target.exists() && !Folders::makePrivateFolder(to))
+        return false;
+    bool ok = true;
+    const QFileInfoList entries = QDir(from).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        const QString destination = QDir(to).filePath(entry.fileName());
+        if (entry.isSymLink())
+            continue;
+        if (entry.isDir())
+            ok = copyTree(entry.absoluteFilePath(), destination) && ok;
+        else
+            ok = copyFile(entry.absoluteFilePath(), destination) && ok;
+    }
+    return ok;
+}
+
+} // namespace
+
+FolderCopy::Result FolderCopy::copyContent(const QString &source, const QString &target,
+                                           Conflict conflict)
+{
+    Result result;
+    if (!QFileInfo(source).isDir()
+        || (!QFileInfo(target).isDir() && !Folders::makePrivateFolder(target))) {
+        result.ok = false;
+        return result;
+    }
+    const QFileInfoList entries = QDir(source).entryInfoList(
+        QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink())
+            continue;
+        QString name = entry.fileName();
+        if (conflict == Conflict::KeepBoth) {
+            name = SafeFileName::freeIn(target, name);
+            if (name != entry.fileName())
+                result.renamed.insert(entry.fileName(), name);
+        }
+        const QString destination = QDir(target).filePath(name);
+        const bool ok = entry.isDir() ? copyTree(entry.absoluteFilePath(), destination)
+                                      : copyFile(entry.absoluteFilePath(), destination);
+        result.ok = ok && result.ok;
+    }
+    return result;
+}

@@ -1,0 +1,82 @@
+#include "messages/MessageImport.h"
+
+#include "components/htmledit/EditorDocument.h"
+#include "components/message/SafeFileName.h"
+#include "messages/FolderCopy.h"
+#include "messages/MessageLoadFlags.h"
+#include "messages/WorkFolder.h"
+#include "platform/Composer.h"
+#include "platform/Folders.h"
+#include "platform/Platform.h"
+#include "platform/UserPrompts.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString MessageImport::importFolder()
+{
+    return Folders::dataFolder() + QStringLiteral("ImportBody");
+}
+
+QString MessageImport::textBodyHtml(const QString &text)
+{
+    // A received text may hold markup; sent on to a whole list it must stay text.
+    QString html = text.toHtmlEscaped();
+    html.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    html.replace(QLatin1Char('\r'), QLatin1String("<br>"));
+    return html;
+}
+
+MessageImport::Outcome MessageImport::run(const QString &path)
+{
+    UserPrompts &prompts = Platform::prompts();
+    if (path.isEmpty()) {
+        prompts.messageBox(QStringLiteral("Please specify a file."), MessageIcon::Exclamation);
+        return Outcome::NoFile;
+    }
+
+    m_message = std::make_unique<MailMessage>();
+    m_tempFolder = WorkFolder::create();
+    m_message->setTempFolder(m_tempFolder);
+    const int status = m_message->LoadFile(path, MailMessage::Html,
+                                           MessageLoadFlags(!m_tempFolder.isEmpty()));
+    const QString failure = MailMessage::LoadFailureText(status);
+    if (!failure.isEmpty()) {
+        prompts.messageBox(failure, MessageIcon::Exclamation);
+        return Outcome::LoadFailed;
+    }
+
+    m_composer.setSubject(m_message->Subject());
+    const QString imports = importFolder();
+    Folders::makePrivateFolder(imports);
+    if (m_message->HtmlBodyFolder().isEmpty()) {
+        m_composer.setFormat(QStringLiteral("Text"));
+        m_composer.editor().setDocumentHTML(textBodyHtml(m_message->Body()));
+    } else {
+        m_composer.setFormat(QStringLiteral("HTML"));
+        // What earlier imports left stays: the documents and files in the
+        // composer may still point at it.
+        const FolderCopy::Result copied =
+            FolderCopy::copyContent(m_tempFolder, imports, FolderCopy::Conflict::KeepBoth);
+        const QString bodyFolder = QFileInfo(m_message->HtmlBodyFolder()).fileName();
+        const QString target = copied.renamed.value(bodyFolder, bodyFolder);
+        m_composer.editor().LoadDocument(
+            QDir(imports).filePath(target + QStringLiteral("/index.htm")));
+    }
+
+    QStringList listed = m_composer.attachments();
+    for (const MessageAttachment &attachment : m_message->Attachments()) {
+        if (attachment.Kind != MessageAttachment::FileAttachment)
+            continue;
+        const QString file = QDir(imports).filePath(SafeFileName::freeIn(imports, attachment.FileName));
+        // A file that could not be written must not go out with the next message.
+        if (attachment.SaveAs(file, 1) == 0)
+            listed.append(file);
+    }
+    // Listing again selects the first item.
+    m_composer.setAttachments(listed);
+
+    prompts.messageBox(QStringLiteral("Import process has been completed."),
+                       MessageIcon::Information);
+    return Outcome::Imported;
+}

@@ -1,0 +1,387 @@
+#include "components/message/MailMessage.h"
+#include "components/message/MessagePrinter.h"
+#include "components/message/SafeFileName.h"
+#include "components/message/MessageFixtures.h"
+#include "platform/Platform.h"
+#include "platform/ScriptedPrompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using namespace MessageFixtures;
+
+class MessageObjectTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString write(const QByteArray &bytes, const QString &name = QStringLiteral("message.eml"))
+    {
+        const QString path = m_dir->filePath(name);
+        if (!save(path, bytes))
+            qFatal("cannot write fixture");
+        return path;
+    }
+
+    // The parts as Python's email package decodes them: file name and bytes.
+    QList<std::pair<QString, QByteArray>> pythonParts(const QString &path)
+    {
+        const char *script =
+            "import sys, json, base64, email, email.policy\n"
+            "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)\n"
+            "out = []\n"
+            "for p in m.walk():\n"
+            "    if p.is_multipart(): continue\n"
+            "    out.append([p.get_filename() or '', base64.b64encode(p.get_payload(decode=True)).decode()])\n"
+            "print(json.dumps(out))\n";
+        QProcess python;
+        python.start(QStringLiteral(POSTRIDER_PYTHON), {QStringLiteral("-c"), QString::fromLatin1(script), path});
+        if (!python.waitForFinished(60000))
+            qFatal("python did not finish");
+        QList<std::pair<QString, QByteArray>> parts;
+        const QJsonArray array = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+        for (const QJsonValue &value : array)
+            parts.append({value[0].toString(), QByteArray::fromBase64(value[1].toString().toLatin1())});
+        return parts;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    ScriptedPrompts m_prompts;
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        m_prompts.clear();
+        Platform::setPrompts(&m_prompts);
+    }
+
+    void statuses_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << plainText() << 0 << QString();
+        QTest::newRow("no boundary") << missingBoundary() << 259
+                                     << QStringLiteral("Error 259: Could not find boundry mark.");
+        QTest::newRow("unknown encoding") << unknownEncoding() << 275
+                                          << QStringLiteral("Error 275: Encoding method unknown.");
+        // The boundary is named but never comes.
+        QByteArray lost = related();
+        lost.replace("--REL", "--OTHER");
+        QTest::newRow("boundary never found") << lost << 259
+                                              << QStringLiteral("Error 259: Could not find boundry mark.");
+    }
+
+    void statuses()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, status);
+        QFETCH(QString, text);
+        MailMessage message;
+        QCOMPARE(message.LoadFile(write(bytes), MailMessage::Text, 0), status);
+        QCOMPARE(MailMessage::LoadFailureText(status), text);
+        QCOMPARE(message.Handle() != 0, status == 0);
+    }
+
+    void missingFileIsAnIoError()
+    {
+        MailMessage message;
+        QCOMPARE(message.LoadFile(m_dir->filePath(QStringLiteral("none.eml")), 0, 0), 258);
+        QCOMPARE(MailMessage::LoadFailureText(258), QStringLiteral("Error 258: File IO error."));
+    }
+
+    void plainTextInEveryFormat()
+    {
+        MailMessage message;
+        QCOMPARE(message.LoadFile(write(plainText()), MailMessage::Text, 0), 0);
+        QCOMPARE(message.Subject(), QStringLiteral("Plain hello"));
+        QCOMPARE(message.Body(), QStringLiteral("a\r\nb <b>bold</b> & more\r\n"));
+
+        // HTML asked of a text message: its text, and no HTML body folder.
+        message.setTempFolder(m_dir->filePath(QStringLiteral("work")));
+        QCOMPARE(message.LoadFile(write(plainText()), MailMessage::Html, 2), 0);
+        QCOMPARE(message.Body(), QStringLiteral("a\r\nb <b>bold</b> & more\r\n"));
+        QVERIFY(message.HtmlBodyFolder().isEmpty());
+        QVERIFY(!message.bodyIsHtml());
+
+        QCOMPARE(message.LoadFile(write(plainText()), MailMessage::Rtf, 0), 0);
+        QVERIFY(message.Body().startsWith(QLatin1String("{\\rtf1")));
+        QVERIFY(message.Body().contains(QLatin1String("a\\par\r\nb <b>bold</b> & more\\par")));
+    }
+
+    void alternativeGivesEachBody()
+    {
+        const QString path = write(alternative());
+        MailMessage message;
+        QCOMPARE(message.LoadFile(path, MailMessage::Text, 0), 0);
+        QCOMPARE(message.Subject(), QStringLiteral("Grüße from café"));
+        QCOMPARE(message.Body(), QStringLiteral("Grüße\r\nline two"));
+
+        const QString work = m_dir->filePath(QStringLiteral("work"));
+        message.setTempFolder(work);
+        QCOMPARE(message.LoadFile(path, MailMessage::Html, MailMessage::DecodeHtmlBody), 0);
+        QVERIFY(message.Body().contains(QStringLiteral("<p>Grüße <b>HTML</b></p>")));
+        QCOMPARE(QFileInfo(message.HtmlBodyFolder()).absolutePath(), QDir(work).absolutePath());
+        QFile index(message.HtmlBodyFolder() + QStringLiteral("/index.htm"));
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        // No charset declared: what is not ASCII is written as character references.
+        QVERIFY(index.readAll().contains("Gr&#252;&#223;e <b>HTML</b>"));
+
+        // A second load into the same work folder keeps the first body.
+        const QString first = message.HtmlBodyFolder();
+        MailMessage again;
+        again.setTempFolder(work);
+        QCOMPARE(again.LoadFile(path, MailMessage::Html, MailMessage::DecodeHtmlBody), 0);
+        QVERIFY(again.HtmlBodyFolder() != first);
+        QVERIFY(QFileInfo::exists(first + QStringLiteral("/index.htm")));
+
+        QCOMPARE(message.LoadFile(path, MailMessage::Rtf, 0), 0);
+        QVERIFY(message.Body().contains(QLatin1String("Gr\\u252?\\u223?e\\par")));
+
+        QCOMPARE(message.LoadFile(path, MailMessage::Xml, 0), 0);
+        QXmlStreamReader xml(message.Body());
+        QStringList texts;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement()
+                && (xml.name() == QLatin1String("subject") || xml.name() == QLatin1String("body")))
+                texts << xml.readElementText();
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(texts, QStringList({QStringLiteral("Grüße from café"),
+                                     QStringLiteral("Grüße\nline two")}));
+    }
+
+    void embeddedPictureIsWrittenBesideTheBody_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("inline") << related();
+        // Some programs mark the pictures of the body as attachments too.
+        QByteArray marked = related();
+        marked.replace("Content-ID:", "Content-Disposition: attachment; filename=\"dot.gif\"\r\nContent-ID:");
+        QTest::newRow("marked as attachment") << marked;
+    }
+
+    void embeddedPictureIsWrittenBesideTheBody()
+    {
+        QFETCH(QByteArray, bytes);
+        MailMessage message;
+        message.setTempFolder(m_dir->filePath(QStringLiteral("work")));
+        QCOMPARE(message.LoadFile(write(bytes), MailMessage::Html, MailMessage::DecodeHtmlBody), 0);
+        QCOMPARE(message.Attachments().size(), 2);
+        for (const MessageAttachment &part : message.Attachments())
+            QCOMPARE(part.Kind, int(MessageAttachment::BodyPart));
+        // The message's own body keeps its reference; the written file points at the picture.
+        QVERIFY(message.Body().contains(QLatin1String("cid:pic1@example.org")));
+        const QDir folder(message.HtmlBodyFolder());
+        QFile index(folder.filePath(QStringLiteral("index.htm")));
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        const QByteArray html = index.readAll();
+        QVERIFY2(html.contains("<img src=\"dot.gif\">"), html.constData());
+        QFile picture(folder.filePath(QStringLiteral("dot.gif")));
+        QVERIFY(picture.open(QIODevice::ReadOnly));
+        QCOMPARE(picture.readAll(), QByteArray::fromBase64(gifBase64()));
+    }
+
+    void attachmentsKeepPlainUniqueNames()
+    {
+        const QString path = write(attachments());
+        MailMessage message;
+        QCOMPARE(message.LoadFile(path, MailMessage::Text, 0), 0);
+        QCOMPARE(message.Body(), QStringLiteral("See the files."));
+        QStringList names;
+        QList<int> kinds;
+        for (const MessageAttachment &part : message.Attachments()) {
+            names << part.FileName;
+            kinds << part.Kind;
+        }
+        QCOMPARE(names, QStringList({QStringLiteral("Part1.txt"), QStringLiteral("same.txt"),
+                                     QStringLiteral("same (2).txt"), QStringLiteral("evil"),
+                                     QStringLiteral("€ rates.txt")}));
+        QCOMPARE(kinds, QList<int>({256, 2, 2, 2, 2}));
+
+        // The decoded content is what an independent reader finds in the same file.
+        const auto expected = pythonParts(path);
+        QCOMPARE(expected.size(), message.Attachments().size());
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(message.Attachments().at(i).content(), expected.at(i).second);
+        QCOMPARE(expected.at(3).first, QStringLiteral("../../evil"));
+
+        // Saved where it is told, and nowhere else.
+        const QString out = m_dir->filePath(QStringLiteral("out"));
+        QVERIFY(QDir().mkpath(out));
+        const MessageAttachment &evil = message.Attachments().at(3);
+        QCOMPARE(evil.SaveAs(QDir(out).filePath(evil.FileName)), 0);
+        QCOMPARE(QDir(out).entryList(QDir::Files), QStringList{QStringLiteral("evil")});
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("evil"))));
+        QCOMPARE(evil.SaveAs(m_dir->filePath(QStringLiteral("missing/folder/x"))), 258);
+    }
+
+    void recipientsOfEachKind()
+    {
+        MailMessage message;
+        QCOMPARE(message.LoadFile(write(recipients()), 0, 0), 0);
+        const QList<MessageRecipient> &r = message.Recipients();
+        QCOMPARE(r.size(), 4);
+        QCOMPARE(r.at(0).Type, 1);
+        QCOMPARE(r.at(0).Name, QStringLiteral("Bob Baker"));
+        QCOMPARE(r.at(0).Address, QStringLiteral("bob@example.org"));
+        QCOMPARE(r.at(1).Name, QStringLiteral("Quoted, Name"));
+        QCOMPARE(r.at(2).Type, 2);
+        QCOMPARE(r.at(2).Name, QStringLiteral("Carl Müller"));
+        QCOMPARE(r.at(3).Type, 3);
+        QCOMPARE(r.at(3).Name, QString());
+        QCOMPARE(r.at(3).Address, QStringLiteral("dora@example.org"));
+    }
+
+    void traceEntries()
+    {
+        MailMessage message;
+        QCOMPARE(message.LoadFile(write(received()), 0, 0), 0);
+        const QList<TimeStamp> &t = message.TimeStamps();
+        QCOMPARE(t.size(), 3);
+        QCOMPARE(t.at(0).From, QStringLiteral("mail.example.com (mail.example.com [192.0.2.1])"));
+        QCOMPARE(t.at(0).By, QStringLiteral("mx.example.org (Postfix)"));
+        QCOMPARE(t.at(0).Protocol, QStringLiteral("ESMTPS"));
+        QCOMPARE(t.at(0).ID, QStringLiteral("ABC123"));
+        QCOMPARE(t.at(0).For, QStringLiteral("<bob@example.org>"));
+        QCOMPARE(t.at(0).Via, QString());
+        QCOMPARE(t.at(0).DateTime.date(), QDate(2026, 12, 15));
+        QCOMPARE(t.at(0).DateTime.time(), QTime(10, 11, 12));
+        QCOMPARE(t.at(0).TimeZoneBias, -60);
+        QCOMPARE(t.at(1).Via, QStringLiteral("HTTP"));
+        QCOMPARE(t.at(1).From, QStringLiteral("[10.0.0.2]"));
+        QCOMPARE(t.at(1).TimeZoneBias, 300);
+        QCOMPARE(t.at(1).DateTime.time(), QTime(9, 0));
+        QCOMPARE(t.at(2).By, QStringLiteral("local.example"));
+        QCOMPARE(t.at(2).Protocol, QStringLiteral("local"));
+        QCOMPARE(t.at(2).TimeZoneBias, 0);
+    }
+
+    void receivedClauses_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("by");
+        QTest::addColumn<bool>("dated");
+        QTest::newRow("keyword in a comment") << QStringLiteral("from a (by b) by c; 1 Jan 2026 00:00 +0000")
+                                              << QStringLiteral("a (by b)") << QStringLiteral("c") << true;
+        QTest::newRow("no date") << QStringLiteral("from a by b") << QStringLiteral("a")
+                                 << QStringLiteral("b") << false;
+        QTest::newRow("bad date") << QStringLiteral("by b; 31 Feb 2026 10:00 +0000") << QString()
+                                  << QStringLiteral("b") << false;
+        QTest::newRow("unbalanced") << QStringLiteral("from a (open by b") << QStringLiteral("a (open by b")
+                                    << QString() << false;
+    }
+
+    void receivedClauses()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, from);
+        QFETCH(QString, by);
+        QFETCH(bool, dated);
+        const TimeStamp stamp = ReceivedHeader::parse(value);
+        QCOMPARE(stamp.From, from);
+        QCOMPARE(stamp.By, by);
+        QCOMPARE(stamp.DateTime.isValid(), dated);
+    }
+
+    void safeNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("climbs") << QStringLiteral("../../evil") << QStringLiteral("evil");
+        QTest::newRow("backslashes") << QStringLiteral("..\\..\\x.txt") << QStringLiteral("x.txt");
+        QTest::newRow("hidden") << QStringLiteral(".profile") << QStringLiteral("profile");
+        QTest::newRow("control") << QStringLiteral("a\x01\nb.txt") << QStringLiteral("ab.txt");
+        QTest::newRow("dots only") << QStringLiteral("..") << QStringLiteral("Fallback");
+        QTest::newRow("empty") << QString() << QStringLiteral("Fallback");
+        QTest::newRow("ends in slash") << QStringLiteral("folder/") << QStringLiteral("Fallback");
+        QTest::newRow("drive") << QStringLiteral("C:evil.txt") << QStringLiteral("Cevil.txt");
+        QTest::newRow("inner dots") << QStringLiteral("a..b...c") << QStringLiteral("ab.c");
+        // Found by the fuzz target: cutting a long name joined two dots.
+        QTest::newRow("cut joins dots")
+            << QString(QString(115, QLatin1Char('a')) + QStringLiteral(".") + QString(30, QLatin1Char('b'))
+                       + QStringLiteral(".txt"))
+            << QString(QString(115, QLatin1Char('a')) + QStringLiteral("txt"));
+    }
+
+    void safeNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(SafeFileName::plain(name, QStringLiteral("Fallback")), expected);
+    }
+
+    void uniqueNames()
+    {
+        const QStringList taken = {QStringLiteral("same.txt"), QStringLiteral("SAME (2).txt")};
+        QCOMPARE(SafeFileName::unique(QStringLiteral("same.txt"), taken), QStringLiteral("same (3).txt"));
+        QCOMPARE(SafeFileName::unique(QStringLiteral("new"), taken), QStringLiteral("new"));
+        QVERIFY(save(m_dir->filePath(QStringLiteral("README")), "x"));
+        QCOMPARE(SafeFileName::freeIn(m_dir->path(), QStringLiteral("README")),
+                 QStringLiteral("README (2)"));
+    }
+
+    void printsToPdf()
+    {
+        MailMessage message;
+        QCOMPARE(message.LoadFile(write(alternative()), MailMessage::Html, 0), 0);
+        MessagePrinter printer;
+        printer.HeaderText = QStringLiteral("Quarterly Header");
+        printer.HeaderStyle = MessagePrinter::Centered | MessagePrinter::Bold | MessagePrinter::Underlined;
+        printer.LeftMargin = 20;
+        printer.TopMargin = 15;
+        printer.RightMargin = 20;
+        const QString pdf = m_dir->filePath(QStringLiteral("out.pdf"));
+        printer.setOutputFileName(pdf);
+        m_prompts.answerPrint(true);
+        QCOMPARE(printer.Print(message.Handle(), MessagePrinter::Everything), 0);
+
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(printed.contains(QLatin1String("Quarterly Header")), qPrintable(printed));
+        QVERIFY(printed.contains(QStringLiteral("Grüße HTML")));
+        QVERIFY(printed.contains(QStringLiteral("Subject: Grüße from café")));
+    }
+
+    void printFailures()
+    {
+        MailMessage message;
+        QCOMPARE(message.LoadFile(write(plainText()), 0, 0), 0);
+        MessagePrinter printer;
+        printer.setOutputFileName(m_dir->filePath(QStringLiteral("x.pdf")));
+        m_prompts.answerPrint(false);
+        QCOMPARE(printer.Print(message.Handle()), 255);
+        QCOMPARE(MessagePrinter::PrintFailureText(255), QStringLiteral("Error 255: Cancelled by user."));
+        m_prompts.answerPrint(true);
+        QCOMPARE(printer.Print(message.Handle() + 1000), 203);
+        QVERIFY(!QFileInfo::exists(m_dir->filePath(QStringLiteral("x.pdf"))));
+    }
+
+    void handlesFollowTheObject()
+    {
+        auto message = std::make_unique<MailMessage>();
+        QCOMPARE(message->Handle(), 0u);
+        QCOMPARE(message->LoadFile(write(plainText()), 0, 0), 0);
+        const quint32 handle = message->Handle();
+        QCOMPARE(MailMessage::fromHandle(handle), message.get());
+        QCOMPARE(message->LoadFile(write(missingBoundary(), QStringLiteral("b.eml")), 0, 0), 259);
+        QCOMPARE(message->Handle(), 0u);
+        QCOMPARE(MailMessage::fromHandle(handle), nullptr);
+        message.reset();
+    }
+};
+
+QTEST_MAIN(MessageObjectTest)
+#include "tst_message.moc"

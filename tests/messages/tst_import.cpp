@@ -1,0 +1,162 @@
+#include "messages/ExtraForm2.h"
+#include "messages/MessageImport.h"
+#include "MessageToolsFixture.h"
+#include "sending/FixtureComposer.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace MessageFixtures;
+
+class MessageImportTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<MessageToolsFixture> m_f;
+    std::unique_ptr<FixtureComposer> m_composer;
+
+    QString importFolder() const { return m_f->path(QStringLiteral("data/ImportBody")); }
+
+    static QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void init()
+    {
+        m_f = std::make_unique<MessageToolsFixture>();
+        m_composer = std::make_unique<FixtureComposer>();
+        m_composer->files = {QStringLiteral("/already/listed.pdf")};
+    }
+
+    void noFileAsksForOne()
+    {
+        MessageImport import(*m_composer);
+        QCOMPARE(import.run(QString()), MessageImport::Outcome::NoFile);
+        QCOMPARE(m_f->prompts.messages(), QStringList{QStringLiteral("Please specify a file.")});
+        QCOMPARE(m_composer->subjectText, QStringLiteral("Hello"));
+    }
+
+    void failedLoadLeavesTheComposer_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("boundary") << missingBoundary() << QStringLiteral("Error 259: Could not find boundry mark.");
+        QTest::newRow("encoding") << unknownEncoding() << QStringLiteral("Error 275: Encoding method unknown.");
+    }
+
+    void failedLoadLeavesTheComposer()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        const QString html = m_composer->document.html;
+        MessageImport import(*m_composer);
+        QCOMPARE(import.run(m_f->message(bytes)), MessageImport::Outcome::LoadFailed);
+        QCOMPARE(m_f->prompts.messages(), QStringList{text});
+        QCOMPARE(m_f->prompts.asked().first().icon, MessageIcon::Exclamation);
+        QCOMPARE(m_composer->subjectText, QStringLiteral("Hello"));
+        QCOMPARE(m_composer->formatText, QStringLiteral("HTML"));
+        QCOMPARE(m_composer->document.html, html);
+        QCOMPARE(m_composer->files.size(), 1);
+    }
+
+    void plainTextStaysText()
+    {
+        MessageImport import(*m_composer);
+        QCOMPARE(import.run(m_f->message(plainText())), MessageImport::Outcome::Imported);
+        QCOMPARE(m_composer->subjectText, QStringLiteral("Plain hello"));
+        QCOMPARE(m_composer->formatText, QStringLiteral("Text"));
+        // CR becomes a break, LF stays; markup of the text is shown, not applied.
+        QCOMPARE(m_composer->document.html,
+                 QStringLiteral("a<br>\nb &lt;b&gt;bold&lt;/b&gt; &amp; more<br>\n"));
+        QCOMPARE(m_composer->files, QStringList{QStringLiteral("/already/listed.pdf")});
+        QCOMPARE(m_f->prompts.messages(), QStringList{QStringLiteral("Import process has been completed.")});
+        QCOMPARE(m_f->prompts.asked().last().icon, MessageIcon::Information);
+        // The work folder is named by the moment, in the private temporary folder.
+        QCOMPARE(m_f->workFolders().size(), 1);
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d-\\d\\d-\\d{4}_\\d\\d-\\d\\d-\\d\\d$"))
+                    .match(m_f->workFolders().first()).hasMatch());
+    }
+
+    void htmlBodyWithItsPicture()
+    {
+        MessageImport import(*m_composer);
+        QCOMPARE(import.run(m_f->message(related())), MessageImport::Outcome::Imported);
+        QCOMPARE(m_composer->formatText, QStringLiteral("HTML"));
+        QCOMPARE(m_composer->subjectText, QStringLiteral("With a picture"));
+        const QString document = m_composer->document.path;
+        QVERIFY2(document.startsWith(importFolder() + QLatin1Char('/')), qPrintable(document));
+        QCOMPARE(QFileInfo(document).fileName(), QStringLiteral("index.htm"));
+        QVERIFY(m_composer->document.html.contains(QLatin1String("<img src=\"dot.gif\">")));
+        // The picture resolves from the document's folder.
+        QCOMPARE(read(QFileInfo(document).dir().filePath(QStringLiteral("dot.gif"))),
+                 QByteArray::fromBase64(gifBase64()));
+        // Body parts are not listed as attachments.
+        QCOMPARE(m_composer->files, QStringList{QStringLiteral("/already/listed.pdf")});
+
+        // A second import of the same message keeps the first document whole.
+        QFile::remove(document);
+        MessageImport again(*m_composer);
+        QCOMPARE(again.run(m_f->message(related())), MessageImport::Outcome::Imported);
+        QVERIFY(m_composer->document.path != document);
+        QVERIFY(QFileInfo::exists(m_composer->document.path));
+    }
+
+    void attachmentsAreSavedAndListed()
+    {
+        QVERIFY(QDir().mkpath(importFolder()));
+        QVERIFY(save(importFolder() + QStringLiteral("/same.txt"), "left by an earlier import"));
+        MessageImport import(*m_composer);
+        QCOMPARE(import.run(m_f->message(attachments())), MessageImport::Outcome::Imported);
+        QCOMPARE(m_composer->formatText, QStringLiteral("Text"));
+        const QString folder = importFolder() + QLatin1Char('/');
+        QCOMPARE(m_composer->files,
+                 QStringList({QStringLiteral("/already/listed.pdf"), folder + QStringLiteral("same (2).txt"),
+                              folder + QStringLiteral("same (3).txt"), folder + QStringLiteral("evil"),
+                              folder + QStringLiteral("€ rates.txt")}));
+        QCOMPARE(read(folder + QStringLiteral("same.txt")), QByteArray("left by an earlier import"));
+        QCOMPARE(read(folder + QStringLiteral("same (2).txt")), QByteArray("first"));
+        QCOMPARE(read(folder + QStringLiteral("same (3).txt")), QByteArray("second"));
+        QCOMPARE(read(folder + QStringLiteral("evil")), QByteArray("evil"));
+        QVERIFY(!QFileInfo::exists(m_f->path(QStringLiteral("evil"))));
+    }
+
+    void unsavedAttachmentIsNotListed()
+    {
+        // "ImportBody" is taken by a file: nothing can be saved into it.
+        QVERIFY(save(importFolder(), "not a folder"));
+        m_composer->files.clear();
+        MessageImport import(*m_composer);
+        QCOMPARE(import.run(m_f->message(attachments())), MessageImport::Outcome::Imported);
+        QVERIFY(m_composer->files.isEmpty());
+        QCOMPARE(m_f->prompts.messages().last(), QStringLiteral("Import process has been completed."));
+    }
+
+    void windowImportsTheChosenFile()
+    {
+        ExtraForm2 form(*m_composer);
+        QCOMPARE(form.windowTitle(), QStringLiteral("Import Mail Message"));
+        QVERIFY(form.FilePathTextBox()->isReadOnly());
+        QVERIFY(form.ImportButton()->isDefault());
+
+        form.ChooseImportButton()->click();   // cancelled: nothing changes
+        QVERIFY(form.FilePathTextBox()->text().isEmpty());
+        QCOMPARE(m_f->prompts.asked().last().request.title, QStringLiteral("Import Mail Message"));
+        QCOMPARE(m_f->prompts.asked().last().request.filter,
+                 QStringLiteral("Email Files (*.eml);;All Files (*)"));
+
+        m_f->prompts.answerFile(m_f->message(plainText()));
+        form.ChooseImportButton()->click();
+        form.ImportButton()->click();
+        QCOMPARE(m_composer->subjectText, QStringLiteral("Plain hello"));
+        QVERIFY(form.import().message());
+    }
+};
+
+QTEST_MAIN(MessageImportTest)
+#include "tst_import.moc"
