@@ -2,8 +2,10 @@
 
 #include "SavedMessage.h"
 
+#include "components/smtp/CharsetCodec.h"
 #include "components/smtp/HtmlBodyImport.h"
 
+#include <iconv.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -66,6 +68,8 @@ private slots:
     void laterMessagesOfARun();
     void replaceToken_data();
     void replaceToken();
+    void singleByteCharsets_data();
+    void singleByteCharsets();
 
 private:
     QJsonObject save(SmtpComponent &smtp, const QString &name);
@@ -854,6 +858,64 @@ void TestSmtpComponent::replaceToken()
     smtp.setBodyText(text);
     QCOMPARE(smtp.ReplaceToken(token, value, 1), 0);
     QCOMPARE(smtp.bodyText(), QString(text).replace(token, value));
+}
+
+namespace {
+
+// The text in the charset as iconv converts it whole from UTF-8; nothing when
+// it cannot.
+std::optional<QByteArray> iconvBytes(const QString &text, const QByteArray &charset)
+{
+    iconv_t cd = iconv_open(charset.constData(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    QByteArray in = text.toUtf8();
+    QByteArray out(in.size() * 4 + 16, Qt::Uninitialized);
+    char *src = in.data();
+    char *dst = out.data();
+    size_t inLeft = size_t(in.size());
+    size_t outLeft = size_t(out.size());
+    const bool ok = iconv(cd, &src, &inLeft, &dst, &outLeft) != size_t(-1);
+    iconv_close(cd);
+    if (!ok)
+        return std::nullopt;
+    out.truncate(dst - out.data());
+    return out;
+}
+
+} // namespace
+
+void TestSmtpComponent::singleByteCharsets_data()
+{
+    QTest::addColumn<QString>("charset");
+    for (const char *name : {"windows-1252", "Windows-1251", "iso-8859-2", "iso-8859-15", "koi8-r"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestSmtpComponent::singleByteCharsets()
+{
+    // Every character of the plane converts as iconv converts it, and one it
+    // cannot convert fails the whole text.
+    QFETCH(QString, charset);
+    const QByteArray name = charset.toLower().toLatin1();
+    QString mappable;
+    int unmappable = 0;
+    for (uint u = 1; u < 0x10000; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF)
+            continue;
+        const QString c{QChar(char16_t(u))};
+        if (iconvBytes(c, name)) {
+            mappable += c;
+        } else {
+            ++unmappable;
+            QVERIFY2(!CharsetCodec::encode(QStringLiteral("ab") + c, charset),
+                     qPrintable(QString::number(u, 16)));
+        }
+    }
+    QVERIFY(mappable.size() >= 127 && unmappable > 0);
+    QCOMPARE(CharsetCodec::encode(mappable, charset), iconvBytes(mappable, name));
+    // Beyond the plane: never in a single-byte charset.
+    QVERIFY(!CharsetCodec::encode(QStringLiteral("a\U0001F600"), charset));
 }
 
 QTEST_GUILESS_MAIN(TestSmtpComponent)
