@@ -1,9 +1,13 @@
 #include "components/smtp/CharsetCodec.h"
 
 #include <QHash>
+#include <QMutex>
+#include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <array>
 #include <cerrno>
+#include <memory>
 #include <iconv.h>
 
 namespace {
@@ -29,8 +33,11 @@ std::optional<QByteArray> convert(const QByteArray &bytes, const char *from, con
     if (cd == reinterpret_cast<iconv_t>(-1))
         return std::nullopt;
 
+    // Sized for the input and grown when iconv says so: most text shrinks or stays
+    // as long, and a buffer four times a message body, freed at once, costs the
+    // heap a trim for every message of a run.
     QByteArray out;
-    out.resize(bytes.size() * 4 + 32);
+    out.resize(bytes.size() + 32);
     char *in = const_cast<char *>(bytes.constData());
     size_t inLeft = size_t(bytes.size());
     char *dst = out.data();
@@ -115,6 +122,60 @@ std::optional<QByteArray> hz(const QString &text)
     return out;
 }
 
+// What iconv makes of every character of the Basic Multilingual Plane in a
+// single-byte charset, one character at a time: the byte, or -1 where it has
+// none. A stateless single-byte charset gives each character its own byte
+// whatever stands around it, so a text converts through the table exactly as
+// iconv converts it whole, without iconv's two steps per character through
+// UTF-8 and UCS-4 that showed in a run's profile (every body of every message
+// is converted). Null for other charsets.
+using ByteTable = std::array<qint16, 0x10000>;
+
+const ByteTable *singleByteTable(const QString &name)
+{
+    static const QRegularExpression singleByte(QStringLiteral(
+        "^(windows-125[0-8]|cp125[0-8]|iso-8859-([1-9]|1[0-6])|iso8859-([1-9]|1[0-6])"
+        "|latin1|koi8-r|koi8-u)$"));
+    if (!singleByte.match(name).hasMatch())
+        return nullptr;
+    static QMutex lock;
+    static QHash<QString, std::shared_ptr<const ByteTable>> tables;
+    const QMutexLocker locked(&lock);
+    if (const auto known = tables.constFind(name); known != tables.constEnd())
+        return known->get();
+
+    std::shared_ptr<ByteTable> table;
+    const QByteArray to = iconvName(name).toLatin1();
+    iconv_t cd = iconv_open(to.constData(), "UTF-16LE");
+    if (cd != reinterpret_cast<iconv_t>(-1)) {
+        table = std::make_shared<ByteTable>();
+        for (uint u = 0; table && u < 0x10000; ++u) {
+            if (u >= 0xD800 && u <= 0xDFFF) {
+                (*table)[u] = -1;
+                continue;
+            }
+            char in[2] = {char(u & 0xFF), char(u >> 8)};
+            char out[8];
+            char *src = in;
+            char *dst = out;
+            size_t inLeft = 2;
+            size_t outLeft = sizeof out;
+            const bool ok = iconv(cd, &src, &inLeft, &dst, &outLeft) != size_t(-1)
+                && iconv(cd, nullptr, nullptr, &dst, &outLeft) != size_t(-1);
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (!ok)
+                (*table)[u] = -1;
+            else if (dst - out == 1)
+                (*table)[u] = qint16(uchar(out[0]));
+            else
+                table.reset();   // not single-byte after all: iconv it is
+        }
+        iconv_close(cd);
+    }
+    tables.insert(name, table);
+    return table.get();
+}
+
 } // namespace
 
 bool CharsetCodec::isWellFormedName(const QString &charset)
@@ -145,6 +206,20 @@ std::optional<QByteArray> CharsetCodec::encode(const QString &text, const QStrin
         return userDefined(text);
     if (name == QLatin1String("hz-gb-2312"))
         return hz(text);
+    if (const ByteTable *table = singleByteTable(name)) {
+        QByteArray out(text.size(), Qt::Uninitialized);
+        char *dst = out.data();
+        for (const QChar c : text) {
+            // A character beyond the plane, or half of one, goes the whole way.
+            if (c.isSurrogate())
+                return viaIconv(text.toUtf8(), name);
+            const qint16 byte = (*table)[c.unicode()];
+            if (byte < 0)
+                return std::nullopt;
+            *dst++ = char(byte);
+        }
+        return out;
+    }
     return viaIconv(text.toUtf8(), name);
 }
 

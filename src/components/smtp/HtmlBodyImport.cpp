@@ -2,6 +2,7 @@
 
 #include "components/smtp/CharsetCodec.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -180,22 +181,50 @@ QString localPath(const QString &reference, const QString &baseFolder)
 
 } // namespace
 
+HtmlBodyImport::FileState HtmlBodyImport::FileState::of(const QString &path)
+{
+    const QFileInfo info(path);
+    FileState state;
+    state.path = path;
+    state.isFile = info.isFile();
+    if (state.isFile) {
+        state.readable = info.isReadable();
+        state.canonicalPath = info.canonicalFilePath();
+        state.size = info.size();
+        state.modified = info.lastModified().toMSecsSinceEpoch();
+    }
+    return state;
+}
+
+int HtmlBodyImport::readDocument(const QString &path, QByteArray *bytes)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return 1;
+    *bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return 2;
+    return 0;
+}
+
 HtmlBodyImport HtmlBodyImport::read(const QString &path, int flags, const QString &baseFolder)
 {
     HtmlBodyImport result;
     if (path.isEmpty() || (flags & ~6) != 0)
         return result;
+    QByteArray bytes;
+    result.status = readDocument(path, &bytes);
+    if (result.status != 0)
+        return result;
+    return fromBytes(bytes, path, flags, baseFolder);
+}
 
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        result.status = 1;
+HtmlBodyImport HtmlBodyImport::fromBytes(const QByteArray &bytes, const QString &path, int flags,
+                                         const QString &baseFolder)
+{
+    HtmlBodyImport result;
+    if (path.isEmpty() || (flags & ~6) != 0)
         return result;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        result.status = 2;
-        return result;
-    }
 
     // A file with NUL characters is no HTML document; importing it would send
     // garbage. (A UTF-16 document has NUL bytes, but no NUL character.)
@@ -213,7 +242,8 @@ HtmlBodyImport HtmlBodyImport::read(const QString &path, int flags, const QStrin
             "(\\b(?:src|background)\\s*=\\s*)(\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
             QRegularExpression::CaseInsensitiveOption);
         QMimeDatabase mimes;
-        QHash<QString, QString> idByFile;
+        QHash<QString, int> pictureByFile;
+        QHash<QString, bool> seen;
         QString out;
         qsizetype last = 0;
         auto it = attr.globalMatch(html);
@@ -222,30 +252,39 @@ HtmlBodyImport HtmlBodyImport::read(const QString &path, int flags, const QStrin
             const QString ref = !m.captured(3).isNull() ? m.captured(3)
                 : !m.captured(4).isNull() ? m.captured(4) : m.captured(5);
             const QString file = localPath(ref, base);
-            QString id;
+            int picture = -1;
             if (!file.isEmpty()) {
-                const QFileInfo info(file);
-                const QString key = info.canonicalFilePath();
-                if (info.isFile() && !key.isEmpty()) {
-                    id = idByFile.value(key);
-                    if (id.isEmpty()) {
+                const FileState state = FileState::of(file);
+                if (!seen.contains(file)) {
+                    seen.insert(file, true);
+                    result.referencedFiles.append(state);
+                }
+                const QString &key = state.canonicalPath;
+                if (state.isFile && !key.isEmpty()) {
+                    picture = pictureByFile.value(key, -1);
+                    if (picture < 0) {
+                        const QFileInfo info(file);
                         const QString type = mimes.mimeTypeForFile(info).name();
-                        QFile picture(key);
+                        QFile pictureFile(key);
                         if (type.startsWith(QLatin1String("image/"))
-                            && picture.open(QIODevice::ReadOnly)) {
-                            id = QUuid::createUuid().toString(QUuid::WithoutBraces)
+                            && pictureFile.open(QIODevice::ReadOnly)) {
+                            const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces)
                                 + QStringLiteral("@postrider");
-                            result.pictures.append({id, info.fileName(), type, picture.readAll()});
-                            idByFile.insert(key, id);
+                            picture = int(result.pictures.size());
+                            result.pictures.append({id, info.fileName(), type, pictureFile.readAll()});
+                            pictureByFile.insert(key, picture);
                         }
                     }
                 }
             }
             out += html.mid(last, m.capturedStart() - last);
-            if (id.isEmpty())
+            if (picture < 0) {
                 out += m.captured(0);
-            else
-                out += m.captured(1) + u'"' + QStringLiteral("cid:") + id + u'"';
+            } else {
+                out += m.captured(1) + u'"' + QStringLiteral("cid:");
+                result.idPlaces.append({out.size(), picture});
+                out += result.pictures.at(picture).contentId + u'"';
+            }
             last = m.capturedEnd();
         }
         out += html.mid(last);
@@ -257,6 +296,37 @@ HtmlBodyImport HtmlBodyImport::read(const QString &path, int flags, const QStrin
         result.text = toText(html);
     result.status = 0;
     return result;
+}
+
+bool HtmlBodyImport::referencesUnchanged() const
+{
+    for (const FileState &state : referencedFiles) {
+        if (FileState::of(state.path) != state)
+            return false;
+    }
+    return true;
+}
+
+HtmlBodyImport HtmlBodyImport::withNewContentIds() const
+{
+    HtmlBodyImport again = *this;
+    if (pictures.isEmpty())
+        return again;
+    bool textNamesAnId = false;
+    for (Picture &p : again.pictures) {
+        textNamesAnId = textNamesAnId || text.contains(p.contentId);
+        p.contentId = QUuid::createUuid().toString(QUuid::WithoutBraces)
+            + QStringLiteral("@postrider");
+    }
+    // Every id has the same length, so each goes in over the one before.
+    for (const auto &[offset, picture] : idPlaces) {
+        const QString &id = again.pictures.at(picture).contentId;
+        again.html.replace(offset, id.size(), id);
+    }
+    // A reference outside any tag left its id in the text; that text is made again.
+    if (textNamesAnId)
+        again.text = toText(again.html);
+    return again;
 }
 
 QString HtmlBodyImport::toText(const QString &html)

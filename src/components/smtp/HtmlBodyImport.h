@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+
 // Reads a saved HTML document for the message body: the pictures the document
 // itself names on this computer become related parts referenced by cid, and on
 // request a plain-text rendering is made for the alternative text part.
@@ -18,16 +20,45 @@ public:
         QByteArray data;
     };
 
+    // A local file that a picture reference named, as the import found it.
+    struct FileState
+    {
+        QString path;
+        bool isFile = false;
+        bool readable = false;
+        QString canonicalPath;
+        qint64 size = -1;
+        qint64 modified = 0;
+
+        static FileState of(const QString &path);
+        bool operator==(const FileState &) const = default;
+    };
+
     // 0 success; 1 the file does not open; 2 it cannot be read; 3 bad arguments;
     // 101 the file is no text document.
     int status = 3;
     QString html;
     QString text;
     QList<Picture> pictures;
+    // Where each content id stands in `html`: its offset and its picture.
+    QList<std::pair<qsizetype, int>> idPlaces;
+    // Every local file the references named, found or not.
+    QList<FileState> referencedFiles;
 
     // `flags`: 2 embeds the pictures, 4 makes the text part. Relative references
     // resolve against `baseFolder`, or the file's own folder when it is empty.
     static HtmlBodyImport read(const QString &path, int flags, const QString &baseFolder);
+    // The same, from the document's bytes already read from `path`.
+    static HtmlBodyImport fromBytes(const QByteArray &bytes, const QString &path, int flags,
+                                    const QString &baseFolder);
+    // The file's bytes: 0, or the status 1 or 2 of `read`.
+    static int readDocument(const QString &path, QByteArray *bytes);
+
+    // True while every file the references named is as it was.
+    bool referencesUnchanged() const;
+    // This import again for another message: the same parts, with content ids of
+    // its own, as a new import of the unchanged document would give.
+    HtmlBodyImport withNewContentIds() const;
 
     // The text of an HTML document without markup, LF line breaks.
     static QString toText(const QString &html);

@@ -9,6 +9,40 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+namespace {
+
+// As QString::replace (left to right, never searching what went in), but found
+// by the token's first character, a vectorised scan: a run replaces every
+// token in every body of every message, and the pattern matcher showed in its
+// profile.
+void replaceAll(QString &text, const QString &token, const QString &value)
+{
+    const QStringView view(text);
+    const QChar first = token.front();
+    QList<qsizetype> places;
+    for (qsizetype at = view.indexOf(first); at >= 0 && at + token.size() <= view.size();
+         at = view.indexOf(first, at + 1)) {
+        if (view.sliced(at, token.size()) == token) {
+            places.append(at);
+            at += token.size() - 1;
+        }
+    }
+    if (places.isEmpty())
+        return;
+    QString out;
+    out.reserve(text.size() + places.size() * (value.size() - token.size()));
+    qsizetype last = 0;
+    for (const qsizetype at : std::as_const(places)) {
+        out += view.sliced(last, at - last);
+        out += value;
+        last = at + token.size();
+    }
+    out += view.sliced(last);
+    text = std::move(out);
+}
+
+} // namespace
+
 SmtpComponent::SmtpComponent(QObject *parent)
     : QObject(parent)
 {
@@ -84,9 +118,27 @@ int SmtpComponent::AddPlainAttachment(const QString &path, int flags)
 
 int SmtpComponent::ImportHtmlBody(const QString &path, int flags, const QString &baseFolder)
 {
-    const HtmlBodyImport imported = HtmlBodyImport::read(path, flags, baseFolder);
-    if (imported.status != ImportOk)
-        return imported.status;
+    if (path.isEmpty() || (flags & ~(ImportEmbedPictures | ImportTextPart)) != 0)
+        return ImportInvalidParameter;
+    // The file is read for every message, as the run writes it for every
+    // message; what is made from it is made again only when its bytes, the
+    // arguments or a file it names have changed.
+    QByteArray bytes;
+    const int status = HtmlBodyImport::readDocument(path, &bytes);
+    if (status != ImportOk)
+        return status;
+    ImportedDocument &last = m_lastImport;
+    if (last.import.status == ImportOk && last.path == path && last.flags == flags
+        && last.baseFolder == baseFolder && last.bytes == bytes
+        && last.import.referencesUnchanged()) {
+        last.import = last.import.withNewContentIds();
+    } else {
+        last = {path, flags, baseFolder, bytes,
+                HtmlBodyImport::fromBytes(bytes, path, flags, baseFolder)};
+        if (last.import.status != ImportOk)
+            return last.import.status;
+    }
+    const HtmlBodyImport &imported = last.import;
     m_htmlBody = imported.html;
     m_hasHtmlBody = true;
     m_hasHtmlTextPart = (flags & ImportTextPart) != 0;
@@ -104,9 +156,9 @@ int SmtpComponent::ReplaceToken(const QString &token, const QString &value, int 
         return ImportInvalidParameter;
     // Every occurrence, case-sensitive, in every body part; the value goes in as
     // given (an HTML body receives it unchanged).
-    m_bodyText.replace(token, value);
-    m_htmlBody.replace(token, value);
-    m_htmlTextPart.replace(token, value);
+    replaceAll(m_bodyText, token, value);
+    replaceAll(m_htmlBody, token, value);
+    replaceAll(m_htmlTextPart, token, value);
     return Ok;
 }
 

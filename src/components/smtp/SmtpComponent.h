@@ -7,9 +7,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "components/smtp/HtmlBodyImport.h"
+#include "components/smtp/SmtpMessageWriter.h"
+
 #include <optional>
 
-class SmtpMessageWriter;
 class SmtpSession;
 
 // Our SMTP component: builds one message at a time, saves it, and (through its
@@ -281,6 +283,18 @@ private:
     qint64 m_cachedBytes = 0;
     int readAttachment(const QString &path, QByteArray *data);
 
+    // The last HTML body imported and what came of it: a run imports the same
+    // document for every message.
+    struct ImportedDocument
+    {
+        QString path;
+        int flags = 0;
+        QString baseFolder;
+        QByteArray bytes;
+        HtmlBodyImport import;
+    };
+    ImportedDocument m_lastImport;
+
     // Fixed at the first build of a message and kept until ResetMessage, so that
     // saving and sending the same message give the same bytes.
     mutable QByteArray m_messageId;
@@ -288,4 +302,5 @@ private:
     mutable quint64 m_boundarySeed = 0;
     // The buffer the last message was written into, kept for the next one.
     mutable QByteArray m_wire;
+    mutable SmtpMessageWriter::EncodedParts m_encodedParts;
 };

@@ -14,6 +14,9 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+#include <cstring>
+#include <list>
+
 namespace {
 
 void ensureGMime()
@@ -97,6 +100,10 @@ GMimeStream *byteArrayStream(QByteArray *target)
 
 QString normalisedLines(QString text)
 {
+    // Most bodies have no CR at all, and the search for a two-character pattern
+    // over a whole body showed in a run's profile.
+    if (!text.contains(u'\r'))
+        return text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
     return text;
@@ -124,10 +131,29 @@ QString wrapped(const QString &text, int length)
     return out.join(u'\n');
 }
 
+// One pass with memchr: QByteArray::replace searches for the single byte with a
+// pattern matcher, which showed in a run's profile.
 QByteArray toCrLf(const QByteArray &lf)
 {
-    QByteArray out = lf;
-    out.replace("\n", "\r\n");
+    const char *data = lf.constData();
+    const qsizetype size = lf.size();
+    const qsizetype lines = lf.count('\n');
+    if (lines == 0)
+        return lf;
+    QByteArray out(size + lines, Qt::Uninitialized);
+    char *to = out.data();
+    qsizetype from = 0;
+    while (from < size) {
+        const auto *nl = static_cast<const char *>(std::memchr(data + from, '\n', size_t(size - from)));
+        const qsizetype end = nl ? nl - data : size;
+        std::memcpy(to, data + from, size_t(end - from));
+        to += end - from;
+        if (!nl)
+            break;
+        *to++ = '\r';
+        *to++ = '\n';
+        from = end + 1;
+    }
     return out;
 }
 
@@ -207,8 +233,30 @@ public:
         ::setContent(part, stream.p, encoding);
     }
 
+    // Bytes already in `encoding`: GMime copies them as they are, only making
+    // their line ends CR LF, where it would otherwise encode them itself.
+    void setEncodedContent(GMimePart *part, const QByteArray &bytes, GMimeContentEncoding encoding,
+                           SmtpMessageWriter::EncodedParts &cache)
+    {
+        if (bytes.isEmpty()) {
+            ::setContent(part, bytes, encoding);
+            return;
+        }
+        const QByteArray &encoded = m_kept.emplace_back(cache.encoded(bytes, encoding));
+        GByteArray *array = g_byte_array_new_take(
+            reinterpret_cast<guint8 *>(const_cast<char *>(encoded.constData())),
+            gsize(encoded.size()));
+        m_arrays.append(array);
+        Ref<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(array));
+        g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(stream.p), FALSE);
+        Ref<GMimeDataWrapper> wrapper(g_mime_data_wrapper_new_with_stream(stream.p, encoding));
+        g_mime_part_set_content(part, wrapper.p);
+        g_mime_part_set_content_encoding(part, encoding);
+    }
+
 private:
     QList<GByteArray *> m_arrays;
+    std::list<QByteArray> m_kept;   // the encoded forms lent to GMime, held until it is done
 };
 
 GMimeContentEncoding textEncoding(int setting, const QByteArray &crlfBytes, bool eightBitAllowed)
@@ -263,28 +311,32 @@ public:
     {
         QString cs = m_charset;
         QString source = normalisedLines(html);
-        if (!CharsetCodec::encode(source, cs)) {
-            // In HTML a character the charset lacks can still be written as a reference.
-            QString out;
-            QHash<QString, bool> fits;   // one look-up per distinct character
-            for (qsizetype i = 0; i < source.size(); ++i) {
-                QString c = source.mid(i, source.at(i).isHighSurrogate() ? 2 : 1);
-                i += c.size() - 1;
-                auto known = fits.constFind(c);
-                if (known == fits.constEnd())
-                    known = fits.insert(c, CharsetCodec::encode(c, cs).has_value());
-                if (*known)
-                    out += c;
-                else
-                    out += QStringLiteral("&#%1;").arg(c.toUcs4().value(0));
-            }
-            source = out;
-        }
         // The document's own charset declaration must name what we send.
         static const QRegularExpression meta(
             QStringLiteral("(<meta\\b[^>]*charset\\s*=\\s*[\"']?)([A-Za-z0-9_:.-]+)"),
             QRegularExpression::CaseInsensitiveOption);
+        // The declaration is ASCII, so the declared text encodes exactly when
+        // the document does: tried first, a body is converted once, not twice.
         std::optional<QByteArray> bytes = CharsetCodec::encode(
+            QString(source).replace(meta, QStringLiteral("\\1") + cs), cs);
+        if (bytes)
+            return part("text", "html", cs, toCrLf(*bytes), encoding);
+        // In HTML a character the charset lacks can still be written as a reference.
+        QString out;
+        QHash<QString, bool> fits;   // one look-up per distinct character
+        for (qsizetype i = 0; i < source.size(); ++i) {
+            QString c = source.mid(i, source.at(i).isHighSurrogate() ? 2 : 1);
+            i += c.size() - 1;
+            auto known = fits.constFind(c);
+            if (known == fits.constEnd())
+                known = fits.insert(c, CharsetCodec::encode(c, cs).has_value());
+            if (*known)
+                out += c;
+            else
+                out += QStringLiteral("&#%1;").arg(c.toUcs4().value(0));
+        }
+        source = out;
+        bytes = CharsetCodec::encode(
             QString(source).replace(meta, QStringLiteral("\\1") + cs), cs);
         if (!bytes) {
             cs = QStringLiteral("utf-8");
@@ -417,6 +469,44 @@ QByteArray SmtpMessageWriter::uuencode(const QByteArray &data, const QString &fi
     return out;
 }
 
+QByteArray SmtpMessageWriter::EncodedParts::encoded(const QByteArray &data, int encoding)
+{
+    // The run's attachments come from the component's file cache, so the same
+    // file is the same shared buffer; the comparison of bytes is for the rest.
+    for (Entry &e : m_entries) {
+        if (e.encoding == encoding && e.data.size() == data.size()
+            && (e.data.constData() == data.constData() || e.data == data)) {
+            e.used = true;
+            return e.encoded;
+        }
+    }
+    ensureGMime();
+    QByteArray out;
+    out.reserve(data.size() / 3 * 4 + data.size() / 38 + 64);
+    {
+        Ref<GMimeStream> target(byteArrayStream(&out));
+        Ref<GMimeStream> filtered(g_mime_stream_filter_new(target.p));
+        Ref<GMimeFilter> filter(
+            g_mime_filter_basic_new(GMimeContentEncoding(encoding), TRUE));
+        g_mime_stream_filter_add(GMIME_STREAM_FILTER(filtered.p), filter.p);
+        g_mime_stream_write(filtered.p, data.constData(), size_t(data.size()));
+        g_mime_stream_flush(filtered.p);
+    }
+    m_entries.append({data, encoding, out, true});
+    return out;
+}
+
+void SmtpMessageWriter::EncodedParts::startMessage()
+{
+    for (Entry &e : m_entries)
+        e.used = false;
+}
+
+void SmtpMessageWriter::EncodedParts::dropUnused()
+{
+    m_entries.removeIf([](const Entry &e) { return !e.used; });
+}
+
 bool SmtpMessageWriter::isValidBoundaryPrefix(const QString &prefix)
 {
     // "----=_" + prefix + "_000_" + 16 hex digits.
@@ -465,6 +555,7 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
             mimeAttachments.append(&a);
     }
     const QString uuText = QString::fromLatin1(plainBlocks);
+    c.m_encodedParts.startMessage();
     // Declared before the MIME tree, so that the tree lets go of the bytes first.
     BorrowedBytes borrowed;
 
@@ -503,7 +594,8 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
                 const QStringList type = r.mimeType.split(u'/');
                 GMimePart *p = g_mime_part_new_with_type(type.value(0).toLatin1().constData(),
                                                          type.value(1).toLatin1().constData());
-                borrowed.setContent(p, r.data, GMIME_CONTENT_ENCODING_BASE64);
+                borrowed.setEncodedContent(p, r.data, GMIME_CONTENT_ENCODING_BASE64,
+                                           c.m_encodedParts);
                 g_mime_part_set_content_id(p, r.contentId.toLatin1().constData());
                 g_mime_object_set_disposition(GMIME_OBJECT(p), GMIME_DISPOSITION_INLINE);
                 build.setFileName(p, r.fileName);
@@ -547,7 +639,10 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
                 if (isLineSafe(a->data))
                     encoding = GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
             }
-            borrowed.setContent(p, a->data, encoding);
+            if (encoding == GMIME_CONTENT_ENCODING_7BIT)
+                borrowed.setContent(p, a->data, encoding);
+            else
+                borrowed.setEncodedContent(p, a->data, encoding, c.m_encodedParts);
             g_mime_object_set_disposition(GMIME_OBJECT(p), GMIME_DISPOSITION_ATTACHMENT);
             build.setFileName(p, a->fileName);
             g_mime_multipart_add(mixed, GMIME_OBJECT(p));
@@ -622,6 +717,7 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
     g_object_unref(body);
     g_mime_stream_flush(stream);
     g_object_unref(stream);
+    c.m_encodedParts.dropUnused();
     if (written < 0) {
         if (status)
             *status = SmtpComponent::BodyOrAttachmentError;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 
 class SmtpComponent;
 
@@ -10,6 +11,30 @@ class SmtpComponent;
 class SmtpMessageWriter
 {
 public:
+    // Attachments and pictures in their transfer encoding, kept by their bytes
+    // from one message to the next: a run sends the same files in every message,
+    // and encoding them again for each costs about as much as sending them.
+    class EncodedParts
+    {
+    public:
+        // `data` in `encoding` (a GMime content encoding), as GMime writes it
+        // before its line ends are made CR LF.
+        QByteArray encoded(const QByteArray &data, int encoding);
+        // Forgets what the last message did not use.
+        void startMessage();
+        void dropUnused();
+
+    private:
+        struct Entry
+        {
+            QByteArray data;
+            int encoding = 0;
+            QByteArray encoded;
+            bool used = true;
+        };
+        QList<Entry> m_entries;
+    };
+
     // With `eightBitAllowed` false (a server without 8BITMIME) no part goes out
     // 8-bit: unencoded text that is not ASCII goes quoted-printable.
     // `reuse`, when given and not shared, is written into in place: its memory is

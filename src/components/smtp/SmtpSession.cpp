@@ -13,6 +13,8 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <cstring>
+
 namespace {
 
 const QString Mask = QStringLiteral("*****");
@@ -1092,8 +1094,18 @@ QByteArray SmtpSession::dataPayload(QByteArray message)
 
 bool SmtpSession::hasEightBitBytes(const QByteArray &bytes)
 {
-    for (const char c : bytes) {
-        if (static_cast<unsigned char>(c) & 0x80)
+    // Eight bytes at a time: every message of a run is scanned whole.
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            return true;
+    }
+    for (; i < size; ++i) {
+        if (static_cast<unsigned char>(data[i]) & 0x80)
             return true;
     }
     return false;

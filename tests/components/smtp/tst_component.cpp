@@ -2,8 +2,10 @@
 
 #include "SavedMessage.h"
 
+#include "components/smtp/CharsetCodec.h"
 #include "components/smtp/HtmlBodyImport.h"
 
+#include <iconv.h>
 #include <sys/stat.h>
 
 #include <QDir>
@@ -63,6 +65,11 @@ private slots:
     void linkTargets();
     void readOnlyFileKept();
     void longNamesFold();
+    void laterMessagesOfARun();
+    void replaceToken_data();
+    void replaceToken();
+    void singleByteCharsets_data();
+    void singleByteCharsets();
 
 private:
     QJsonObject save(SmtpComponent &smtp, const QString &name);
@@ -705,6 +712,210 @@ void TestSmtpComponent::longNamesFold()
     // Python's reader of address headers keeps them, so they are left out here.
     QVERIFY(headerValues(m, "From").value(0).remove(u' ').startsWith(name));
     QVERIFY(headerValues(m, "To").value(0).remove(u' ').startsWith(name + QStringLiteral("Reader")));
+}
+
+
+namespace {
+
+// A message with what differs from one writing to the next made alike: its
+// Message-ID and Date, its boundaries' random part, and its content ids (numbered
+// in order of appearance).
+QByteArray comparable(QByteArray message)
+{
+    static const QRegularExpression varying(QStringLiteral(
+        "^(Message-ID|Date): [^\\r]*\\r\\n|(_Run_\\d{3}_)[0-9a-f]{16}"
+        "|[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}@postrider"),
+        QRegularExpression::MultilineOption);
+    QString text = QString::fromLatin1(message);
+    QString out;
+    QStringList ids;
+    qsizetype last = 0;
+    auto it = varying.globalMatch(text);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += text.mid(last, m.capturedStart() - last);
+        if (!m.captured(2).isEmpty()) {
+            out += m.captured(2) + QStringLiteral("RANDOM");
+        } else if (m.captured(0).endsWith(QLatin1String("@postrider"))) {
+            if (!ids.contains(m.captured(0)))
+                ids.append(m.captured(0));
+            out += QStringLiteral("ID%1").arg(ids.indexOf(m.captured(0)));
+        }
+        last = m.capturedEnd();
+    }
+    out += text.mid(last);
+    return out.toLatin1();
+}
+
+} // namespace
+
+void TestSmtpComponent::laterMessagesOfARun()
+{
+    // One component sends a run's messages one after another and keeps what
+    // does not change between them; each message must still be the one a fresh
+    // component builds from the same files and values, whatever changed.
+    QDir root(m_dir.path());
+    root.mkpath(QStringLiteral("run/img"));
+    const QString logo = writeFile(root.filePath("run/img/logo.png"), pngBytes());
+    const QString later = root.filePath("run/img/later.png");
+    const QString binary = writeFile(root.filePath("run/data.bin"), binaryData());
+    const QString notes = writeFile(root.filePath("run/notes.txt"), "Line one\r\nLine two\r\n");
+    const QString document = root.filePath("run/letter.htm");
+    const QString letter = QStringLiteral(
+        "<html><body><p>Dear $*Name*$,</p><img src=\"img/logo.png\"><img src=img/later.png>"
+        "<p>See src=\"img/logo.png\"</p><p><a href=\"https://example.org/\">Our offer</a> in "
+        "$*City*$.</p></body></html>");
+    QVERIFY(!writeFile(document, letter.toUtf8()).isEmpty());
+    QVERIFY(!logo.isEmpty() && !binary.isEmpty() && !notes.isEmpty());
+
+    auto build = [&](SmtpComponent &smtp, const QString &name, const QString &city) {
+        smtp.ResetMessage(3);
+        smtp.setBoundaryPrefix(QStringLiteral("Run"));
+        // Unencoded, so that no soft line break cuts a content id.
+        smtp.setContentEncoding(0);
+        smtp.setContentEncoding2(0);
+        smtp.setFromAddress(QStringLiteral("a@example.org"));
+        smtp.AddRecipient(name, QStringLiteral("b@example.org"), 1);
+        smtp.setSubject(QStringLiteral("Offer for ") + name);
+        smtp.AddAttachment(binary, QString(), SmtpComponent::AttachBase64);
+        smtp.AddAttachment(notes, QString(), SmtpComponent::AttachQuotedPrintable);
+        smtp.setBodyFormat(1);
+        if (smtp.ImportHtmlBody(document, 6) != 0)
+            return QByteArray();
+        smtp.ReplaceToken(QStringLiteral("$*Name*$"), name, 1);
+        smtp.ReplaceToken(QStringLiteral("$*City*$"), city, 1);
+        return smtp.messageBytes();
+    };
+    auto fresh = [&](const QString &name, const QString &city) {
+        SmtpComponent smtp;
+        return build(smtp, name, city);
+    };
+
+    SmtpComponent run;
+    const QByteArray first = build(run, QStringLiteral("Ann"), QStringLiteral("Oslo"));
+    QVERIFY(!first.isEmpty());
+    QCOMPARE(comparable(first), comparable(fresh(QStringLiteral("Ann"), QStringLiteral("Oslo"))));
+
+    // Other values in the same document.
+    const QByteArray second = build(run, QStringLiteral("Bo <Ek> & Co"), QStringLiteral("Köln"));
+    QCOMPARE(comparable(second),
+             comparable(fresh(QStringLiteral("Bo <Ek> & Co"), QStringLiteral("Köln"))));
+    QVERIFY(comparable(second) != comparable(first));
+    // Each message names its pictures by ids of its own.
+    static const QRegularExpression id(QStringLiteral("[0-9a-f-]{36}@postrider"));
+    QVERIFY(id.match(QString::fromLatin1(first)).captured()
+            != id.match(QString::fromLatin1(second)).captured());
+
+    // A picture the document names appears; the document itself is unchanged.
+    QVERIFY(!writeFile(later, pngBytes() + "later").isEmpty());
+    const QByteArray third = build(run, QStringLiteral("Cy"), QStringLiteral("Rome"));
+    QCOMPARE(comparable(third), comparable(fresh(QStringLiteral("Cy"), QStringLiteral("Rome"))));
+
+    // The document, a picture and both attachments change.
+    QVERIFY(!writeFile(document, letter.toUtf8().replace("Dear", "Hello dear")).isEmpty());
+    QVERIFY(!writeFile(logo, pngBytes() + "new logo").isEmpty());
+    QVERIFY(!writeFile(binary, binaryData() + "more").isEmpty());
+    QVERIFY(!writeFile(notes, "Line one\r\nLine two, changed\r\n").isEmpty());
+    const QByteArray fourth = build(run, QStringLiteral("Di"), QStringLiteral("Nice"));
+    QCOMPARE(comparable(fourth), comparable(fresh(QStringLiteral("Di"), QStringLiteral("Nice"))));
+
+    // And as a reader sees it.
+    const QJsonObject m = save(run, QStringLiteral("run-fourth.eml"));
+    QVERIFY(partOfType(m, "text/html").value("text").toString().contains(
+        QStringLiteral("Hello dear Di,")));
+    QVERIFY(partOfType(m, "text/plain").value("text").toString().contains(
+        QStringLiteral("Hello dear Di,")));
+    QByteArrayList bytes;
+    for (const QJsonValue &v : messageParts(m))
+        bytes << partBytes(v.toObject());
+    QVERIFY(bytes.contains(pngBytes() + "new logo"));
+    QVERIFY(bytes.contains(pngBytes() + "later"));
+    QVERIFY(bytes.contains(binaryData() + "more"));
+    QVERIFY(!bytes.contains(binaryData()));
+}
+
+void TestSmtpComponent::replaceToken_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("every occurrence") << "$*A*$ and $*A*$, $*A*$" << "$*A*$" << "Ann";
+    QTest::newRow("at both ends") << "$*A*$ mid $*A*$" << "$*A*$" << "";
+    QTest::newRow("overlapping, left first") << "aaaaa" << "aa" << "b";
+    QTest::newRow("value holds the token") << "x $*A*$ y" << "$*A*$" << "$*A*$$*A*$";
+    QTest::newRow("partial at the end") << "x $*A*" << "$*A*$" << "Ann";
+    QTest::newRow("case kept") << "$*a*$ $*A*$" << "$*A*$" << "Ann";
+    QTest::newRow("first character frequent") << "<<<a<ab<abc" << "<ab" << "[]";
+    QTest::newRow("surrogates") << "\U0001F600$\U0001F600" << "$\U0001F600" << "\u00E9";
+}
+
+void TestSmtpComponent::replaceToken()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, token);
+    QFETCH(QString, value);
+    SmtpComponent smtp;
+    smtp.setBodyText(text);
+    QCOMPARE(smtp.ReplaceToken(token, value, 1), 0);
+    QCOMPARE(smtp.bodyText(), QString(text).replace(token, value));
+}
+
+namespace {
+
+// The text in the charset as iconv converts it whole from UTF-8; nothing when
+// it cannot.
+std::optional<QByteArray> iconvBytes(const QString &text, const QByteArray &charset)
+{
+    iconv_t cd = iconv_open(charset.constData(), "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return std::nullopt;
+    QByteArray in = text.toUtf8();
+    QByteArray out(in.size() * 4 + 16, Qt::Uninitialized);
+    char *src = in.data();
+    char *dst = out.data();
+    size_t inLeft = size_t(in.size());
+    size_t outLeft = size_t(out.size());
+    const bool ok = iconv(cd, &src, &inLeft, &dst, &outLeft) != size_t(-1);
+    iconv_close(cd);
+    if (!ok)
+        return std::nullopt;
+    out.truncate(dst - out.data());
+    return out;
+}
+
+} // namespace
+
+void TestSmtpComponent::singleByteCharsets_data()
+{
+    QTest::addColumn<QString>("charset");
+    for (const char *name : {"windows-1252", "Windows-1251", "iso-8859-2", "iso-8859-15", "koi8-r"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void TestSmtpComponent::singleByteCharsets()
+{
+    // Every character of the plane converts as iconv converts it, and one it
+    // cannot convert fails the whole text.
+    QFETCH(QString, charset);
+    const QByteArray name = charset.toLower().toLatin1();
+    QString mappable;
+    int unmappable = 0;
+    for (uint u = 1; u < 0x10000; ++u) {
+        if (u >= 0xD800 && u <= 0xDFFF)
+            continue;
+        const QString c{QChar(char16_t(u))};
+        if (iconvBytes(c, name)) {
+            mappable += c;
+        } else {
+            ++unmappable;
+            QVERIFY2(!CharsetCodec::encode(QStringLiteral("ab") + c, charset),
+                     qPrintable(QString::number(u, 16)));
+        }
+    }
+    QVERIFY(mappable.size() >= 127 && unmappable > 0);
+    QCOMPARE(CharsetCodec::encode(mappable, charset), iconvBytes(mappable, name));
+    // Beyond the plane: never in a single-byte charset.
+    QVERIFY(!CharsetCodec::encode(QStringLiteral("a\U0001F600"), charset));
 }
 
 QTEST_GUILESS_MAIN(TestSmtpComponent)
