@@ -1,5 +1,5 @@
-// GLib names a struct member "signals", which Qt defines as a keyword: GMime first.
-#include <gmime/gmime.h>
+// GMime before any Qt header (see GMimeSupport.h).
+#include "components/smtp/GMimeSupport.h"
 
 #include "components/message/MailMessage.h"
 
@@ -19,25 +19,8 @@
 
 namespace {
 
-void ensureGMime()
-{
-    static const bool ready = [] {
-        g_mime_init();
-        return true;
-    }();
-    (void)ready;
-}
-
-// Owns one GObject reference.
-template <typename T>
-struct Ref
-{
-    T *p = nullptr;
-    explicit Ref(T *object) : p(object) {}
-    ~Ref() { if (p) g_object_unref(p); }
-    Ref(const Ref &) = delete;
-    Ref &operator=(const Ref &) = delete;
-};
+using gmime::ensureGMime;
+using gmime::Ref;
 
 QHash<quint32, const MailMessage *> &handles()
 {
