@@ -1,5 +1,6 @@
 #include "content/ContentDialog.h"
 
+#include "platform/DialogFrame.h"
 #include "platform/DialogStyle.h"
 #include "platform/HelpWindow.h"
 #include "platform/Platform.h"
@@ -19,19 +20,11 @@ void SetUpContentDialog(QDialog *dialog, const char *formName, const QString &ca
     InstallHelpKey(dialog, helpTopic);
 }
 
-QPushButton *ContentButton(const char *name, const QString &text, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 QHBoxLayout *OkCancelRow(QDialog *dialog)
 {
-    auto *ok = ContentButton("OKButton", QStringLiteral("OK"), dialog);
+    auto *ok = DialogButton("OKButton", QStringLiteral("OK"), dialog);
     ok->setDefault(true);
-    auto *cancel = ContentButton("CancelButton", QStringLiteral("Cancel"), dialog);
+    auto *cancel = DialogButton("CancelButton", QStringLiteral("Cancel"), dialog);
     auto *row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(ok);

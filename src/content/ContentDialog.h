@@ -12,9 +12,6 @@ class QWidget;
 void SetUpContentDialog(QDialog *dialog, const char *formName, const QString &caption,
                         const QString &helpTopic);
 
-// A push button with its object name.
-QPushButton *ContentButton(const char *name, const QString &text, QWidget *parent);
-
 // The row of "OK" (the default button) and "Cancel" at the foot of a dialog, wired to
 // its accept and reject.
 QHBoxLayout *OkCancelRow(QDialog *dialog);

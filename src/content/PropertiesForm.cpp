@@ -2,6 +2,7 @@
 
 #include "content/ContentDialog.h"
 #include "content/PropertiesLoad.h"
+#include "platform/DialogFrame.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -42,7 +43,7 @@ PropertiesForm::PropertiesForm(const EditorDocument &document, QWidget *parent) 
     }
     grid->setColumnMinimumWidth(1, 300);
 
-    auto *close = ContentButton("CloseButton", QStringLiteral("Close"), this);
+    auto *close = DialogButton("CloseButton", QStringLiteral("Close"), this);
     close->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();

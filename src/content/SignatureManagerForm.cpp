@@ -3,6 +3,7 @@
 #include "components/htmledit/HtmlEditor.h"
 #include "content/ContentDialog.h"
 #include "content/SignatureManager.h"
+#include "platform/DialogFrame.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -22,9 +23,9 @@ SignatureManagerForm::SignatureManagerForm(QWidget *parent) : QDialog(parent)
     m_check = new QCheckBox(QStringLiteral("Add signature to all outgoing emails"), this);
     m_check->setObjectName(QStringLiteral("SignatureCheckBox"));
 
-    auto *ok = ContentButton("OKButton", QStringLiteral("OK"), this);
-    auto *reset = ContentButton("ResetButton", QStringLiteral("Reset"), this);
-    auto *cancel = ContentButton("CancelButton", QStringLiteral("Cancel"), this);
+    auto *ok = DialogButton("OKButton", QStringLiteral("OK"), this);
+    auto *reset = DialogButton("ResetButton", QStringLiteral("Reset"), this);
+    auto *cancel = DialogButton("CancelButton", QStringLiteral("Cancel"), this);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_check);
     buttons->addStretch();

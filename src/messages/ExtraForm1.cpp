@@ -1,6 +1,7 @@
 #include "messages/ExtraForm1.h"
 
 #include "messages/MessageDialogFrame.h"
+#include "platform/DialogFrame.h"
 #include "platform/Platform.h"
 #include "platform/TextBoxHook.h"
 #include "platform/UserPrompts.h"
@@ -32,7 +33,7 @@ ExtraForm1::ExtraForm1(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ExtraForm1"));
     setWindowTitle(Caption);
-    MessageDialogFrame::setUp(this, QStringLiteral("Extra Tools 2.htm"));
+    SetUpFixedDialog(this, QStringLiteral("Extra Tools 2.htm"));
     auto *layout = new QVBoxLayout(this);
 
     layout->addWidget(MessageDialogFrame::pathGroup(QStringLiteral("Message File"),
@@ -75,9 +76,9 @@ ExtraForm1::ExtraForm1(QWidget *parent) : QDialog(parent)
     }
     layout->addWidget(marginGroup);
 
-    m_printButton = MessageDialogFrame::button("PrintButton", QStringLiteral("Print"), this);
+    m_printButton = DialogButton("PrintButton", QStringLiteral("Print"), this);
     m_printButton->setDefault(true);
-    auto *cancel = MessageDialogFrame::button("CancelButton", QStringLiteral("Cancel"), this);
+    auto *cancel = DialogButton("CancelButton", QStringLiteral("Cancel"), this);
     layout->addLayout(MessageDialogFrame::buttonRow({m_printButton, cancel}));
     setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
 

@@ -1,6 +1,7 @@
 #include "messages/ExtraForm2.h"
 
 #include "messages/MessageDialogFrame.h"
+#include "platform/DialogFrame.h"
 #include "platform/Platform.h"
 #include "platform/TextBoxHook.h"
 #include "platform/UserPrompts.h"
@@ -15,14 +16,14 @@ ExtraForm2::ExtraForm2(Composer &composer, QWidget *parent)
 {
     setObjectName(QStringLiteral("ExtraForm2"));
     setWindowTitle(QStringLiteral("Import Mail Message"));
-    MessageDialogFrame::setUp(this, QStringLiteral("Extra Tools 3.htm"));
+    SetUpFixedDialog(this, QStringLiteral("Extra Tools 3.htm"));
 
     QGroupBox *group = MessageDialogFrame::pathGroup(QStringLiteral("Message File"),
                                                      "FilePathTextBox", "ChooseImportButton",
                                                      this, m_path, m_choose);
-    m_import = MessageDialogFrame::button("ImportButton", QStringLiteral("Import"), this);
+    m_import = DialogButton("ImportButton", QStringLiteral("Import"), this);
     m_import->setDefault(true);
-    auto *cancel = MessageDialogFrame::button("CancelButton", QStringLiteral("Cancel"), this);
+    auto *cancel = DialogButton("CancelButton", QStringLiteral("Cancel"), this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(MessageDialogFrame::buttonRow({m_import, cancel}));

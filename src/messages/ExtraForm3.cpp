@@ -1,6 +1,7 @@
 #include "messages/ExtraForm3.h"
 
 #include "messages/MessageDialogFrame.h"
+#include "platform/DialogFrame.h"
 #include "platform/OutputFileLock.h"
 #include "platform/Platform.h"
 #include "platform/TextBoxHook.h"
@@ -18,14 +19,14 @@ ExtraForm3::ExtraForm3(Composer &composer, QWidget *parent)
 {
     setObjectName(QStringLiteral("ExtraForm3"));
     setWindowTitle(QStringLiteral("Export Mail Message"));
-    MessageDialogFrame::setUp(this, QStringLiteral("Extra Tools 4.htm"));
+    SetUpFixedDialog(this, QStringLiteral("Extra Tools 4.htm"));
 
     auto *group = new QGroupBox(QStringLiteral("Message File"), this);
     group->setObjectName(QStringLiteral("Frame"));
     // The path may be typed as well as chosen.
     m_path = MessageDialogFrame::pathBox("FilePathTextBox", group);
     m_path->setReadOnly(false);
-    m_choose = MessageDialogFrame::button("ChooseExportButton", QStringLiteral("..."), group);
+    m_choose = DialogButton("ChooseExportButton", QStringLiteral("..."), group);
     m_choose->setFixedWidth(32);
     m_headers = new QCheckBox(QStringLiteral("Don't create x-sender and x-receiver headers"), group);
     m_headers->setObjectName(QStringLiteral("HeaderCheckBox"));
@@ -36,9 +37,9 @@ ExtraForm3::ExtraForm3(Composer &composer, QWidget *parent)
     rows->addLayout(row);
     rows->addWidget(m_headers);
 
-    m_export = MessageDialogFrame::button("ExportButton", QStringLiteral("Export"), this);
+    m_export = DialogButton("ExportButton", QStringLiteral("Export"), this);
     m_export->setDefault(true);
-    auto *cancel = MessageDialogFrame::button("CancelButton", QStringLiteral("Cancel"), this);
+    auto *cancel = DialogButton("CancelButton", QStringLiteral("Cancel"), this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(MessageDialogFrame::buttonRow({m_export, cancel}));

@@ -1,6 +1,7 @@
 #include "messages/ExtraForm4.h"
 
 #include "messages/MessageDialogFrame.h"
+#include "platform/DialogFrame.h"
 #include "platform/OutputFileLock.h"
 #include "platform/Platform.h"
 #include "platform/TextBoxHook.h"
@@ -24,7 +25,7 @@ ExtraForm4::ExtraForm4(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ExtraForm4"));
     setWindowTitle(Caption);
-    MessageDialogFrame::setUp(this, QStringLiteral("Extra Tools 5.htm"));
+    SetUpFixedDialog(this, QStringLiteral("Extra Tools 5.htm"));
     auto *layout = new QVBoxLayout(this);
 
     layout->addWidget(MessageDialogFrame::pathGroup(QStringLiteral("Message File"),
@@ -60,9 +61,9 @@ ExtraForm4::ExtraForm4(QWidget *parent) : QDialog(parent)
             connect(chooser, &QPushButton::clicked, this, [this, number] { chooseFile(number); });
     }
 
-    m_extract = MessageDialogFrame::button("ExtractButton", QStringLiteral("Extract"), this);
+    m_extract = DialogButton("ExtractButton", QStringLiteral("Extract"), this);
     m_extract->setDefault(true);
-    auto *cancel = MessageDialogFrame::button("CancelButton", QStringLiteral("Cancel"), this);
+    auto *cancel = DialogButton("CancelButton", QStringLiteral("Cancel"), this);
     layout->addLayout(MessageDialogFrame::buttonRow({m_extract, cancel}));
     setFixedSize(sizeHint().expandedTo(QSize(460, 0)));
 

@@ -1,6 +1,7 @@
 #include "messages/ExtraForm5.h"
 
 #include "messages/MessageDialogFrame.h"
+#include "platform/DialogFrame.h"
 #include "messages/ReportLog.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
@@ -19,7 +20,7 @@ ExtraForm5::ExtraForm5(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ExtraForm5"));
     setWindowTitle(QStringLiteral("SMTP Server Information"));
-    MessageDialogFrame::setUp(this, QStringLiteral("Extra Tools 6.htm"));
+    SetUpFixedDialog(this, QStringLiteral("Extra Tools 6.htm"));
 
     auto *frame = new QGroupBox(this);
     frame->setObjectName(QStringLiteral("Frame"));
@@ -44,11 +45,11 @@ ExtraForm5::ExtraForm5(QWidget *parent) : QDialog(parent)
     grid->addWidget(m_port, 0, 3);
     grid->addWidget(m_report, 1, 0, 1, 4);
 
-    m_process = MessageDialogFrame::button("ProcessButton", QStringLiteral("Process"), this);
+    m_process = DialogButton("ProcessButton", QStringLiteral("Process"), this);
     m_process->setDefault(true);
-    m_save = MessageDialogFrame::button("SaveButton", QStringLiteral("Save Log"), this);
-    m_print = MessageDialogFrame::button("PrintButton", QStringLiteral("Print Log"), this);
-    m_cancel = MessageDialogFrame::button("CancelButton", QStringLiteral("Cancel"), this);
+    m_save = DialogButton("SaveButton", QStringLiteral("Save Log"), this);
+    m_print = DialogButton("PrintButton", QStringLiteral("Print Log"), this);
+    m_cancel = DialogButton("CancelButton", QStringLiteral("Cancel"), this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(frame);
     layout->addLayout(MessageDialogFrame::buttonRow({m_process, m_save, m_print, m_cancel}));

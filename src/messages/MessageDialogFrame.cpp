@@ -1,7 +1,6 @@
 #include "messages/MessageDialogFrame.h"
 
-#include "platform/DialogStyle.h"
-#include "platform/HelpWindow.h"
+#include "platform/DialogFrame.h"
 #include "platform/UserPrompts.h"
 
 #include <QDialog>
@@ -13,21 +12,6 @@
 
 namespace MessageDialogFrame {
 
-void setUp(QDialog *dialog, const QString &helpTopic)
-{
-    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    ApplyDialogStyle(dialog);
-    InstallHelpKey(dialog, helpTopic);
-}
-
-QPushButton *button(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit *pathBox(const char *name, QWidget *parent)
 {
@@ -43,7 +27,7 @@ QGroupBox *pathGroup(const QString &title, const char *boxName, const char *butt
 {
     auto *group = new QGroupBox(title, parent);
     box = pathBox(boxName, group);
-    chooser = button(buttonName, QStringLiteral("..."), group);
+    chooser = DialogButton(buttonName, QStringLiteral("..."), group);
     chooser->setFixedWidth(32);
     auto *row = new QHBoxLayout(group);
     row->addWidget(box);

@@ -14,14 +14,9 @@ class QPushButton;
 class QWidget;
 struct FileDialogRequest;
 
-// What the message tools' windows share: the fixed dialog frame with the program's
-// colour and F1 for the window's help topic, named push buttons, and the read-only
-// path boxes that only their "..." button fills.
+// What the message tools' windows share besides the dialog frame: the read-only path
+// boxes that only their "..." button fills, the format group and the button row.
 namespace MessageDialogFrame {
-
-void setUp(QDialog *dialog, const QString &helpTopic);
-
-QPushButton *button(const char *name, const QString &caption, QWidget *parent);
 
 // A read-only box, kept out of the tab order's typing but selectable.
 QLineEdit *pathBox(const char *name, QWidget *parent);

@@ -3,6 +3,7 @@
 #include "recipients/ModalRecipientDialogs.h"
 #include "recipients/RecipientDialogFrame.h"
 #include "recipients/RecipientGridView.h"
+#include "platform/DialogFrame.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -26,17 +27,17 @@ GroupManagerForm::GroupManagerForm(RecipientDialogs *dialogs, QWidget *parent)
     m_groupList->setObjectName(QStringLiteral("GroupComboBox"));
     m_groupList->setEditable(false);
     m_groupList->setMinimumWidth(180);
-    auto *newGroup = recipientDialogButton("NewGroupButton", QStringLiteral("New Group"), this);
-    auto *renameGroup = recipientDialogButton("RenameGroupButton",
+    auto *newGroup = DialogButton("NewGroupButton", QStringLiteral("New Group"), this);
+    auto *renameGroup = DialogButton("RenameGroupButton",
                                               QStringLiteral("Rename Group"), this);
-    auto *deleteGroup = recipientDialogButton("DeleteGroupButton",
+    auto *deleteGroup = DialogButton("DeleteGroupButton",
                                               QStringLiteral("Delete Group"), this);
-    auto *add = recipientDialogButton("AddButton", QStringLiteral("Add Recipient"), this);
-    auto *modify = recipientDialogButton("ModifyButton", QStringLiteral("Modify Recipient"), this);
-    auto *remove = recipientDialogButton("DeleteButton", QStringLiteral("Delete Recipient"), this);
-    auto *search = recipientDialogButton("SearchButton", QStringLiteral("Search Recipient"), this);
-    auto *import = recipientDialogButton("ImportButton", QStringLiteral("Import"), this);
-    auto *exportButton = recipientDialogButton("ExportButton", QStringLiteral("Export"), this);
+    auto *add = DialogButton("AddButton", QStringLiteral("Add Recipient"), this);
+    auto *modify = DialogButton("ModifyButton", QStringLiteral("Modify Recipient"), this);
+    auto *remove = DialogButton("DeleteButton", QStringLiteral("Delete Recipient"), this);
+    auto *search = DialogButton("SearchButton", QStringLiteral("Search Recipient"), this);
+    auto *import = DialogButton("ImportButton", QStringLiteral("Import"), this);
+    auto *exportButton = DialogButton("ExportButton", QStringLiteral("Export"), this);
     m_buttons = {newGroup, renameGroup, deleteGroup, add, modify, remove, search, import,
                  exportButton};
 
@@ -57,7 +58,7 @@ GroupManagerForm::GroupManagerForm(RecipientDialogs *dialogs, QWidget *parent)
     totalLabel->setObjectName(QStringLiteral("Label"));
     m_total = new QLabel(QStringLiteral("0"), this);
     m_total->setObjectName(QStringLiteral("Total"));
-    auto *close = recipientDialogButton("CloseButton", QStringLiteral("Close"), this);
+    auto *close = DialogButton("CloseButton", QStringLiteral("Close"), this);
 
     auto *groupRow = new QHBoxLayout;
     groupRow->addWidget(m_nameLabel);

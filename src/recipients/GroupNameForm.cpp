@@ -2,6 +2,7 @@
 
 #include "recipients/GroupNameKeyFilter.h"
 #include "recipients/RecipientDialogFrame.h"
+#include "platform/DialogFrame.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -25,7 +26,7 @@ GroupNameForm::GroupNameForm(GroupNaming::Mode mode, GroupManager &manager, QWid
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("OKButton"));
     ok->setDefault(true);
-    auto *cancel = recipientDialogButton("CancelButton", QStringLiteral("Cancel"), this);
+    auto *cancel = DialogButton("CancelButton", QStringLiteral("Cancel"), this);
 
     auto *layout = new QGridLayout(this);
     layout->addWidget(label, 0, 0);

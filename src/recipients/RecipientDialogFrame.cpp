@@ -26,11 +26,3 @@ void setUpRecipientDialog(QDialog *dialog)
                          [] { showHelpTopic(GroupManagerHelpTopic); });
     }
 }
-
-QPushButton *recipientDialogButton(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}

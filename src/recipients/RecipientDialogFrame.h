@@ -8,7 +8,3 @@ class QWidget;
 // The frame every window of the group manager's chain shares: a fixed dialog without
 // minimise or maximise button, the program's window colour, and F1 for the help topic.
 void setUpRecipientDialog(QDialog *dialog);
-
-// A push button of those windows, named for the tests; Enter leaves it alone unless
-// the window makes it the default.
-QPushButton *recipientDialogButton(const char *name, const QString &caption, QWidget *parent);

@@ -2,6 +2,7 @@
 
 #include "recipients/RecipientDialogFrame.h"
 #include "recipients/RecipientSuggestions.h"
+#include "platform/DialogFrame.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -112,7 +113,7 @@ RecipientEditorForm::RecipientEditorForm(RecipientEditor::Mode mode, const QStri
     m_ok->setObjectName(QStringLiteral("OKButton"));
     m_ok->setGeometry(68 + grow / 2, 530, 84, 23);
     m_ok->setDefault(true);
-    auto *cancel = recipientDialogButton("CancelButton", QStringLiteral("Cancel"), this);
+    auto *cancel = DialogButton("CancelButton", QStringLiteral("Cancel"), this);
     cancel->setGeometry(160 + grow / 2, 530, 84, 23);
     for (int k = 1; k < 18; ++k)
         setTabOrder(m_inputs[size_t(k - 1)], m_inputs[size_t(k)]);

@@ -2,6 +2,7 @@
 
 #include "recipients/RecipientDialogFrame.h"
 #include "recipients/RecipientGridView.h"
+#include "platform/DialogFrame.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -30,13 +31,13 @@ RecipientSearchForm::RecipientSearchForm(GroupManager &manager, RecipientDialogs
     m_term = new QLineEdit(this);
     m_term->setObjectName(QStringLiteral("EntryTextBox"));
     m_term->setMaxLength(128);
-    auto *searchButton = recipientDialogButton("SearchButton", QStringLiteral("Search"), this);
+    auto *searchButton = DialogButton("SearchButton", QStringLiteral("Search"), this);
     searchButton->setDefault(true);  // Enter in the term box searches
     m_grid = new RecipientGridView(&m_search.grid(), {50, 138, 138, 138}, this);
     m_grid->setObjectName(QStringLiteral("MSFlexGrid"));
-    auto *modify = recipientDialogButton("ModifyButton", QStringLiteral("Modify"), this);
-    auto *remove = recipientDialogButton("DeleteButton", QStringLiteral("Delete"), this);
-    auto *close = recipientDialogButton("CloseButton", QStringLiteral("Close"), this);
+    auto *modify = DialogButton("ModifyButton", QStringLiteral("Modify"), this);
+    auto *remove = DialogButton("DeleteButton", QStringLiteral("Delete"), this);
+    auto *close = DialogButton("CloseButton", QStringLiteral("Close"), this);
 
     auto *condition = new QHBoxLayout;
     condition->addWidget(label);

@@ -3,7 +3,6 @@
 #include "components/smtp/SmtpComponent.h"
 #include "platform/Composer.h"
 #include "platform/DialogFrame.h"
-#include "platform/DialogStyle.h"
 #include "platform/FilterDigitKey.h"
 #include "platform/Platform.h"
 #include "platform/TextBoxHook.h"
@@ -292,7 +291,6 @@ void EmailManagerForm::build()
 
 void EmailManagerForm::load()
 {
-    ApplyDialogStyle(this);
     // The lists are filled as they are made; these boxes show no context menu.
     for (QLineEdit *box : {m_port, m_timeout, m_thirdPath, m_wrap})
         HookTextBox(box);

@@ -2,7 +2,6 @@
 
 #include "platform/Composer.h"
 #include "platform/DialogFrame.h"
-#include "platform/DialogStyle.h"
 #include "platform/Platform.h"
 #include "platform/Registry.h"
 #include "platform/UserPrompts.h"
@@ -48,7 +47,6 @@ OutlookExpressForm::OutlookExpressForm(QWidget *parent)
     connect(m_list, &QListWidget::itemDoubleClicked, this, &OutlookExpressForm::okClicked);
 
     // Load.
-    ApplyDialogStyle(this);
     m_list->clear();
     m_accounts = OutlookExpressImport::findAccounts(Platform::registry());
     for (const OutlookExpressAccount &account : m_accounts)

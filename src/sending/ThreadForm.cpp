@@ -1,7 +1,6 @@
 #include "sending/ThreadForm.h"
 
 #include "platform/DialogFrame.h"
-#include "platform/DialogStyle.h"
 #include "platform/Platform.h"
 #include "platform/SettingsStore.h"
 
@@ -75,7 +74,6 @@ ThreadForm::ThreadForm(QWidget *parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Load: a stored text that is none of the three, in any letter case, chooses nothing.
-    ApplyDialogStyle(this);
     for (int g = 0; g < sections().size(); ++g) {
         const QString mode = Platform::settings().GetSetting(sections().at(g),
                                                              QStringLiteral("Mode"),

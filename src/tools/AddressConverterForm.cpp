@@ -1,10 +1,10 @@
 #include "tools/AddressConverterForm.h"
 
 #include "messages/ReportLog.h"
+#include "platform/DialogFrame.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
 #include "tools/DomainTools.h"
-#include "tools/ToolDialog.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -15,7 +15,7 @@ AddressConverterForm::AddressConverterForm(Mode mode, QWidget *parent)
     : QDialog(parent), m_mode(mode)
 {
     const bool toAddress = mode == Mode::NameToAddress;
-    setUpToolDialog(this, toAddress ? "DomainIPForm" : "IPDomainForm",
+    SetUpDialogFrame(this, toAddress ? "DomainIPForm" : "IPDomainForm",
                     toAddress ? QStringLiteral("Domain to IP Converter")
                               : QStringLiteral("IP to Domain Converter"),
                     QStringLiteral("Domain Tools.htm"));
@@ -26,7 +26,7 @@ AddressConverterForm::AddressConverterForm(Mode mode, QWidget *parent)
     ipLabel->setObjectName(QStringLiteral("IPLabel"));
     m_input = new QLineEdit(this);
     m_input->setObjectName(QStringLiteral("InputTextBox"));
-    auto *convert = toolButton("ConvertButton", QStringLiteral("Convert"), this);
+    auto *convert = DialogButton("ConvertButton", QStringLiteral("Convert"), this);
     convert->setDefault(true);
     m_output = new QLineEdit(this);
     m_output->setObjectName(QStringLiteral("OutputTextBox"));

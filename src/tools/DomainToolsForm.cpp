@@ -1,12 +1,12 @@
 #include "tools/DomainToolsForm.h"
 
 #include "messages/ReportLog.h"
+#include "platform/DialogFrame.h"
 #include "platform/FormRegistry.h"
 #include "platform/Platform.h"
 #include "platform/TextBoxHook.h"
 #include "platform/UserPrompts.h"
 #include "tools/DomainTools.h"
-#include "tools/ToolDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,7 +20,7 @@
 
 DomainToolsForm::DomainToolsForm(QWidget *parent) : QDialog(parent)
 {
-    setUpToolDialog(this, "DomainToolsForm", QStringLiteral("Domain Tools"),
+    SetUpDialogFrame(this, "DomainToolsForm", QStringLiteral("Domain Tools"),
                     QStringLiteral("Extra Tools 1.htm"));
 
     m_label = new QLabel(QStringLiteral("www."), this);
@@ -34,18 +34,18 @@ DomainToolsForm::DomainToolsForm(QWidget *parent) : QDialog(parent)
     m_extension->setObjectName(QStringLiteral("ExtensionComboBox"));
     m_extension->addItems(DomainTools::extensions());
     m_extension->setCurrentIndex(0);
-    m_whois = toolButton("WhoisButton", QStringLiteral("Whois"), this);
+    m_whois = DialogButton("WhoisButton", QStringLiteral("Whois"), this);
     m_whois->setDefault(true);
-    m_save = toolButton("SaveButton", QStringLiteral("Save"), this);
-    m_print = toolButton("PrintButton", QStringLiteral("Print"), this);
+    m_save = DialogButton("SaveButton", QStringLiteral("Save"), this);
+    m_print = DialogButton("PrintButton", QStringLiteral("Print"), this);
     m_result = new QPlainTextEdit(this);
     m_result->setObjectName(QStringLiteral("ResultTextBox"));
     m_result->setReadOnly(true);
     m_result->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_result->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_domainIP = toolButton("DomainIPButton", QStringLiteral("Domain to IP"), this);
-    m_ipDomain = toolButton("IPDomainButton", QStringLiteral("IP to Domain"), this);
-    m_mxLookup = toolButton("MXLookupButton", QStringLiteral("MX Lookup"), this);
+    m_domainIP = DialogButton("DomainIPButton", QStringLiteral("Domain to IP"), this);
+    m_ipDomain = DialogButton("IPDomainButton", QStringLiteral("IP to Domain"), this);
+    m_mxLookup = DialogButton("MXLookupButton", QStringLiteral("MX Lookup"), this);
 
     auto *top = new QHBoxLayout;
     top->addWidget(m_label);

@@ -1,11 +1,11 @@
 #include "tools/MXLookupForm.h"
 
 #include "messages/ReportLog.h"
+#include "platform/DialogFrame.h"
 #include "platform/NetworkParams.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
 #include "tools/DomainTools.h"
-#include "tools/ToolDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,7 +18,7 @@
 
 MXLookupForm::MXLookupForm(QWidget *parent) : QDialog(parent)
 {
-    setUpToolDialog(this, "MXLookupForm", QStringLiteral("MX Lookup"),
+    SetUpDialogFrame(this, "MXLookupForm", QStringLiteral("MX Lookup"),
                     QStringLiteral("Domain Tools.htm"));
 
     m_dnsLabel = new QLabel(QStringLiteral("DNS Server :"), this);
@@ -31,7 +31,7 @@ MXLookupForm::MXLookupForm(QWidget *parent) : QDialog(parent)
     m_domain->setObjectName(QStringLiteral("MXTextBox"));
     m_domain->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[A-Za-z0-9.-]*")), m_domain));
-    m_query = toolButton("MXButton", QStringLiteral("Query DNS server for list of mail servers"),
+    m_query = DialogButton("MXButton", QStringLiteral("Query DNS server for list of mail servers"),
                          this);
     m_query->setDefault(true);
     m_reportBox = new QPlainTextEdit(this);

@@ -2,7 +2,6 @@
 
 #include "platform/Composer.h"
 #include "platform/DesktopOpener.h"
-#include "platform/DialogStyle.h"
 #include "platform/DialogFrame.h"
 #include "platform/Platform.h"
 #include "platform/TextBoxHook.h"
@@ -119,7 +118,6 @@ SupportForm::SupportForm(QWidget *parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Load.
-    ApplyDialogStyle(this);
     for (QLineEdit *box : {m_name, m_email, m_product, m_os, m_attachment})
         HookTextBox(box);
     m_name->setText(AccountSettings::account(QStringLiteral("Name")));

@@ -1,7 +1,6 @@
 #include "tools/UpdateMainForm.h"
 
 #include "platform/DesktopOpener.h"
-#include "platform/DialogStyle.h"
 #include "platform/DialogFrame.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
@@ -84,7 +83,6 @@ UpdateMainForm::UpdateMainForm(QWidget *parent)
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Load.
-    ApplyDialogStyle(this);
     showTexts(QStringLiteral("Would you like to check the Internet to see if a newer version "
                              "of Postrider is available?"),
               QStringLiteral("Click Check to continue."), QString());

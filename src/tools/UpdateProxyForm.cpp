@@ -1,6 +1,5 @@
 #include "tools/UpdateProxyForm.h"
 
-#include "platform/DialogStyle.h"
 #include "platform/FilterDigitKey.h"
 #include "platform/DialogFrame.h"
 #include "platform/Platform.h"
@@ -105,7 +104,6 @@ UpdateProxyForm::UpdateProxyForm(UpdateClient &client, QWidget *parent)
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     // Load. The stored texts show in every mode, in disabled boxes too.
-    ApplyDialogStyle(this);
     for (QLineEdit *box : {m_address, m_port, m_timeout})
         HookTextBox(box);
     const QString mode = option("Proxy", "1");

@@ -1,6 +1,6 @@
 #include "transfer/RecipientExportForm.h"
 
-#include "platform/DialogStyle.h"
+#include "platform/DialogFrame.h"
 #include "platform/HelpWindow.h"
 #include "platform/OutputFileLock.h"
 #include "platform/Platform.h"
@@ -69,10 +69,8 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption,
 RecipientExportForm::RecipientExportForm(QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("RecipientExportForm"));
-    setWindowTitle(QStringLiteral("Export Recipients"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialogFrame(this, "RecipientExportForm", QStringLiteral("Export Recipients"),
+                     QStringLiteral("Group Manager 3.htm"));
     setFixedSize(twips(0, 0, 4680, 6780).size());
     // The layout was drawn for a small dialog font.
     QFont small(QStringLiteral("Liberation Sans"));
@@ -181,14 +179,12 @@ RecipientExportForm::RecipientExportForm(QWidget *parent)
     connect(m_exportButton, &QPushButton::clicked, this, &RecipientExportForm::exportRecipients);
     connect(m_cancelButton, &QPushButton::clicked, this, &RecipientExportForm::reject);
     connect(&m_run, &ExportRun::progressChanged, this, &RecipientExportForm::showProgress);
-    InstallHelpKey(this, QStringLiteral("Group Manager 3.htm"));
 
     load();
 }
 
 void RecipientExportForm::load()
 {
-    ApplyDialogStyle(this);
     HookTextBox(m_path);
     m_delimiters->addItems(ExportRun::delimiterNames());
     m_delimiters->setCurrentIndex(0);

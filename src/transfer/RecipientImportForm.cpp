@@ -1,6 +1,6 @@
 #include "transfer/RecipientImportForm.h"
 
-#include "platform/DialogStyle.h"
+#include "platform/DialogFrame.h"
 #include "platform/HelpWindow.h"
 #include "platform/Platform.h"
 #include "platform/TextBoxHook.h"
@@ -69,14 +69,6 @@ QLabel *label(const char *name, const QString &caption, QWidget *parent)
     return l;
 }
 
-QPushButton *button(const char *name, const QString &caption, QWidget *parent)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 int RecipientImportForm::px(int twips) const
@@ -107,10 +99,8 @@ void RecipientImportForm::placeRow(int k, int shown)
 RecipientImportForm::RecipientImportForm(QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("RecipientImportForm"));
-    setWindowTitle(QStringLiteral("Import Recipients"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpDialogFrame(this, "RecipientImportForm", QStringLiteral("Import Recipients"),
+                     QStringLiteral("Group Manager 2.htm"));
     m_scale = layoutScale(this);
     setFixedSize(px(4935), px(7650));
 
@@ -120,7 +110,7 @@ RecipientImportForm::RecipientImportForm(QWidget *parent)
     m_browseText->setObjectName(QStringLiteral("BrowseTextBox"));
     m_browseText->setReadOnly(true);
     place(m_browseText, 120, 390, 3330, 315);
-    m_browseButton = button("BrowseButton", QStringLiteral("Browse"), this);
+    m_browseButton = DialogButton("BrowseButton", QStringLiteral("Browse"), this);
     place(m_browseButton, 3555, 390, 1260, 315);
     m_groupLabel = label("Label2", QStringLiteral("Import the data to group :"), this);
     place(m_groupLabel, 120, 855, 1785, 195);
@@ -145,7 +135,7 @@ RecipientImportForm::RecipientImportForm(QWidget *parent)
         QStringLiteral("Input fields are enclosed in double quotation marks"), this);
     m_quotation->setObjectName(QStringLiteral("QuotationCheckBox"));
     place(m_quotation, 120, 1920, 3825, 195);
-    m_getData = button("GetDataButton", QStringLiteral("Get Data"), this);
+    m_getData = DialogButton("GetDataButton", QStringLiteral("Get Data"), this);
     place(m_getData, 120, 2220, 4695, 315);
 
     // The mapping panel: a white box behind eighteen rows, twelve in view.
@@ -185,13 +175,13 @@ RecipientImportForm::RecipientImportForm(QWidget *parent)
     m_progress->setValue(0);
     m_progress->setGeometry(px(120), px(240), px(4455), px(285));
 
-    m_importButton = button("ImportButton", QStringLiteral("Import"), this);
+    m_importButton = DialogButton("ImportButton", QStringLiteral("Import"), this);
     m_importButton->setDefault(true);
     m_importButton->setGeometry(px(457), px(7170), px(1260), px(345));
-    m_reportButton = button("ReportButton", QStringLiteral("Report"), this);
+    m_reportButton = DialogButton("ReportButton", QStringLiteral("Report"), this);
     m_reportButton->setGeometry(px(1837), px(7170), px(1260), px(345));
     m_reportButton->setEnabled(false);
-    m_cancelButton = button("CancelButton", QStringLiteral("Cancel"), this);
+    m_cancelButton = DialogButton("CancelButton", QStringLiteral("Cancel"), this);
     m_cancelButton->setGeometry(px(3217), px(7170), px(1260), px(345));
 
     QWidget *order[] = {m_importButton, m_reportButton, m_cancelButton, m_browseText,
@@ -216,8 +206,6 @@ RecipientImportForm::RecipientImportForm(QWidget *parent)
             &RecipientImportForm::showProgress);
 
     // Load.
-    ApplyDialogStyle(this);
-    InstallHelpKey(this, QStringLiteral("Group Manager 2.htm"));
     HookTextBox(m_browseText);
     m_delimiters->addItems(ImportDelimiterNames());
     m_delimiters->setCurrentIndex(0);
