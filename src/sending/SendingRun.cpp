@@ -153,7 +153,7 @@ SendingRun::End SendingRun::Send()
     RunComposer composer(m_composer);
     GroupDatabase db = OpenGroupDatabase();
     const GroupLookup group = db.FindGroupId(m_composer.toGroup());
-    RecordSet rows = db.SelectGroupRecipients(group.id, group.sortSql);
+    RecordSet rows = db.SelectGroupRecipients(group.id, group.sortSql, [this] { yield(); });
     const QString firstMessage = m_historyBase + QStringLiteral(".eml");
     qint64 handled = 0;
     while (!rows.Eof()) {
