@@ -8,6 +8,7 @@
 #include "components/smtp/CharsetCodec.h"
 #include "components/smtp/HtmlBodyImport.h"
 #include "components/htmledit/HtmlEncoding.h"
+#include "platform/FileSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -660,14 +661,13 @@ int MessageReader::writeHtmlBody()
         files.insert(leaf.contentId, name);
     }
 
-    QFile index(QDir(folder).filePath(QStringLiteral("index.htm")));
-    if (!index.open(QIODevice::WriteOnly))
-        return MailMessage::FileIoError;
+    // A buffered write on a full disk left an empty body behind a load that said it
+    // had worked.
     const QByteArray bytes =
         HtmlEncoding::encode(withoutOutsideReferences(rewrittenReferences(m_html, files)));
-    if (index.write(bytes) != bytes.size())
+    if (!FileSave::write(QDir(folder).filePath(QStringLiteral("index.htm")), bytes,
+                         FileSave::Sync::Scratch))
         return MailMessage::FileIoError;
-    index.close();
     m_message.m_htmlBodyFolder = folder;
     return MailMessage::Ok;
 }
