@@ -7,6 +7,7 @@
 #include "components/message/SafeFileName.h"
 #include "components/smtp/HtmlBodyImport.h"
 #include "components/htmledit/HtmlEncoding.h"
+#include "platform/FileSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -283,7 +284,7 @@ void MessageReader::readParts()
     if (m_htmlLeaf >= 0)
         m_html = partText(GMIME_PART(m_leaves.at(m_htmlLeaf).object));
 
-    QStringList taken;
+    SafeFileName::Taken taken;
     for (int i = 0; i < m_leaves.size(); ++i) {
         const Leaf &leaf = m_leaves.at(i);
         MessageAttachment part;
@@ -301,8 +302,7 @@ void MessageReader::readParts()
         part.ContentType = leaf.type;
         part.ContentId = leaf.contentId;
         const QString fallback = QStringLiteral("Part%1%2").arg(i + 1).arg(suffixFor(leaf.type));
-        part.FileName = SafeFileName::unique(SafeFileName::plain(leaf.fileName, fallback), taken);
-        taken.append(part.FileName);
+        part.FileName = taken.take(SafeFileName::plain(leaf.fileName, fallback));
         if (GMIME_IS_PART(leaf.object)) {
             part.setContent(decodedContent(GMIME_PART(leaf.object)));
         } else {
@@ -363,27 +363,26 @@ int MessageReader::writeHtmlBody()
 
     // The embedded files under their own names ("index.htm" is the body's).
     QHash<QString, QString> files;
-    QStringList taken = {QStringLiteral("index.htm")};
+    SafeFileName::Taken taken;
+    taken.add(QStringLiteral("index.htm"));
     for (int i = 0; i < m_leaves.size(); ++i) {
         const Leaf &leaf = m_leaves.at(i);
         const MessageAttachment &part = m_message.m_attachments.at(i);
         if (i == m_htmlLeaf || i == m_textLeaf || leaf.contentId.isEmpty()
             || files.contains(leaf.contentId))
             continue;
-        const QString name = SafeFileName::unique(part.FileName, taken);
-        taken.append(name);
+        const QString name = taken.take(part.FileName);
         if (part.SaveAs(QDir(folder).filePath(name)) != 0)
             return MailMessage::FileIoError;
         files.insert(leaf.contentId, name);
     }
 
-    QFile index(QDir(folder).filePath(QStringLiteral("index.htm")));
-    if (!index.open(QIODevice::WriteOnly))
-        return MailMessage::FileIoError;
+    // A buffered write on a full disk left an empty body behind a load that said it
+    // had worked.
     const QByteArray bytes = HtmlEncoding::encode(rewrittenReferences(m_html, files));
-    if (index.write(bytes) != bytes.size())
+    if (!FileSave::write(QDir(folder).filePath(QStringLiteral("index.htm")), bytes,
+                         FileSave::Sync::Scratch))
         return MailMessage::FileIoError;
-    index.close();
     m_message.m_htmlBodyFolder = folder;
     return MailMessage::Ok;
 }

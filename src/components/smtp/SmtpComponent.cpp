@@ -3,11 +3,11 @@
 #include "components/smtp/HeaderEncoder.h"
 #include "components/smtp/HtmlBodyImport.h"
 #include "components/smtp/SmtpMessageWriter.h"
+#include "platform/FileSave.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -178,24 +178,14 @@ QString SmtpComponent::EncodeHeader(const QString &text, const QString &charset,
 
 int SmtpComponent::SaveMessage(const QString &path)
 {
+    m_saveError.clear();
     int status = Ok;
     const QByteArray bytes = messageBytes(&status);
     if (status != Ok)
         return status;
-    // Written aside and renamed into place, the rename would get past a file
-    // its owner has made read-only, which has to stay as it is (as the editor's
-    // save does; root would get past the permission check of an open as well).
-    const QFileInfo target(path);
-    if (target.exists()
-        && (!target.isFile() || !target.isWritable()
-            || !target.permissions().testFlag(QFileDevice::WriteOwner)))
-        return FileOpenError;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return FileOpenError;
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return FileOpenError;
-    return Ok;
+    const FileSave::Result saved = FileSave::write(path, bytes);
+    m_saveError = saved.error;
+    return saved ? Ok : FileOpenError;
 }
 
 void SmtpComponent::ResetMessage(int flags)

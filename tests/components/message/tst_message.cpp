@@ -12,6 +12,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -309,16 +310,33 @@ private slots:
         QTest::newRow("inner dots") << QStringLiteral("a..b...c") << QStringLiteral("ab.c");
         // Found by the fuzz target: cutting a long name joined two dots.
         QTest::newRow("cut joins dots")
-            << QString(QString(115, QLatin1Char('a')) + QStringLiteral(".") + QString(30, QLatin1Char('b'))
+            << QString(QString(235, QLatin1Char('a')) + QStringLiteral(".") + QString(30, QLatin1Char('b'))
                        + QStringLiteral(".txt"))
-            << QString(QString(115, QLatin1Char('a')) + QStringLiteral("txt"));
+            << QString(QString(235, QLatin1Char('a')) + QStringLiteral("txt"));
+        // Names are cut by their UTF-8 bytes (three for each of these characters),
+        // between two characters, keeping the extension.
+        QTest::newRow("CJK") << cjkName() + QStringLiteral(".txt")
+                             << cjkName().left(78) + QStringLiteral(".txt");
+        QTest::newRow("CJK without extension") << cjkName() << cjkName().left(80);
+        QTest::newRow("short CJK stays") << cjkName().left(80) << cjkName().left(80);
+        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");   // one surrogate pair
+        QTest::newRow("emoji at the cut")
+            << QString(232, QLatin1Char('a')) + face + face + QStringLiteral(".txt")
+            << QString(232, QLatin1Char('a')) + face + QStringLiteral(".txt");
+        QTest::newRow("accent at the cut")
+            << QString(235, QLatin1Char('a')) + QStringLiteral("e\u0301.txt")
+            << QString(235, QLatin1Char('a')) + QStringLiteral(".txt");
     }
 
     void safeNames()
     {
         QFETCH(QString, name);
         QFETCH(QString, expected);
-        QCOMPARE(SafeFileName::plain(name, QStringLiteral("Fallback")), expected);
+        const QString plain = SafeFileName::plain(name, QStringLiteral("Fallback"));
+        QCOMPARE(plain, expected);
+        QVERIFY(plain.toUtf8().size() <= SafeFileName::MaxNameBytes);
+        // Room is left for the number that makes a name unique.
+        QVERIFY(SafeFileName::unique(plain, {plain}).toUtf8().size() <= 255);
     }
 
     void uniqueNames()
@@ -329,6 +347,84 @@ private slots:
         QVERIFY(save(m_dir->filePath(QStringLiteral("README")), "x"));
         QCOMPARE(SafeFileName::freeIn(m_dir->path(), QStringLiteral("README")),
                  QStringLiteral("README (2)"));
+    }
+
+    void takenNamesGoOnFromTheNextFreeNumber()
+    {
+        // Each name is compared with every one taken before it, letter case ignored
+        // (also beyond plain ASCII), whatever order they come in.
+        const QStringList names = {
+            "f.txt", "F.TXT", "f (2).txt", "f.txt", "f (5).txt", "f (5).txt", "f.txt",
+            "f (1).txt", "f (0).txt", "f (0).txt", "Émile", "émile", "\U00010400.gif",
+            "\U00010428.gif", "a%1", "a%1"};
+        const QStringList expected = {
+            "f.txt", "F (2).TXT", "f (3).txt", "f (4).txt", "f (5).txt", "f (6).txt", "f (7).txt",
+            "f (1).txt", "f (0).txt", "f (8).txt", "Émile", "émile (2)", "\U00010400.gif",
+            "\U00010428 (2).gif", "a%1", "a%1 (2)"};
+        SafeFileName::Taken taken;
+        QStringList given;
+        for (const QString &name : names)
+            given << taken.take(name);
+        QCOMPARE(given, expected);
+        QVERIFY(taken.contains(QStringLiteral("F (8).TXT")));
+        QVERIFY(!taken.contains(QStringLiteral("f (9).txt")));
+    }
+
+    void manyPartsOfOneName()
+    {
+        QByteArray bytes = "From: ann@example.org\r\nSubject: Many\r\nMIME-Version: 1.0\r\n"
+                           "Content-Type: multipart/mixed; boundary=\"M\"\r\n\r\n";
+        constexpr int count = 2000;
+        for (int i = 0; i < count; ++i)
+            bytes += "--M\r\nContent-Type: text/plain\r\n"
+                     "Content-Disposition: attachment; filename=\"f.txt\"\r\n\r\nx\r\n";
+        bytes += "--M--\r\n";
+        MailMessage message;
+        QCOMPARE(message.LoadData(bytes, MailMessage::Text, 0), 0);
+        QCOMPARE(message.Attachments().size(), count);
+        QCOMPARE(message.Attachments().at(0).FileName, QStringLiteral("f.txt"));
+        QCOMPARE(message.Attachments().at(1).FileName, QStringLiteral("f (2).txt"));
+        QCOMPARE(message.Attachments().last().FileName, QStringLiteral("f (%1).txt").arg(count));
+    }
+
+    void longNamesLoadAndPrint()
+    {
+        const QString path = write(longNames());
+        MailMessage message;
+        message.setTempFolder(m_dir->filePath(QStringLiteral("work")));
+        QCOMPARE(message.LoadFile(path, MailMessage::Html, MailMessage::DecodeHtmlBody), 0);
+        const QString picture = japaneseName().left(78) + QStringLiteral(".gif");
+        const QString attached = cjkName().left(78) + QStringLiteral(".txt");
+        QStringList names;
+        for (const MessageAttachment &part : message.Attachments())
+            names << part.FileName;
+        QVERIFY2(names.contains(picture), qPrintable(names.join(u'|')));
+        QVERIFY2(names.contains(attached), qPrintable(names.join(u'|')));
+
+        // The picture lies beside the body under its shortened name, and the body
+        // points at it.
+        const QDir folder(message.HtmlBodyFolder());
+        QFile file(folder.filePath(picture));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray::fromBase64(gifBase64()));
+        QFile index(folder.filePath(QStringLiteral("index.htm")));
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        QVERIFY(index.readAll().contains(QUrl::toPercentEncoding(picture)));
+
+        const auto it = std::find_if(message.Attachments().cbegin(), message.Attachments().cend(),
+                                     [&](const MessageAttachment &p) { return p.FileName == attached; });
+        const QString out = m_dir->filePath(attached);
+        QCOMPARE(it->SaveAs(out), 0);
+        QCOMPARE(QDir(m_dir->path()).entryList({attached}, QDir::Files), QStringList{attached});
+
+        MailMessage printed;
+        QCOMPARE(printed.LoadFile(path, MailMessage::Html, 0), 0);
+        MessagePrinter printer;
+        const QString pdf = m_dir->filePath(QStringLiteral("out.pdf"));
+        printer.setOutputFileName(pdf);
+        m_prompts.answerPrint(true);
+        QCOMPARE(printer.Print(printed.Handle(), MessagePrinter::Everything), 0);
+        QVERIFY(QFileInfo(pdf).size() > 0);
     }
 
     void printsToPdf()
