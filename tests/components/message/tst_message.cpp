@@ -6,6 +6,7 @@
 #include "platform/ScriptedPrompts.h"
 
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,8 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace MessageFixtures;
 
@@ -51,6 +54,24 @@ private:
         for (const QJsonValue &value : array)
             parts.append({value[0].toString(), QByteArray::fromBase64(value[1].toString().toLatin1())});
         return parts;
+    }
+
+    // Subject, plain body and the names of the attached files as Python's email
+    // package reads the message.
+    QJsonObject pythonReading(const QString &path)
+    {
+        const char *script =
+            "import sys, json, email, email.policy\n"
+            "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)\n"
+            "b = m.get_body(preferencelist=('plain',))\n"
+            "print(json.dumps({'subject': str(m['subject'] or ''),\n"
+            "                  'body': b.get_content() if b is not None else '',\n"
+            "                  'files': [p.get_filename() or '' for p in m.iter_attachments()]}))\n";
+        QProcess python;
+        python.start(QStringLiteral(POSTRIDER_PYTHON), {QStringLiteral("-c"), QString::fromLatin1(script), path});
+        if (!python.waitForFinished(60000))
+            qFatal("python did not finish");
+        return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -90,6 +111,70 @@ private slots:
         QCOMPARE(message.LoadFile(write(bytes), MailMessage::Text, 0), status);
         QCOMPARE(MailMessage::LoadFailureText(status), text);
         QCOMPARE(message.Handle() != 0, status == 0);
+    }
+
+    void readAsPythonReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("plain") << plainText() << "Plain hello" << "a\nb <b>bold</b> & more\n"
+                               << QStringList();
+        QTest::newRow("type without subtype")
+            << crlf("Subject: bare type\nContent-Type: text; charset=utf-8\n\nhello\n")
+            << "bare type" << "hello\n" << QStringList();
+        QTest::newRow("named text shown inline")
+            << crlf("Subject: note\nContent-Type: text/plain; charset=utf-8\n"
+                    "Content-Disposition: inline; filename=note.txt\n\nhello\n")
+            << "note" << "hello\n" << QStringList();
+        QTest::newRow("forwarded message named by its disposition")
+            << crlf("Subject: fwd\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=B\n\n"
+                    "--B\nContent-Type: text/plain\n\nSee below.\n"
+                    "--B\nContent-Type: message/rfc822\n"
+                    "Content-Disposition: attachment; filename=\"fwd.eml\"\n\n"
+                    "Subject: inner\n\ninner text\n--B--\n")
+            << "fwd" << "See below." << QStringList{QStringLiteral("fwd.eml")};
+        QTest::newRow("glued encoded words")
+            << crlf("Subject: =?utf-8?b?w7w=?==?utf-8?q?=C3=A4?=\n\nx\n")
+            << "üä" << "x\n" << QStringList();
+        QTest::newRow("name sections out of order")
+            << crlf("Subject: sections\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=B\n\n"
+                    "--B\nContent-Type: text/plain\n\nbody\n"
+                    "--B\nContent-Type: application/octet-stream\nContent-Disposition: attachment;"
+                    " filename*2=.txt; filename*1*=%41; filename*0*=UTF-8''%C3%A4\n\nx\n--B--\n")
+            << "sections" << "body" << QStringList{QStringLiteral("äA.txt")};
+        QTest::newRow("line without a colon starts the body")
+            << crlf("Subject: stray\nFrom: b@example.org\nthis line has no colon\n"
+                    "To: d@example.org\n\nbody\n")
+            << "stray" << "this line has no colon\nTo: d@example.org\n\nbody\n" << QStringList();
+    }
+
+    void readAsPythonReadsIt()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, subject);
+        QFETCH(QString, body);
+        QFETCH(QStringList, files);
+        const QString path = write(bytes);
+        const QJsonObject python = pythonReading(path);
+        QCOMPARE(python.value("subject").toString(), subject);
+        QCOMPARE(python.value("body").toString().replace(QLatin1String("\r\n"), QLatin1String("\n")), body);
+        QStringList pythonFiles;
+        for (const QJsonValue &name : python.value("files").toArray())
+            pythonFiles << name.toString();
+        QCOMPARE(pythonFiles, files);
+
+        MailMessage message;
+        QCOMPARE(message.LoadFile(path, MailMessage::Text, 0), 0);
+        QCOMPARE(message.Subject(), subject);
+        QCOMPARE(message.Body(), QString(body).replace(QLatin1String("\n"), QLatin1String("\r\n")));
+        QStringList ours;
+        for (const MessageAttachment &part : message.Attachments()) {
+            if (part.Kind == MessageAttachment::FileAttachment)
+                ours << part.FileName;
+        }
+        QCOMPARE(ours, files);
     }
 
     void missingFileIsAnIoError()
@@ -449,6 +534,46 @@ private slots:
         QVERIFY2(printed.contains(QLatin1String("Quarterly Header")), qPrintable(printed));
         QVERIFY(printed.contains(QStringLiteral("Grüße HTML")));
         QVERIFY(printed.contains(QStringLiteral("Subject: Grüße from café")));
+    }
+
+    void printReadsNothingBesideTheMessage()
+    {
+        // A local picture, a device without end and a FIFO without writer: reading any
+        // of them puts a stranger's file into the print, or never ends.
+        const QString local = m_dir->filePath(QStringLiteral("private_photo.png"));
+        QImage photo(23, 17, QImage::Format_RGB32);
+        photo.fill(Qt::red);
+        QVERIFY(photo.save(local));
+        const QString fifo = m_dir->filePath(QStringLiteral("pipe.png"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QByteArray bytes = related();
+        bytes.replace("<p>Look:</p>",
+                      "<p>Look:</p><img src=\"file:///dev/zero\"><img src=\"" + QFile::encodeName(fifo)
+                          + "\"><img src=\"file://" + QFile::encodeName(local) + "\"><img src=\""
+                          + QFile::encodeName(local) + "\"><table background=\"file:///dev/zero\">"
+                          "<tr><td>x</td></tr></table>");
+        MailMessage message;
+        QCOMPARE(message.LoadFile(write(bytes), MailMessage::Html, 0), 0);
+        MessagePrinter printer;
+        const QString pdf = m_dir->filePath(QStringLiteral("out.pdf"));
+        printer.setOutputFileName(pdf);
+        m_prompts.answerPrint(true);
+        QCOMPARE(printer.Print(message.Handle(), MessagePrinter::Everything), 0);
+
+        // Only the message's own picture (1 by 1) and empty stand-ins are in the print.
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        QVERIFY(images.waitForFinished(60000));
+        const QList<QByteArray> rows = images.readAllStandardOutput().split('\n');
+        QStringList sizes;
+        for (const QByteArray &row : rows.mid(2)) {
+            const QList<QByteArray> columns = row.simplified().split(' ');
+            if (columns.size() > 4)
+                sizes << QString::fromLatin1(columns.at(3) + 'x' + columns.at(4));
+        }
+        QVERIFY2(!sizes.isEmpty(), "the message's own picture is missing");
+        for (const QString &size : sizes)
+            QCOMPARE(size, QStringLiteral("1x1"));
     }
 
     void printFailures()
