@@ -8,7 +8,7 @@
 // decide a ratio. The window's run prints, per block of recipients (100,000 at
 // a million), the seconds, the CPU, the resident memory and the seconds per
 // 1,000; then its memory growth and its longest gap between two paints, the
-// paints after its end included.
+// paints after its end included (BENCH_TRACE=1: the five longest gaps and where).
 //   postrider_bench_sending [recipients = 5000] [rounds = 3] [block = count / 10,
 //                            at least 1,000, at most 100,000]
 
@@ -187,8 +187,22 @@ int main(int argc, char *argv[])
         app.removeEventFilter(&paints);
         const long rssAfter = statusKb("VmRSS");
         qint64 stall = 0;
-        for (size_t i = 1; i < paints.paints.size(); ++i)
+        std::vector<std::pair<qint64, qint64>> gaps;   // (length, start)
+        for (size_t i = 1; i < paints.paints.size(); ++i) {
             stall = std::max(stall, paints.paints[i] - paints.paints[i - 1]);
+            gaps.emplace_back(paints.paints[i] - paints.paints[i - 1], paints.paints[i - 1]);
+        }
+        if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
+            // The longest gaps and the block they fell in.
+            std::sort(gaps.rbegin(), gaps.rend());
+            for (size_t i = 0; i < std::min<size_t>(5, gaps.size()); ++i) {
+                const auto blockIndex = std::lower_bound(blockEnds.begin(), blockEnds.end(),
+                                                         gaps[i].second) - blockEnds.begin();
+                std::printf("  gap %.1f ms at %.3f s (in block %lld%s)\n", gaps[i].first / 1e6,
+                            gaps[i].second / 1e9, qint64(blockIndex) + 1,
+                            size_t(blockIndex) >= blockEnds.size() ? ", after the run" : "");
+            }
+        }
         if (window.run().sentCount() != count) {
             std::printf("  INCOMPLETE: %lld sent, %lld failed\n", qint64(window.run().sentCount()),
                         qint64(window.run().failedCount()));
