@@ -30,6 +30,9 @@ recipient addresses.
                  ntlm          AUTH NTLM offered as well (NTLMv2 checked)
                  refusetls     STARTTLS offered but answered with 454; AUTH offered
                  no8bitmime    8BITMIME not offered
+                 authparam555  MAIL carrying AUTH= refused with 555 (also
+                 authparam501  501 and 504): a server that offers AUTH but
+                 authparam504  does not take the parameter on MAIL FROM
                  once          the faults above only on the first connection that
                                greets with this name; later ones are served normally
     recipients   a local part starting with "refuse" is refused with 550
@@ -256,6 +259,12 @@ class TestSMTP(SMTP):
         waiting = self._waiting_lines()
         rest, taken = self._split_parameters(arg, self.MAIL_PARAMETERS)
         self.log_event("MAIL", f"{rest} params={' '.join(taken) or '-'} waiting={waiting}")
+        refusal = {"authparam555": "555 5.5.4 Unsupported option: AUTH",
+                   "authparam501": "501 5.5.4 Syntax error in parameters",
+                   "authparam504": "504 5.5.4 Parameter not implemented"}
+        for word, reply in refusal.items():
+            if word in self.words and any(p.upper().startswith("AUTH=") for p in taken):
+                return await self.push(reply)
         if "delaymail" in self.words:
             await asyncio.sleep(DELAY_SECONDS)
         if "refusemail" in self.words:
