@@ -254,6 +254,52 @@ private slots:
         QVERIFY(!window.isVisible());
     }
 
+    void focusAtBothEnds_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("normal end") << false;
+        QTest::newRow("cancel end") << true;
+    }
+
+    // When a run ends, the focus and the default button are on Close: Enter then
+    // closes the window and never mails the group again.
+    void focusAtBothEnds()
+    {
+        QFETCH(bool, cancel);
+        RunFixture f;
+        f.addGroup(QStringLiteral("Customers"),
+                   recipients({"one@example.org", "two@example.org", "three@example.org"}));
+        SendMailForm1 window(f.composer);
+        window.run().setComponentFactory(f.factory());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        bool cancelFocused = false;
+        bool asked = false;
+        connect(&window.run(), &SendingRun::reportAppended, this, [&](const QString &text) {
+            if (asked || !text.startsWith("MAIL FROM"))
+                return;
+            asked = true;
+            cancelFocused = window.CancelButton()->hasFocus() && window.CancelButton()->isDefault();
+            if (cancel) {
+                f.prompts.answerMessage(MessageAnswer::Yes);
+                QTimer::singleShot(0, window.CancelButton(), &QPushButton::click);
+            }
+        });
+        QTest::mouseClick(window.SendButton(), Qt::LeftButton);
+        QVERIFY(cancelFocused);
+        QCOMPARE(window.run().sentCount() < 3, cancel);
+        QCOMPARE(window.CancelButton()->text(), QStringLiteral("Close"));
+        QTRY_VERIFY(window.CancelButton()->hasFocus());
+        QVERIFY(window.CancelButton()->isDefault());
+        QVERIFY(!window.SendButton()->isDefault());
+
+        const qsizetype mails = TestSmtpServer::matching(f.server.events(f.ehloName), "MAIL").size();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(TestSmtpServer::matching(f.server.events(f.ehloName), "MAIL").size(), mails);
+    }
+
     // A refused log-in ends the run at once instead of trying again per recipient.
     void wrongPassword()
     {
