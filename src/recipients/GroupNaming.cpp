@@ -73,9 +73,10 @@ void GroupNaming::addGroup(const QString &name)
 void GroupNaming::renameGroup(const QString &name)
 {
     GroupDatabase db = OpenGroupDatabase();
-    if (!db.RenameGroup(name, m_manager.currentGroup()))
+    const QString oldName = m_manager.currentGroup();
+    if (!db.RenameGroup(name, oldName))
         return; // the table is unchanged, and so are the lists and the manager
     const QStringList names = db.GroupNames();
     db.Close();
-    m_manager.replaceGroupNames(names);
+    m_manager.replaceGroupNames(names, oldName, name);
 }
