@@ -6,9 +6,13 @@
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 // A status line of this process, in kB ("VmRSS" the resident size now, "VmHWM" its
 // peak so far); -1 when the line is missing.
@@ -23,6 +27,52 @@ inline long statusKb(const char *key)
     }
     return -1;
 }
+
+// The one-minute load average of the machine: the benchmarks share it with
+// builds and tests, and a figure means little without it.
+inline double loadAverage()
+{
+    std::ifstream loadavg("/proc/loadavg");
+    double one = -1;
+    loadavg >> one;
+    return one;
+}
+
+// Seconds of CPU this process has used so far, user and system together.
+inline double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Median and spread of a few samples (rounds run interleaved with the
+// references, so that one noisy sample does not decide a ratio).
+struct Samples
+{
+    std::vector<double> values;
+
+    void add(double v) { values.push_back(v); }
+    bool empty() const { return values.empty(); }
+    double median() const
+    {
+        if (values.empty())
+            return 0;
+        std::vector<double> v = values;
+        std::sort(v.begin(), v.end());
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+    double min() const { return values.empty() ? 0 : *std::min_element(values.begin(), values.end()); }
+    double max() const { return values.empty() ? 0 : *std::max_element(values.begin(), values.end()); }
+    // The spread as a share of the median: (max - min) / median.
+    double spread() const
+    {
+        const double m = median();
+        return m != 0 ? (max() - min()) / m : 0;
+    }
+};
 
 // A writable copy of the shipped, empty Group.mdb at the path; the path.
 inline QString copyShippedDatabase(const QString &target)

@@ -2,9 +2,15 @@
 // into Postfix's smtp-sink on 127.0.0.1; beside it, in the same run and to the
 // same sink, the floor of our own stack (one component sending the same built
 // message over one session) and smtp-source -d -s 1 with messages of that size.
-// Reports the three rates, the run's memory growth, the first and last thousand
-// recipients and the window's longest stall between two paints.
-//   postrider_bench_sending [recipients = 5000]
+// The three run in turn, each once per round (each round starting with the next),
+// and every figure is the median of the rounds with its spread and the load
+// average beside it: the machine is shared, and one noisy sample must not
+// decide a ratio. The window's run prints, per block of recipients (100,000 at
+// a million), the seconds, the CPU, the resident memory and the seconds per
+// 1,000; then its memory growth and its longest gap between two paints, the
+// paints after its end included.
+//   postrider_bench_sending [recipients = 5000] [rounds = 3] [block = count / 10,
+//                            at least 1,000, at most 100,000]
 
 #include "BenchSupport.h"
 #include "sending/FixtureComposer.h"
@@ -63,17 +69,15 @@ QString htmlBody()
     return html + QStringLiteral("</body></html>");
 }
 
-double rate(int count, qint64 ns)
-{
-    return ns > 0 ? count / (double(ns) / 1e9) : 0;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 5000;
+    const int count = argc > 1 ? std::max(1, QString::fromLatin1(argv[1]).toInt()) : 5000;
+    const int rounds = argc > 2 ? std::max(1, QString::fromLatin1(argv[2]).toInt()) : 3;
+    const int block = argc > 3 ? std::max(1, QString::fromLatin1(argv[3]).toInt())
+                               : std::clamp(count / 10, 1000, 100000);
 
     QTemporaryDir dir;
     MemorySettingsStore settings;
@@ -136,103 +140,157 @@ int main(int argc, char *argv[])
     composer.subjectText = QStringLiteral("An offer for $*MergeFirstName*$ in $*MergeCity*$");
     composer.document.html = htmlBody();
     composer.files = {attachmentPath};
+    writeFile(dir.filePath(QStringLiteral("floor.htm")), htmlBody().toUtf8());
 
-    // 1. The real sending window.
-    SendMailForm1 window(composer);
-    window.show();
-    QApplication::processEvents();
-    QElapsedTimer clock;
-    PaintClock paints(clock);
-    app.installEventFilter(&paints);
-    std::vector<qint64> marks;   // when each recipient was handled
-    marks.reserve(size_t(count));
-    QObject::connect(&window.run(), &SendingRun::overallProgress, &window,
-                     [&](qint64 handled, qint64) {
-                         if (handled > 0)
-                             marks.push_back(clock.nsecsElapsed());
-                     });
-    const long rssBefore = statusKb("VmRSS");
-    clock.start();
-    window.SendButton()->click();
-    const qint64 runNs = clock.nsecsElapsed();
-    const long rssAfter = statusKb("VmRSS");
-    app.removeEventFilter(&paints);
-    qint64 stall = 0;
-    for (size_t i = 1; i < paints.paints.size(); ++i)
-        stall = std::max(stall, paints.paints[i] - paints.paints[i - 1]);
-    const bool complete = window.run().sentCount() == count;
-    const QString base = window.run().historyBase();
-    const qint64 messageSize = QFileInfo(base + QStringLiteral(".eml")).size();
+    qint64 messageSize = 0;
+    int exitCode = 0;
+    enum Sender { Window, Floor, Source, Senders };
+    const char *names[Senders] = {"sending window run", "component floor", "smtp-source -d -s 1"};
+    Samples rates[Senders], ratioFloor, ratioSource, growth, stalls, flatness;
+    std::vector<double> loads[Senders];
+
+    // 1. The real sending window, a new one per round.
+    const auto runWindow = [&](int round) -> double {
+        SendMailForm1 window(composer);
+        window.show();
+        QApplication::processEvents();
+        QElapsedTimer clock;
+        PaintClock paints(clock);
+        std::vector<qint64> blockEnds;   // when each block of recipients was handled
+        const long rssBefore = statusKb("VmRSS");
+        const double cpuBefore = cpuSeconds();
+        std::printf("round %d, sending window: %10s %8s %8s %8s %9s %6s\n", round + 1,
+                    "recipients", "s", "CPU s", "RSS MB", "s/1000", "load");
+        QObject::connect(&window.run(), &SendingRun::overallProgress, &window,
+                         [&](qint64 handled, qint64) {
+                             if (handled == 0 || (handled % block != 0 && handled != count))
+                                 return;
+                             const qint64 now = clock.nsecsElapsed();
+                             const qint64 from = blockEnds.empty() ? 0 : blockEnds.back();
+                             const qint64 inBlock = handled % block ? handled % block : block;
+                             blockEnds.push_back(now);
+                             std::printf("  %34lld %8.2f %8.2f %8.1f %9.3f %6.1f\n", handled,
+                                         (now - from) / 1e9, cpuSeconds() - cpuBefore,
+                                         statusKb("VmRSS") / 1024.0,
+                                         (now - from) / 1e6 / double(inBlock), loadAverage());
+                             std::fflush(stdout);
+                         });
+        app.installEventFilter(&paints);
+        clock.start();
+        window.SendButton()->click();
+        const qint64 runNs = clock.nsecsElapsed();
+        // The window's last paints after the run: a freeze at the end counts too.
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 300)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        app.removeEventFilter(&paints);
+        const long rssAfter = statusKb("VmRSS");
+        qint64 stall = 0;
+        for (size_t i = 1; i < paints.paints.size(); ++i)
+            stall = std::max(stall, paints.paints[i] - paints.paints[i - 1]);
+        if (window.run().sentCount() != count) {
+            std::printf("  INCOMPLETE: %lld sent, %lld failed\n", qint64(window.run().sentCount()),
+                        qint64(window.run().failedCount()));
+            exitCode = 2;
+        }
+        if (!messageSize)
+            messageSize = QFileInfo(window.run().historyBase() + QStringLiteral(".eml")).size();
+        growth.add((rssAfter - rssBefore) / 1024.0);
+        stalls.add(stall / 1e6);
+        if (blockEnds.size() >= 3) {
+            // The last full block against the first: flat when near 1.
+            const double first = double(blockEnds[0]);
+            const size_t lastFull = count % block ? blockEnds.size() - 2 : blockEnds.size() - 1;
+            flatness.add(double(blockEnds[lastFull] - blockEnds[lastFull - 1]) / first);
+        }
+        std::printf("  memory growth %.1f MB, longest gap between paints %.1f ms (%zu paints)\n",
+                    (rssAfter - rssBefore) / 1024.0, stall / 1e6, paints.paints.size());
+        return runNs / 1e9;
+    };
 
     // 2. The floor: one component, the same built message, one session.
-    SmtpComponent smtp;
-    smtp.setMailServer(QStringLiteral("127.0.0.1"));
-    smtp.setPort(port);
-    smtp.setFromName(QStringLiteral("Bench Sender"));
-    smtp.setFromAddress(QStringLiteral("bench@postrider.test"));
-    smtp.setSubject(QStringLiteral("An offer"));
-    smtp.setBodyFormat(1);
-    writeFile(dir.filePath(QStringLiteral("floor.htm")), htmlBody().toUtf8());
-    smtp.ImportHtmlBody(dir.filePath(QStringLiteral("floor.htm")), 6);
-    smtp.AddAttachment(attachmentPath, QString(), 0);
-    smtp.AddRecipient(QStringLiteral("First"), QStringLiteral("r@example.org"), 1);
-    QElapsedTimer floorClock;
-    floorClock.start();
-    int floorSent = smtp.OpenSession(0) == 0 ? 0 : -1;
-    for (int i = 0; floorSent >= 0 && i < count; ++i)
-        floorSent += smtp.Send() == 0;
-    smtp.CloseSession(0);
-    const qint64 floorNs = floorClock.nsecsElapsed();
+    const auto runFloor = [&]() -> double {
+        SmtpComponent smtp;
+        smtp.setMailServer(QStringLiteral("127.0.0.1"));
+        smtp.setPort(port);
+        smtp.setFromName(QStringLiteral("Bench Sender"));
+        smtp.setFromAddress(QStringLiteral("bench@postrider.test"));
+        smtp.setSubject(QStringLiteral("An offer"));
+        smtp.setBodyFormat(1);
+        smtp.ImportHtmlBody(dir.filePath(QStringLiteral("floor.htm")), 6);
+        smtp.AddAttachment(attachmentPath, QString(), 0);
+        smtp.AddRecipient(QStringLiteral("First"), QStringLiteral("r@example.org"), 1);
+        QElapsedTimer floorClock;
+        floorClock.start();
+        int sent = smtp.OpenSession(0) == 0 ? 0 : -1;
+        for (int i = 0; sent >= 0 && i < count; ++i)
+            sent += smtp.Send() == 0;
+        smtp.CloseSession(0);
+        if (sent != count)
+            std::printf("  floor: %d of %d sent\n", sent, count);
+        return floorClock.nsecsElapsed() / 1e9;
+    };
 
     // 3. smtp-source over one connection, messages of the run's size.
-    QProcess source;
-    QElapsedTimer sourceClock;
-    sourceClock.start();
-    source.start(QStringLiteral("/usr/sbin/smtp-source"),
-                 {QStringLiteral("-d"), QStringLiteral("-s"), QStringLiteral("1"),
-                  QStringLiteral("-m"), QString::number(count), QStringLiteral("-l"),
-                  QString::number(messageSize), QStringLiteral("-f"),
-                  QStringLiteral("bench@postrider.test"), QStringLiteral("-t"),
-                  QStringLiteral("r@example.org"), QStringLiteral("127.0.0.1:%1").arg(port)});
-    source.waitForFinished(-1);
-    const qint64 sourceNs = sourceClock.nsecsElapsed();
+    const auto runSource = [&]() -> double {
+        QProcess source;
+        QElapsedTimer sourceClock;
+        sourceClock.start();
+        source.start(QStringLiteral("/usr/sbin/smtp-source"),
+                     {QStringLiteral("-d"), QStringLiteral("-s"), QStringLiteral("1"),
+                      QStringLiteral("-m"), QString::number(count), QStringLiteral("-l"),
+                      QString::number(messageSize), QStringLiteral("-f"),
+                      QStringLiteral("bench@postrider.test"), QStringLiteral("-t"),
+                      QStringLiteral("r@example.org"), QStringLiteral("127.0.0.1:%1").arg(port)});
+        source.waitForFinished(-1);
+        if (source.exitCode() != 0)
+            std::printf("  smtp-source exited with %d\n", source.exitCode());
+        return sourceClock.nsecsElapsed() / 1e9;
+    };
+
+    std::printf("recipients: %d, %d rounds interleaved, blocks of %d\n", count, rounds, block);
+    for (int round = 0; round < rounds; ++round) {
+        double rate[Senders] = {};
+        // Each round starts with the next sender; the first starts with the window,
+        // whose first message gives smtp-source its size.
+        for (int k = 0; k < Senders; ++k) {
+            const int s = (k + round) % Senders;
+            const double load = loadAverage();
+            loads[s].push_back(load);
+            const double seconds = s == Window ? runWindow(round) : s == Floor ? runFloor()
+                                                                               : runSource();
+            rate[s] = seconds > 0 ? count / seconds : 0;
+            rates[s].add(rate[s]);
+            std::printf("round %d, %-20s %8.1f msg/s (%.2f s), load %.1f\n", round + 1, names[s],
+                        rate[s], seconds, load);
+            std::fflush(stdout);
+        }
+        ratioFloor.add(rate[Floor] > 0 ? rate[Window] / rate[Floor] : 0);
+        ratioSource.add(rate[Source] > 0 ? rate[Window] / rate[Source] : 0);
+    }
 
     sink.kill();
     sink.waitForFinished();
 
-    const double runRate = rate(count, runNs);
-    const double floorRate = rate(count, floorNs);
-    const double sourceRate = rate(count, sourceNs);
-    const int k = std::min(1000, count / 5);
-    const qint64 first = marks.size() >= size_t(k) ? marks[size_t(k) - 1] : 0;
-    const qint64 last = marks.size() == size_t(count) && count > k
-        ? marks.back() - marks[size_t(count - k) - 1] : 0;
-    std::printf("recipients: %d, message size: %lld bytes, sent: %lld, failed: %lld%s\n", count,
-                qint64(messageSize), qint64(window.run().sentCount()),
-                qint64(window.run().failedCount()), complete ? "" : "  (INCOMPLETE)");
-    std::printf("sending window run:       %8.1f msg/s (%.2f s)\n", runRate, runNs / 1e9);
-    std::printf("component floor:          %8.1f msg/s (%.2f s, %d sent)\n", floorRate,
-                floorNs / 1e9, floorSent);
-    std::printf("smtp-source -d -s 1:      %8.1f msg/s (%.2f s, exit %d)\n", sourceRate,
-                sourceNs / 1e9, source.exitCode());
-    std::printf("run / floor: %.2f (goal >= 0.7), run / smtp-source: %.2f (goal >= 0.5)\n",
-                runRate / floorRate, runRate / sourceRate);
-    std::printf("memory growth over the run: %.1f MB (goal < 30)\n", (rssAfter - rssBefore) / 1024.0);
-    std::printf("first %d recipients: %.2f s, last %d: %.2f s (ratio %.2f)\n", k, first / 1e9, k,
-                last / 1e9, first > 0 ? double(last) / double(first) : 0.0);
-    if (qEnvironmentVariableIsSet("BENCH_TRACE")) {
-        std::vector<std::pair<qint64, qint64>> gaps;   // (length, start)
-        for (size_t i = 1; i < paints.paints.size(); ++i)
-            gaps.emplace_back(paints.paints[i] - paints.paints[i - 1], paints.paints[i - 1]);
-        std::sort(gaps.rbegin(), gaps.rend());
-        for (size_t i = 0; i < std::min<size_t>(5, gaps.size()); ++i) {
-            const auto handled = std::lower_bound(marks.begin(), marks.end(), gaps[i].second)
-                - marks.begin();
-            std::printf("  gap %.1f ms at %.3f s (after recipient %lld)\n", gaps[i].first / 1e6,
-                        gaps[i].second / 1e9, qint64(handled));
-        }
+    std::printf("\nrecipients: %d, message size: %lld bytes; median of %d rounds [min-max]\n",
+                count, qint64(messageSize), rounds);
+    for (int s = 0; s < Senders; ++s) {
+        const auto [lo, hi] = std::minmax_element(loads[s].begin(), loads[s].end());
+        std::printf("%-20s %8.1f msg/s [%.1f-%.1f] spread %.0f%%, load %.1f-%.1f\n", names[s],
+                    rates[s].median(), rates[s].min(), rates[s].max(), rates[s].spread() * 100,
+                    *lo, *hi);
     }
-    std::printf("longest stall between two paints: %.1f ms (goal < 100), paints: %zu\n",
-                stall / 1e6, paints.paints.size());
-    return complete ? 0 : 2;
+    std::printf("run / floor:       %.2f [%.2f-%.2f] (goal >= 0.8)\n", ratioFloor.median(),
+                ratioFloor.min(), ratioFloor.max());
+    std::printf("run / smtp-source: %.2f [%.2f-%.2f] (goal >= 0.5)\n", ratioSource.median(),
+                ratioSource.min(), ratioSource.max());
+    std::printf("memory growth over a run: %.1f MB [%.1f-%.1f] (goal < 30)\n", growth.median(),
+                growth.min(), growth.max());
+    std::printf("longest gap between two paints: %.1f ms [%.1f-%.1f] (goal < 100)\n",
+                stalls.median(), stalls.min(), stalls.max());
+    if (!flatness.empty())
+        std::printf("last full block / first block: %.2f [%.2f-%.2f] (flat: near 1)\n",
+                    flatness.median(), flatness.min(), flatness.max());
+    return exitCode;
 }

@@ -10,7 +10,12 @@
 // smtp-source's rate; the blocks show the seconds per 1,000 messages and the
 // resident memory after each block.
 //
-//   postrider_bench_smtp [messages per size] [sizes in KB, comma-separated]
+// Every sender runs once per round, the rounds interleaved (each round starting
+// with the next sender), and each figure is the median of the rounds with their
+// spread; a ratio is taken within its round, so that the machine's load at that
+// moment weighs on both sides of it. The load average is printed beside it.
+//
+//   postrider_bench_smtp [messages per size] [sizes in KB, comma-separated] [rounds = 3]
 //
 // The sink is started here on a free port and stopped at the end.
 
@@ -222,6 +227,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
     QList<Size> sizes = {{4, 0}, {33, 20 * 1024}, {130, 90 * 1024}, {550, 400 * 1024}};
     if (argc > 2) {
         const QStringList wanted = QString::fromLocal8Bit(argv[2]).split(QLatin1Char(','));
@@ -246,9 +252,15 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    std::printf("%d messages per size into smtp-sink on 127.0.0.1:%d\n", count, port);
-    std::printf("%-6s %-9s %-10s %9s %9s %8s  %-24s %s\n", "size", "bytes", "sender", "msg/s",
-                "s/1000", "ratio", "s per 1000 (blocks)", "RSS MB after each block");
+    std::printf("%d messages per size into smtp-sink on 127.0.0.1:%d, %d rounds interleaved\n",
+                count, port, rounds);
+    std::printf("rates: median msg/s [min-max]; ratio: median of each round's ratio to that "
+                "round's smtp-source [min-max]; load: 1-minute load average [min-max]\n");
+    std::printf("%-6s %-9s %-10s %9s %-13s %9s %6s %-11s %-11s  %-20s %s\n", "size", "bytes",
+                "sender", "msg/s", "[min-max]", "s/1000", "ratio", "[min-max]", "load",
+                "s/1000 (last round)", "RSS MB (last round)");
+    enum Sender { Send, SendPipe, RunOff, RunPipe, BuildOnly, Source, Senders };
+    const char *names[Senders] = {"send", "send pipe", "run", "run pipe", "build only", "smtp-src"};
     for (const Size &size : sizes) {
         const QString html = dir.filePath(QStringLiteral("body%1.htm").arg(size.kilobytes));
         writeFile(html, htmlDocument(size.attachmentBytes ? 4096 : 1700));
@@ -257,33 +269,65 @@ int main(int argc, char **argv)
             attachment = dir.filePath(QStringLiteral("attachment%1.bin").arg(size.kilobytes));
             writeFile(attachment, randomBytes(size.attachmentBytes));
         }
-        const Run off = runComponent(port, false, false, count, html, attachment);
-        const Run on = runComponent(port, true, false, count, html, attachment);
-        const Run eachOff = runComponent(port, false, true, count, html, attachment);
-        const Run eachOn = runComponent(port, true, true, count, html, attachment);
-        const double build = buildOnly(count, html, attachment);
-        const double source = runSmtpSource(port, count, off.messageBytes);
-        const double sourceRate = source > 0 ? count / source : 0;
-        const auto row = [&](const char *name, const Run &run) {
-            const double rate = count / run.seconds;
-            std::printf("%-6s %-9d %-10s %9.0f %9.2f %8.2f  %-24s %s%s\n",
-                        qPrintable(QStringLiteral("%1K").arg(size.kilobytes)), off.messageBytes,
-                        name, rate, 1000.0 / rate, sourceRate > 0 ? rate / sourceRate : 0.0,
-                        qPrintable(list(run.perThousand)), qPrintable(list(run.rssKb)),
-                        run.failures ? qPrintable(QStringLiteral("  (%1 failed)").arg(run.failures))
-                                     : "");
-        };
-        row("send", off);
-        row("send pipe", on);
-        row("run", eachOff);
-        row("run pipe", eachOn);
-        std::printf("%-6s %-9d %-10s %9.0f %9.2f %8.2f\n",
-                    qPrintable(QStringLiteral("%1K").arg(size.kilobytes)), off.messageBytes,
-                    "smtp-src", sourceRate, sourceRate > 0 ? 1000.0 / sourceRate : 0.0, 1.0);
-        std::printf("%-6s %-9d %-10s %9.0f %9.2f %8.2f\n",
-                    qPrintable(QStringLiteral("%1K").arg(size.kilobytes)), off.messageBytes,
-                    "build only", count / build, build * 1000.0 / count,
-                    sourceRate > 0 ? count / build / sourceRate : 0.0);
+        Samples rates[Senders];
+        Samples ratios[Senders];
+        Samples load[Senders];
+        Run last[Senders];
+        int messageBytes = 0;
+        for (int round = 0; round < rounds; ++round) {
+            double roundRate[Senders] = {};
+            // Each round starts with another sender, so that none always runs
+            // first (a cold cache) or last (after the others warmed the machine).
+            for (int k = 0; k < Senders; ++k) {
+                const int s = (k + round) % Senders;
+                load[s].add(loadAverage());
+                double seconds = -1;
+                switch (s) {
+                case Send:
+                case SendPipe:
+                case RunOff:
+                case RunPipe:
+                    last[s] = runComponent(port, s == SendPipe || s == RunPipe,
+                                           s == RunOff || s == RunPipe, count, html, attachment);
+                    seconds = last[s].seconds;
+                    if (!messageBytes)
+                        messageBytes = last[s].messageBytes;
+                    break;
+                case BuildOnly:
+                    seconds = buildOnly(count, html, attachment);
+                    break;
+                case Source:
+                    if (!messageBytes)
+                        messageBytes = runComponent(port, false, false, 1, html, attachment)
+                                           .messageBytes;
+                    seconds = runSmtpSource(port, count, messageBytes);
+                    break;
+                default:
+                    break;
+                }
+                roundRate[s] = seconds > 0 ? count / seconds : 0;
+                rates[s].add(roundRate[s]);
+            }
+            for (int s = 0; s < Senders; ++s)
+                ratios[s].add(roundRate[Source] > 0 ? roundRate[s] / roundRate[Source] : 0);
+        }
+        for (int s = 0; s < Senders; ++s) {
+            const double rate = rates[s].median();
+            std::printf("%-6s %-9d %-10s %9.0f %-13s %9.2f %6.2f %-11s %-11s  %-20s %s%s\n",
+                        qPrintable(QStringLiteral("%1K").arg(size.kilobytes)), messageBytes,
+                        names[s], rate,
+                        qPrintable(QStringLiteral("[%1-%2]").arg(rates[s].min(), 0, 'f', 0)
+                                       .arg(rates[s].max(), 0, 'f', 0)),
+                        rate > 0 ? 1000.0 / rate : 0.0, ratios[s].median(),
+                        qPrintable(QStringLiteral("[%1-%2]").arg(ratios[s].min(), 0, 'f', 2)
+                                       .arg(ratios[s].max(), 0, 'f', 2)),
+                        qPrintable(QStringLiteral("%1-%2").arg(load[s].min(), 0, 'f', 1)
+                                       .arg(load[s].max(), 0, 'f', 1)),
+                        qPrintable(list(last[s].perThousand)), qPrintable(list(last[s].rssKb)),
+                        last[s].failures
+                            ? qPrintable(QStringLiteral("  (%1 failed)").arg(last[s].failures))
+                            : "");
+        }
         std::fflush(stdout);
     }
     std::printf("peak RSS %.1f MB\n", statusKb("VmHWM") / 1024.0);

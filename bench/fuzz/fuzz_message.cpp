@@ -29,13 +29,15 @@ bool plainName(const QString &name)
         && !name.startsWith(QLatin1Char('.')) && !name.contains(QLatin1String(".."));
 }
 
+// One scratch folder per process: libFuzzer's -jobs workers share FUZZ_WORK, and a
+// shared folder let one worker delete the files another was checking.
 QString workRoot()
 {
     static const QString root = [] {
         const char *env = getenv("FUZZ_WORK");
-        QString folder = env ? QString::fromLocal8Bit(env)
-                             : QDir::tempPath() + QStringLiteral("/postrider-fuzz-%1")
-                                   .arg(QCoreApplication::applicationPid());
+        const QString base = env ? QString::fromLocal8Bit(env) : QDir::tempPath();
+        const QString folder = base + QStringLiteral("/postrider-fuzz-%1")
+                                          .arg(QCoreApplication::applicationPid());
         QDir().mkpath(folder);
         return QDir(folder).absolutePath();
     }();

@@ -1,5 +1,6 @@
 #include "messages/ReportLog.h"
 
+#include "platform/FileSave.h"
 #include "platform/OutputFileLock.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTextDocument>
 
 namespace {
@@ -42,16 +42,12 @@ bool ReportLog::save(const QString &report)
     if (path.isEmpty() || !ConfirmUnlockOutputFile(path))
         return false;
 
-    QSaveFile file(path);
-    QString reason;
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(withCrLf(report) + "\r\n");
-        if (file.commit())
-            return true;
-    }
+    const FileSave::Result saved = FileSave::write(path, withCrLf(report) + "\r\n");
+    if (saved)
+        return true;
     // A log that silently failed to save would be lost without the user knowing.
     prompts.messageBox(QStringLiteral("The log could not be saved to \"%1\".\r\n%2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()),
+                           .arg(QDir::toNativeSeparators(path), saved.error),
                        MessageIcon::Exclamation);
     return false;
 }

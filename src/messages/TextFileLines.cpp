@@ -1,6 +1,7 @@
 #include "messages/TextFileLines.h"
 
-#include <QSaveFile>
+#include "platform/FileSave.h"
+
 #include <QStringEncoder>
 
 bool TextFileLines::write(const QString &path, const QStringList &lines)
@@ -11,10 +12,5 @@ bool TextFileLines::write(const QString &path, const QStringList &lines)
         bytes += encoder.encode(line);
         bytes += "\r\n";
     }
-    // Written aside and renamed into place: a failed write keeps the old file whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    return bool(FileSave::write(path, bytes));
 }

@@ -1,7 +1,9 @@
 #include "sending/MessageAssembly.h"
 
 #include "components/htmledit/EditorDocument.h"
+#include "components/htmledit/HtmlEncoding.h"
 #include "components/smtp/SmtpComponent.h"
+#include "platform/FileSave.h"
 #include "platform/Folders.h"
 #include "sending/AccountSettings.h"
 #include "platform/Composer.h"
@@ -21,14 +23,11 @@ void removeFile(const QString &path)
 }
 
 // A scratch copy for one import: written afresh for every message of a run, so
-// it is not synced to disk the way a user's file is.
+// it is not synced to disk the way a user's file is. Its bytes are those of the
+// editor's own save: the import reads them by the charset the document declares.
 bool writeCopy(const QString &path, const QString &html)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    const QByteArray bytes = html.toUtf8();
-    return file.write(bytes) == bytes.size();
+    return bool(FileSave::write(path, HtmlEncoding::encode(html), FileSave::Sync::Scratch));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 #include "sending/RunComposer.h"
 
+#include "platform/FileSave.h"
+
 #include <QFile>
-#include <QSaveFile>
 
 RunDocument::RunDocument(EditorDocument &editor)
     : m_editor(editor)
@@ -11,14 +12,15 @@ RunDocument::RunDocument(EditorDocument &editor)
 bool RunDocument::SaveDocument(const QString &path)
 {
     if (!m_savedPath.isEmpty() && path == m_savedPath) {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        file.write(m_savedBytes);
-        return file.commit();
+        const FileSave::Result saved = FileSave::write(path, m_savedBytes);
+        m_saveError = saved.error;
+        return saved.ok;
     }
-    if (!m_editor.SaveDocument(path))
+    if (!m_editor.SaveDocument(path)) {
+        m_saveError = m_editor.saveError();
         return false;
+    }
+    m_saveError.clear();
     QFile saved(path);
     if (saved.open(QIODevice::ReadOnly)) {
         m_savedBytes = saved.readAll();

@@ -22,6 +22,7 @@ public:
 
     QString CurrentDocumentPath() const override { return m_editor.CurrentDocumentPath(); }
     bool SaveDocument(const QString &path) override;
+    QString saveError() const override { return m_saveError; }
     bool LoadDocument(const QString &path) override { return m_editor.LoadDocument(path); }
     void NewDocument() override { m_editor.NewDocument(); }
     bool IsDirty() const override { return m_editor.IsDirty(); }
@@ -42,6 +43,7 @@ private:
     mutable std::optional<QString> m_text;
     QString m_savedPath;
     QByteArray m_savedBytes;
+    QString m_saveError;
 };
 
 // The composer of one run: the main window's controls, with the document above.

@@ -1,9 +1,9 @@
 #include "sending/RunHistory.h"
 
+#include "platform/FileSave.h"
 #include "platform/Folders.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 QString RunHistory::folder()
 {
@@ -39,10 +39,6 @@ QString RunHistory::HistoryBase(const QString &folder, const QDateTime &when,
 
 bool RunHistory::WriteReport(const QString &historyBase, const QString &report)
 {
-    QSaveFile file(historyBase + QStringLiteral(".txt"));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(report.toUtf8());
-    file.write("\r\n");
-    return file.commit();
+    return bool(FileSave::write(historyBase + QStringLiteral(".txt"),
+                                report.toUtf8() + QByteArrayLiteral("\r\n")));
 }

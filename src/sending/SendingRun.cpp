@@ -45,6 +45,11 @@ void SendingRun::append(const QString &text)
     emit reportAppended(text);
 }
 
+QString SendingRun::report() const
+{
+    return m_report.readBack();
+}
+
 void SendingRun::yield()
 {
     if (m_yield)
@@ -81,11 +86,15 @@ int SendingRun::ConfigureSession()
         m_historyBase = RunHistory::HistoryBase(
             m_historyFolder.isEmpty() ? RunHistory::folder() : m_historyFolder, m_clock(),
             m_composer.subject());
+        // The report file is there from the start, so that a run that never ends
+        // still leaves its record.
+        m_report.open(m_historyBase + QStringLiteral(".txt"));
     });
 
     const int status = smtp.OpenSession(0);
     if (status != 0)
         WriteSendStatus::AppendSendErrorToReport(status, [this](const QString &t) { append(t); });
+    m_report.handOver();
     return status;
 }
 
@@ -106,7 +115,7 @@ SendingRun::End SendingRun::normalEnd()
     if (status != 0)
         WriteSendStatus::AppendSendErrorToReport(status, [this](const QString &t) { append(t); });
     summary();
-    RunHistory::WriteReport(m_historyBase, m_report);
+    m_report.finish();
     m_smtp.reset();
     setRunning(false);
     return End::Normal;
@@ -120,7 +129,7 @@ SendingRun::End SendingRun::cancelEnd()
     summary();
     m_smtp.reset();
     setRunning(false);
-    RunHistory::WriteReport(m_historyBase, m_report);
+    m_report.finish();
     return End::Cancelled;
 }
 
@@ -175,6 +184,8 @@ SendingRun::End SendingRun::Send()
             ++m_failedCount;
             WriteSendStatus::AppendSendErrorToReport(status, report);
         }
+        // This recipient's lines are in the file before the next one starts.
+        m_report.handOver();
         emit overallProgress(++handled, m_recipientCount);
         smtp.ResetMessage(3);
         rows.MoveNext();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sending/RunReport.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -44,7 +46,11 @@ public:
     void Cancel();
 
     bool isRunning() const { return m_running; }
-    QString report() const { return m_report; }
+    // The report so far, read back from its history file (for a look after the
+    // run; the run itself keeps no copy in memory).
+    QString report() const;
+    // Where the report is written as the run goes: HistoryBase + ".txt".
+    QString reportPath() const { return m_report.path(); }
     qint64 sentCount() const { return m_sentCount; }
     qint64 failedCount() const { return m_failedCount; }
     qint64 recipientCount() const { return m_recipientCount; }
@@ -81,7 +87,7 @@ private:
     std::unique_ptr<SmtpComponent> m_smtp;
     bool m_running = false;
     bool m_cancelled = false;
-    QString m_report;
+    RunReport m_report;
     qint64 m_sentCount = 0;
     qint64 m_failedCount = 0;
     qint64 m_recipientCount = 0;

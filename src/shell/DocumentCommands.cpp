@@ -8,6 +8,7 @@
 #include "shell/CloseQuestion.h"
 #include "shell/EditorCommands.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
 
@@ -42,9 +43,12 @@ bool DocumentCommands::saveTo(EditorDocument &document, const QString &path)
 {
     if (document.SaveDocument(path))
         return true;
-    Platform::prompts().messageBox(QStringLiteral("The document could not be saved to \"%1\".")
-                                       .arg(QFileInfo(path).fileName()),
-                                   MessageIcon::Exclamation);
+    QString text = QStringLiteral("The document could not be saved to \"%1\".")
+                       .arg(QDir::toNativeSeparators(path));
+    const QString reason = document.saveError();
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r\n") + reason;
+    Platform::prompts().messageBox(text, MessageIcon::Exclamation);
     return false;
 }
 

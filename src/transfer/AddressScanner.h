@@ -15,8 +15,11 @@
 //
 // The text may come in pieces of any size: each byte is looked at once and nothing is
 // kept but the address being read, so a file of any length is scanned in linear time
-// and constant memory. Addresses are ASCII; every other byte (UTF-8 or Windows-1252
-// alike) only separates them.
+// and constant memory. Bytes beyond ASCII are read as UTF-8 where they form it and as
+// Windows-1252 where they do not. A letter, digit or mark beyond ASCII belongs to the
+// word it stands in: an address written with one ("björn@x.de", "j@münchen.de") is not
+// one this scanner can store, so it is left out whole rather than cut to "rn@x.de".
+// Any other character (a blank, "«", a no-break space) only separates addresses.
 class AddressScanner
 {
 public:
@@ -33,7 +36,11 @@ public:
     static QList<QByteArray> scan(QByteArrayView text);
 
 private:
+    // One character: an ASCII byte, or `WideLetter` for a letter beyond ASCII.
+    void step(char c, const Found &found);
     void endDomain(const Found &found);
+    void wideCharacter(char32_t character, const Found &found);
+    void flushPending(const Found &found);
 
     // The local part that an "@" here would get; while `m_inDomain`, the one it got.
     std::string m_local;
@@ -43,4 +50,8 @@ private:
     // An apostrophe after a letter of the local part: it belongs to the local part
     // only if a letter follows.
     bool m_apostrophe = false;
+    // The bytes of a UTF-8 sequence not yet complete, and how many it needs.
+    unsigned char m_pending[4] = {};
+    int m_pendingSize = 0;
+    int m_pendingNeed = 0;
 };

@@ -4,10 +4,16 @@
 #include "platform/UserPrompts.h"
 #include "recipients/GroupDatabase.h"
 #include "recipients/RecipientColumns.h"
+#include "transfer/DelimitedValue.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+
+#include <cerrno>
+#include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +28,23 @@ constexpr Delimiter Delimiters[] = {
 
 // Lines are gathered and handed to the file in blocks of this size.
 constexpr qsizetype BlockSize = 64 * 1024;
+
+// Writes all of `data` to the descriptor; the number of bytes that reached the file.
+qsizetype writeAll(int fd, QByteArrayView data, int *error)
+{
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += n;
+    }
+    return done;
+}
 
 } // namespace
 
@@ -122,21 +145,43 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
     } else {
         positions << rows.ColumnIndex(QStringLiteral("G-Email"));
     }
-    const QByteArray delimiter = QString(choice.delimiter).toUtf8();
+    // Every delimiter on offer is one ASCII byte.
+    const char delimiter = char(choice.delimiter.unicode());
+    const int fd = file.handle();
+    qint64 written = 0;  // bytes of whole lines in the file
 
     QByteArray block;
     block.reserve(BlockSize + 4096);
-    qint64 inBlock = 0;
+    // Where each line of the block ends, so that a write cut short by a full disk still
+    // tells how many recipients' lines reached the file.
+    std::vector<qsizetype> lineEnds;
+    const auto fail = [&](int error) {
+        outcome.failure = ExportOutcome::Failure::Write;
+        outcome.reason = qt_error_string(error);
+    };
     const auto flush = [&] {
         if (block.isEmpty())
             return true;
-        if (file.write(block) != block.size()) {
-            outcome.failure = ExportOutcome::Failure::Write;
-            outcome.reason = file.errorString();
+        int error = 0;
+        const qsizetype done = writeAll(fd, block, &error);
+        if (done != block.size()) {
+            qsizetype whole = 0;
+            for (const qsizetype end : lineEnds) {
+                if (end > done)
+                    break;
+                whole = end;
+                ++outcome.count;
+            }
+            // The part of a line that did not fit is no recipient's line.
+            if (::ftruncate(fd, written + whole) != 0) {
+                // The file keeps the piece; the count still names the whole lines.
+            }
+            fail(error);
             return false;
         }
-        outcome.count += inBlock;
-        inBlock = 0;
+        written += block.size();
+        outcome.count += qint64(lineEnds.size());
+        lineEnds.clear();
         block.resize(0);  // keeps the block's memory for the next one
         return true;
     };
@@ -147,21 +192,23 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
         for (qsizetype i = 0; i < positions.size(); ++i) {
             if (i > 0)
                 block += delimiter;
-            block += rows.TextBytes(positions.at(i));
+            AppendDelimitedValue(&block, rows.TextBytes(positions.at(i)), delimiter,
+                                 choice.selectFields);
         }
         block += "\r\n";
-        ++inBlock;
+        lineEnds.push_back(block.size());
         if (block.size() >= BlockSize && !flush())
             break;
         if (m_cancelRequested)
             break;
         if (slice.elapsed() >= m_timeSliceMs) {
-            emit progressChanged(1 + outcome.count + inBlock, maximum);
+            emit progressChanged(1 + outcome.count + qint64(lineEnds.size()), maximum);
             turn();
         }
     }
-    if (outcome.failure == ExportOutcome::Failure::None)
-        flush();
+    // The export is done when its lines are on the disk.
+    if (outcome.failure == ExportOutcome::Failure::None && flush() && ::fsync(fd) != 0)
+        fail(errno);
     rows.Close();
     db.Close();
     file.close();
@@ -185,10 +232,10 @@ void ExportRun::reportOutcome(const ExportOutcome &outcome)
                            MessageIcon::Exclamation);
         break;
     case ExportOutcome::Failure::Write:
-        prompts.messageBox(QStringLiteral("Writing the output file failed after %1 recipients "
-                                          "(%2). The file is incomplete.")
-                               .arg(outcome.count)
-                               .arg(outcome.reason),
+        prompts.messageBox(QStringLiteral("Writing the output file failed: %1. The file is "
+                                          "incomplete: it holds the lines of %2 recipients.")
+                               .arg(outcome.reason)
+                               .arg(outcome.count),
                            MessageIcon::Exclamation);
         break;
     }

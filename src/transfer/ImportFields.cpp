@@ -42,18 +42,59 @@ QChar ImportDelimiter(const QString &name)
     return QChar(u'\t');
 }
 
+namespace {
+
+QStringList splitQuoted(QStringView record, QChar delimiter)
+{
+    QStringList fields;
+    qsizetype at = 0;
+    const qsizetype size = record.size();
+    for (;;) {
+        QString field;
+        if (at < size && record[at] == u'"') {
+            ++at;
+            for (;;) {
+                const qsizetype quote = record.indexOf(u'"', at);
+                if (quote < 0) {  // no closing mark: the rest of the record
+                    field += record.sliced(at);
+                    at = size;
+                    break;
+                }
+                field += record.sliced(at, quote - at);
+                at = quote + 1;
+                if (at < size && record[at] == u'"') {
+                    field += u'"';
+                    ++at;
+                    continue;
+                }
+                break;
+            }
+        }
+        qsizetype cut = record.indexOf(delimiter, at);
+        if (cut < 0)
+            cut = size;
+        field += record.sliced(at, cut - at);
+        fields.append(field);
+        if (cut >= size)
+            return fields;
+        at = cut + 1;
+    }
+}
+
+} // namespace
+
 QStringList SplitImportLine(QStringView line, QChar delimiter, bool quoted)
 {
     QStringList fields;
     if (line.isEmpty())
         return fields;
+    if (quoted)
+        return splitQuoted(line, delimiter);
     qsizetype start = 0;
     for (;;) {
         const qsizetype cut = line.indexOf(delimiter, start);
-        QStringView field = trimBlanks(line.mid(start, (cut < 0 ? line.size() : cut) - start));
-        if (quoted && field.size() >= 2)
-            field = field.mid(1, field.size() - 2);
-        fields.append(field.toString());
+        fields.append(
+            trimBlanks(line.mid(start, (cut < 0 ? line.size() : cut) - start)).toString());
         if (cut < 0)
             return fields;
         start = cut + 1;
@@ -81,14 +122,13 @@ int ImportFieldNumber(const QString &entry)
 ImportFirstLine ReadImportFirstLine(const QString &fileName, QChar delimiter, bool quoted)
 {
     ImportFirstLine first;
-    // The samples are decoded the way the import will read the file.
-    const ImportFileSurvey survey = SurveyImportFile(fileName);
-    ImportLineReader reader;
-    if (!survey.readable || !reader.open(fileName))
+    // The samples are read the way the import will read the file.
+    ImportRecordReader reader;
+    if (!reader.open(fileName, delimiter, quoted))
         return first;
-    QByteArray line;
-    if (reader.readLine(&line))
-        first.fields = SplitImportLine(DecodeImportText(line, survey.encoding), delimiter, quoted);
+    QString record;
+    if (reader.readRecord(&record))
+        first.fields = SplitImportLine(record, delimiter, quoted);
     first.readable = !reader.failed();
     return first;
 }

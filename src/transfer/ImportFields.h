@@ -13,10 +13,14 @@ QStringList ImportDelimiterNames();
 // The character an entry stands for; a tab for any other text.
 QChar ImportDelimiter(const QString &name);
 
-// Cuts a line at every delimiter (quotation marks protect nothing; two delimiters in a
-// row give an empty field; an empty line gives no field). Each field loses its leading
-// and trailing blanks (tabs stay), and then, with `quoted`, its first and last
-// character when it has two or more.
+// Cuts a record into its fields; an empty record gives no field.
+// Without `quoted`, at every delimiter: quotation marks protect nothing, two delimiters
+// in a row give an empty field, and each field loses its leading and trailing blanks
+// (tabs stay).
+// With `quoted`, as RFC 4180 reads a CSV file: a field that starts with a quotation
+// mark runs to its closing one, "" inside it is one quotation mark, and delimiters and
+// line breaks inside it are text; text after the closing mark up to the delimiter is
+// kept. A field without quotation marks is taken as it stands.
 QStringList SplitImportLine(QStringView line, QChar delimiter, bool quoted);
 
 // The mapping lists offer at most this many fields of a line.

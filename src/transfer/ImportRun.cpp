@@ -1,6 +1,8 @@
 #include "transfer/ImportRun.h"
 
+#include "recipients/RecipientInserter.h"
 #include "transfer/AddressScanner.h"
+#include "transfer/ImportAddress.h"
 #include "transfer/ImportFields.h"
 #include "transfer/ImportTextFile.h"
 #include "transfer/WalCheckpointer.h"
@@ -16,13 +18,16 @@
 
 namespace {
 
-constexpr qint64 ChunkSize = 256 * 1024;
-
 QString lineText(int outcome, const QString &value)
 {
     static const char *const prefixes[] = {"Email Added : ", "Email Duplicated : ",
                                            "Email Ignored : ", "Email Not Added : "};
-    return QLatin1String(prefixes[outcome]) + value;
+    QString line = QLatin1String(prefixes[outcome]) + value;
+    // A quoted field may hold line breaks; the report keeps one line per record.
+    for (QChar &c : line)
+        if (c == u'\r' || c == u'\n')
+            c = u' ';
+    return line;
 }
 
 } // namespace
@@ -41,6 +46,9 @@ ImportRun::Result ImportRun::run()
     m_cancelRequested = false;
     m_progressValue = 0;
     m_progressMaximum = 1;
+    m_noAddressFound = false;
+    m_bytesCounted = 0;
+    m_bytesRead = 0;
     emit progressChanged(m_progressValue, m_progressMaximum);
 
     if (!m_db.isOpen())
@@ -70,11 +78,16 @@ ImportRun::Result ImportRun::run()
             &m_logFrames);
     }
 
+    m_inserter = std::make_unique<RecipientInserter>(
+        m_db, m_groupId, m_request.mode == ImportMode::SelectFields);
     beginBatch();
     const bool read = m_request.mode == ImportMode::SelectFields ? importFields()
                                                                   : importAddresses();
     commitBatch();
     m_inBatch = false;
+    m_inserter.reset();
+    if (m_cancelRequested)
+        m_bytesRead = m_bytesCounted;  // a cancel stops short on purpose
     if (m_checkpointer) {
         m_checkpointer->stop();
         while (m_yield && !m_checkpointer->finished()) {
@@ -101,38 +114,37 @@ ImportRun::Result ImportRun::run()
 bool ImportRun::importAddresses()
 {
     // The first pass only counts, so the bar has its maximum before the first record.
-    QFile file(m_request.fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    ImportByteSource file;
+    if (!file.open(m_request.fileName))
         return false;
     AddressScanner scanner;
     qint64 matches = 0;
     const AddressScanner::Found count = [&](const QByteArray &) { ++matches; };
     QByteArray chunk;
-    for (;;) {
-        chunk = file.read(ChunkSize);
-        if (chunk.isEmpty())
-            break;
+    while (file.read(&chunk)) {
         scanner.feed(chunk, count);
         turn();
         if (m_cancelRequested)
             return true;
     }
     scanner.finish(count);
-    if (file.error() != QFileDevice::NoError)
+    if (file.failed())
         return false;
-    if (matches == 0)
+    m_bytesCounted = file.bytesRead();
+    if (matches == 0) {
+        m_bytesRead = m_bytesCounted;
+        m_noAddressFound = true;
         return true;
+    }
     setMaximum(matches);
 
-    file.close();
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(m_request.fileName))
         return false;
     std::vector<QByteArray> found;
     const AddressScanner::Found collect = [&](const QByteArray &a) { found.push_back(a); };
     bool more = true;
     while (more) {
-        chunk = file.read(ChunkSize);
-        more = !chunk.isEmpty();
+        more = file.read(&chunk);
         if (more)
             scanner.feed(chunk, collect);
         else
@@ -144,58 +156,61 @@ bool ImportRun::importAddresses()
         }
         found.clear();
     }
-    return file.error() == QFileDevice::NoError;
+    m_bytesRead = file.bytesRead();
+    return !file.failed();
 }
 
 bool ImportRun::importFields()
 {
-    const ImportFileSurvey survey = SurveyImportFile(m_request.fileName, [this] {
-        turn();
-        return !m_cancelRequested;
-    });
+    const ImportFileSurvey survey =
+        SurveyImportFile(m_request.fileName, m_request.delimiter, m_request.quoted, [this] {
+            turn();
+            return !m_cancelRequested;
+        });
     if (m_cancelRequested)
         return true;
     if (!survey.readable)
         return false;
+    m_bytesCounted = survey.bytes;
     setMaximum(survey.lines);
 
-    ImportLineReader reader;
-    if (!reader.open(m_request.fileName))
+    ImportRecordReader reader;
+    if (!reader.open(m_request.fileName, m_request.delimiter, m_request.quoted))
         return false;
-    QByteArray line;
+    QString record;
     QStringList values;
-    while (reader.readLine(&line)) {
+    values.reserve(RecipientColumnCount);
+    while (reader.readRecord(&record)) {
         const QStringList fields =
-            SplitImportLine(DecodeImportText(line, survey.encoding), m_request.delimiter,
-                            m_request.quoted);
+            SplitImportLine(record, m_request.delimiter, m_request.quoted);
         // No value carries over from the line before.
         values.clear();
         for (const int number : m_request.fieldNumbers)
             values.append(number >= 1 && number <= fields.size() ? fields.at(number - 1)
                                                                  : QString());
-        // The address as written: a field that holds a name beside it, or several
-        // addresses, is not stored as an address.
-        const QList<QByteArray> addresses = AddressScanner::scan(values.first().toUtf8());
-        if (addresses.size() == 1) {
-            values.first() = QString::fromLatin1(addresses.first());
-            addRecipient(values.first(), &values);
-        } else {
+        const QString email = ImportEmailValue(values.first());
+        if (email.isEmpty()) {
             recordOutcome(Outcome::Ignored, values.first());
+        } else {
+            values.first() = email;
+            addRecipient(email, &values);
         }
         if (!recordDone())
             return true;
     }
+    m_bytesRead = reader.bytesRead();
     return !reader.failed();
 }
 
 void ImportRun::addRecipient(const QString &email, const QStringList *fields)
 {
-    if (!m_db.FindRecipientByEmail(m_groupId, email).Eof()) {
+    const RecipientInserter::Result result =
+        fields ? m_inserter->insert(*fields) : m_inserter->insertAddress(email);
+    if (result == RecipientInserter::Result::Duplicate) {
         recordOutcome(Outcome::Duplicated, email);
         return;
     }
-    const bool stored = fields ? m_db.InsertRecipient(m_groupId, *fields)
-                               : m_db.InsertRecipientEmail(m_groupId, email);
+    const bool stored = result == RecipientInserter::Result::Added;
     recordOutcome(stored ? Outcome::Added : Outcome::NotAdded, email);
     // Some failures take the whole transaction with them.
     if (!stored && m_inBatch && !m_db.connection().inTransaction()) {

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class RecipientInserter;
 class WalCheckpointer;
 
 // The two kinds of import: every address found anywhere in the file, or one
@@ -79,6 +80,13 @@ public:
     Result run();
 
     const ImportCounts &counts() const { return m_counts; }
+    // "Only Email Address": the file held no address at all.
+    bool noAddressFound() const { return m_noAddressFound; }
+    // The file ended before the size it had when it was counted: it shrank (or was
+    // replaced) during the run, and the records of its lost part were not imported.
+    bool fileEndedShort() const { return m_bytesRead < m_bytesCounted; }
+    qint64 bytesCounted() const { return m_bytesCounted; }
+    qint64 bytesRead() const { return m_bytesRead; }
     qint64 progressValue() const { return m_progressValue; }
     qint64 progressMaximum() const { return m_progressMaximum; }
 
@@ -124,6 +132,11 @@ private:
     bool m_inBatch = false;
     int m_batchRecords = 0;
     std::vector<HeldLine> m_held;
+
+    std::unique_ptr<RecipientInserter> m_inserter;
+    bool m_noAddressFound = false;
+    qint64 m_bytesCounted = 0;
+    qint64 m_bytesRead = 0;
 
     std::unique_ptr<WalCheckpointer> m_checkpointer;
     int m_logFrames = 0;

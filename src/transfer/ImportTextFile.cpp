@@ -8,8 +8,7 @@ namespace {
 constexpr qint64 ChunkSize = 64 * 1024;
 constexpr int LinesPerStep = 4096;
 
-// Windows-1252 where it differs from Latin-1 (0x80 to 0x9F); the five unassigned bytes
-// keep their Latin-1 control characters, as Windows itself reads them.
+// Windows-1252 where it differs from Latin-1 (0x80 to 0x9F).
 constexpr std::array<char16_t, 32> Windows1252High = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
@@ -68,34 +67,113 @@ bool IsValidUtf8(QByteArrayView bytes)
     return true;
 }
 
-QString DecodeImportText(QByteArrayView bytes, ImportEncoding encoding)
+char16_t Windows1252Character(unsigned char byte)
 {
-    if (encoding == ImportEncoding::Utf8)
-        return QString::fromUtf8(bytes);
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
-        *out++ = (c >= 0x80 && c <= 0x9F) ? QChar(Windows1252High[c - 0x80]) : QChar(c);
+    return (byte >= 0x80 && byte <= 0x9F) ? Windows1252High[byte - 0x80] : char16_t(byte);
+}
+
+void AppendImportLine(QString *text, QByteArrayView bytes)
+{
+    if (IsValidUtf8(bytes)) {
+        text->append(QString::fromUtf8(bytes));
+        return;
     }
+    const qsizetype at = text->size();
+    text->resize(at + bytes.size());
+    QChar *out = text->data() + at;
+    for (const char byte : bytes)
+        *out++ = QChar(Windows1252Character(static_cast<unsigned char>(byte)));
+}
+
+QString DecodeImportLine(QByteArrayView bytes)
+{
+    if (IsValidUtf8(bytes))
+        return QString::fromUtf8(bytes);
+    QString text;
+    AppendImportLine(&text, bytes);
     return text;
 }
 
-bool ImportLineReader::open(const QString &fileName)
+bool ImportByteSource::open(const QString &fileName)
 {
     close();
     m_file.setFileName(fileName);
     return m_file.open(QIODevice::ReadOnly);
 }
 
-void ImportLineReader::close()
+void ImportByteSource::close()
 {
     m_file.close();
+    m_kind = Kind::Bytes;
+    m_decoder = QStringDecoder();
+    m_raw.clear();
+    m_started = false;
+    m_failed = false;
+    m_bytesRead = 0;
+}
+
+bool ImportByteSource::read(QByteArray *piece)
+{
+    if (!m_file.isOpen())
+        return false;
+    for (;;) {
+        m_raw.resize(ChunkSize);
+        const qint64 got = m_file.read(m_raw.data(), ChunkSize);
+        if (got <= 0) {
+            m_failed = got < 0;
+            return false;
+        }
+        m_bytesRead += got;
+        QByteArrayView raw(m_raw.constData(), got);
+        if (!m_started) {
+            m_started = true;
+            if (raw.startsWith("\xFF\xFE") || raw.startsWith("\xFE\xFF")) {
+                m_kind = Kind::Utf16;
+                m_decoder = QStringDecoder(raw.startsWith("\xFF\xFE")
+                                               ? QStringConverter::Utf16LE
+                                               : QStringConverter::Utf16BE);
+                raw = raw.sliced(2);
+            } else if (raw.startsWith("\xEF\xBB\xBF")) {
+                raw = raw.sliced(3);
+            }
+        }
+        if (m_kind == Kind::Utf16) {
+            const QString text = m_decoder(raw);
+            *piece = text.toUtf8();
+        } else {
+            piece->resize(raw.size());
+            if (!raw.isEmpty())
+                std::memcpy(piece->data(), raw.data(), size_t(raw.size()));
+        }
+        if (!piece->isEmpty())
+            return true;
+    }
+}
+
+bool ImportLineReader::open(const QString &fileName)
+{
+    close();
+    if (!m_source.open(fileName))
+        return false;
+    // Whether the file holds a CR decides what a lone LF is, so the file is looked
+    // through once first; a file with CR LF lines stops at its first line.
+    bool carriageReturn = false;
+    while (!carriageReturn && m_source.read(&m_piece))
+        carriageReturn = m_piece.contains('\r');
+    m_source.close();
+    m_lineFeedEnds = !carriageReturn;
+    return m_source.open(fileName);
+}
+
+void ImportLineReader::close()
+{
+    m_source.close();
     m_buffer.clear();
+    m_piece.clear();
     m_pos = 0;
     m_end = false;
-    m_failed = false;
-    m_started = false;
+    m_lineFeedEnds = false;
+    m_lineEnd = {};
 }
 
 bool ImportLineReader::fill()
@@ -106,26 +184,17 @@ bool ImportLineReader::fill()
         m_buffer.remove(0, m_pos);
         m_pos = 0;
     }
-    const qsizetype kept = m_buffer.size();
-    m_buffer.resize(kept + ChunkSize);
-    const qint64 got = m_file.read(m_buffer.data() + kept, ChunkSize);
-    m_buffer.resize(kept + qMax<qint64>(got, 0));
-    if (got <= 0) {
-        m_failed = got < 0;
+    if (!m_source.read(&m_piece)) {
         m_end = true;
         return false;
     }
-    if (!m_started) {
-        m_started = true;
-        if (m_buffer.startsWith("\xEF\xBB\xBF"))
-            m_pos = 3;
-    }
+    m_buffer += m_piece;
     return true;
 }
 
 bool ImportLineReader::readLine(QByteArray *line)
 {
-    if (!m_file.isOpen())
+    if (!m_source.isOpen())
         return false;
     qsizetype searched = 0;  // bytes after m_pos already known to hold no line end
     for (;;) {
@@ -133,19 +202,36 @@ bool ImportLineReader::readLine(QByteArray *line)
         const qsizetype available = m_buffer.size() - m_pos;
         const char *end = begin + available;
         const char *hit = begin + searched;
-        while (hit != end && *hit != '\r' && *hit != '\n')
-            ++hit;
+        if (m_lineFeedEnds) {
+            while (hit != end && *hit != '\r' && *hit != '\n')
+                ++hit;
+        } else if (hit != end) {
+            const void *cr = std::memchr(hit, '\r', size_t(end - hit));
+            hit = cr ? static_cast<const char *>(cr) : end;
+        }
+        const qsizetype length = hit - begin;
+        if (length > MaxLineBytes || (length == MaxLineBytes && hit == end)) {
+            setLine(line, begin, MaxLineBytes);
+            m_pos += MaxLineBytes;
+            m_lineEnd = {};
+            return true;
+        }
         // A CR that ends what has been read may have its LF in the next piece.
         const bool crAtEdge = hit != end && *hit == '\r' && hit + 1 == end && !m_end;
         if (hit != end && !crAtEdge) {
-            const qsizetype length = hit - begin;
             setLine(line, begin, length);
             m_pos += length + 1;
-            if (*hit == '\r' && m_pos < m_buffer.size() && m_buffer.at(m_pos) == '\n')
+            if (*hit == '\n') {
+                m_lineEnd = "\n";
+            } else if (m_pos < m_buffer.size() && m_buffer.at(m_pos) == '\n') {
                 ++m_pos;
+                m_lineEnd = "\r\n";
+            } else {
+                m_lineEnd = "\r";
+            }
             return true;
         }
-        searched = hit - begin;
+        searched = length;
         if (fill())
             continue;
         // The end of the file: what is left is the last line.
@@ -155,26 +241,93 @@ bool ImportLineReader::readLine(QByteArray *line)
             continue;  // m_end is set now, so the CR ends the line
         setLine(line, m_buffer.constData() + m_pos, m_buffer.size() - m_pos);
         m_pos = m_buffer.size();
+        m_lineEnd = {};
         return true;
     }
 }
 
-ImportFileSurvey SurveyImportFile(const QString &fileName, const std::function<bool()> &step)
+bool ImportRecordReader::open(const QString &fileName, QChar delimiter, bool quoted)
+{
+    // Every delimiter on offer is ASCII, the same byte in UTF-8 and Windows-1252.
+    m_delimiter = delimiter.unicode() < 0x80 ? char(delimiter.unicode()) : '\t';
+    m_quoted = quoted;
+    return m_lines.open(fileName);
+}
+
+template<typename Take>
+bool ImportRecordReader::next(Take take)
+{
+    if (!m_lines.readLine(&m_line))
+        return false;
+    enum class State { FieldStart, Unquoted, Quoted, QuoteSeen };
+    State state = State::FieldStart;
+    QByteArrayView before;
+    qsizetype size = 0;
+    for (;;) {
+        take(QByteArrayView(m_line), before);
+        if (!m_quoted)
+            return true;
+        for (const char c : std::as_const(m_line)) {
+            switch (state) {
+            case State::FieldStart:
+                state = c == '"' ? State::Quoted
+                                 : (c == m_delimiter ? State::FieldStart : State::Unquoted);
+                break;
+            case State::Unquoted:
+                if (c == m_delimiter)
+                    state = State::FieldStart;
+                break;
+            case State::Quoted:
+                if (c == '"')
+                    state = State::QuoteSeen;
+                break;
+            case State::QuoteSeen:
+                state = c == '"' ? State::Quoted
+                                 : (c == m_delimiter ? State::FieldStart : State::Unquoted);
+                break;
+            }
+        }
+        size += m_line.size() + before.size();
+        // A line end inside quotation marks is the field's text.
+        if (state != State::Quoted || size >= MaxRecordBytes)
+            return true;
+        before = m_lines.lineEnd();
+        if (before.isEmpty() || !m_lines.readLine(&m_line))
+            return true;
+    }
+}
+
+bool ImportRecordReader::readRecord(QString *text)
+{
+    text->clear();
+    return next([text](QByteArrayView line, QByteArrayView before) {
+        if (before.isEmpty() && text->isEmpty()) {
+            *text = DecodeImportLine(line);
+            return;
+        }
+        text->append(QLatin1StringView(before));
+        AppendImportLine(text, line);
+    });
+}
+
+bool ImportRecordReader::skipRecord()
+{
+    return next([](QByteArrayView, QByteArrayView) {});
+}
+
+ImportFileSurvey SurveyImportFile(const QString &fileName, QChar delimiter, bool quoted,
+                                  const std::function<bool()> &step)
 {
     ImportFileSurvey survey;
-    ImportLineReader reader;
-    if (!reader.open(fileName))
+    ImportRecordReader reader;
+    if (!reader.open(fileName, delimiter, quoted))
         return survey;
-    bool utf8 = true;
-    QByteArray line;
-    while (reader.readLine(&line)) {
+    while (reader.skipRecord()) {
         ++survey.lines;
-        if (utf8)
-            utf8 = IsValidUtf8(line);
         if (survey.lines % LinesPerStep == 0 && step && !step())
             return survey;
     }
+    survey.bytes = reader.bytesRead();
     survey.readable = !reader.failed();
-    survey.encoding = utf8 ? ImportEncoding::Utf8 : ImportEncoding::Windows1252;
     return survey;
 }

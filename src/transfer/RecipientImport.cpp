@@ -7,6 +7,7 @@
 #include "transfer/ImportFields.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 namespace {
 
@@ -118,6 +119,22 @@ void RecipientImport::import(const ImportChoices &choices)
         [[fallthrough]];
     case ImportRun::Result::Completed:
     case ImportRun::Result::Cancelled:
+        if (result == ImportRun::Result::Completed && run.noAddressFound()) {
+            warn(QStringLiteral("No email address was found in the file."));
+            break;
+        }
+        if (result == ImportRun::Result::Completed && run.fileEndedShort()) {
+            const QLocale locale;
+            Platform::prompts().messageBox(
+                summary(run.counts())
+                    + QStringLiteral("\r\nThe file ended after %1 of the %2 bytes counted at "
+                                     "the start: it was changed during the import, and the "
+                                     "records of its missing part were not imported.")
+                          .arg(locale.toString(run.bytesRead()),
+                               locale.toString(run.bytesCounted())),
+                MessageIcon::Exclamation);
+            break;
+        }
         Platform::prompts().messageBox(summary(run.counts()), MessageIcon::Information);
         break;
     }

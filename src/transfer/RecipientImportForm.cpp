@@ -247,7 +247,8 @@ void RecipientImportForm::browse()
 {
     FileDialogRequest request;
     request.title = QStringLiteral("Import Recipients");
-    request.filter = QStringLiteral("Text Files (*.txt);;All Files (*)");
+    request.filter = QStringLiteral(
+        "Text and CSV Files (*.txt *.csv);;Text Files (*.txt);;CSV Files (*.csv);;All Files (*)");
     const QString chosen = Platform::prompts().openFileName(request);
     if (!chosen.isEmpty())
         m_browseText->setText(chosen);

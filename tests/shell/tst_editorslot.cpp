@@ -1,8 +1,10 @@
 #include "ShellFixture.h"
+#include "support/FullDisk.h"
 
 #include "components/htmledit/EditCommands.h"
 #include "components/htmledit/HtmlEditor.h"
 #include "shell/CommandDispatcher.h"
+#include "shell/DocumentCommands.h"
 #include "shell/EditorContextMenu.h"
 #include "shell/HtmlEditorSlot.h"
 #include "shell/SendChecks.h"
@@ -107,6 +109,48 @@ private slots:
             QVERIFY2(!html.contains("&lt;") && !html.contains("<pre"), html.constData());
         }
         QVERIFY(f.prompts.messages().isEmpty());
+    }
+
+    // Save on a full disk: the old file stays whole, the message names the file
+    // and the system's reason, and the document stays changed, so closing asks.
+    void saveOnAFullDisk()
+    {
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.reason()));
+        const QString path = disk.filePath(QStringLiteral("newsletter.htm"));
+        const QByteArray old = "<html><head><title>Newsletter</title></head>"
+                               "<body><p>Spring offer: two nights for the price of one.</p>"
+                               "</body></html>";
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+        }
+        ShellFixture f;
+        MainForm form(HtmlEditorSlot::make);
+        form.load();
+        auto &editor = static_cast<HtmlEditor &>(form.editorDocument());
+        QVERIFY(editor.LoadDocument(path));
+        emit editor.ContextMenuAction(7);   // Select All
+        form.dispatcher().dispatch(1114);   // Bold
+        QVERIFY(editor.IsDirty());
+        QVERIFY(disk.fill());
+
+        form.dispatcher().dispatch(1022);   // Save
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{QStringLiteral("The document could not be saved to \"%1\".\r\n%2")
+                                 .arg(QDir::toNativeSeparators(path),
+                                      QString::fromLocal8Bit(std::strerror(ENOSPC)))});
+        QFile saved(path);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), old);
+        QVERIFY(editor.IsDirty());
+        QCOMPARE(editor.CurrentDocumentPath(), path);
+
+        f.prompts.answerMessage(MessageAnswer::Cancel);
+        QVERIFY(!form.close());
+        QCOMPARE(f.prompts.messages().value(1), QString::fromLatin1(DocumentCommands::SaveQuestion));
+        disk.empty();
     }
 
     void blankBodiesAsTheEditorReadsThem_data()

@@ -1,3 +1,4 @@
+#include "support/FullDisk.h"
 #include "components/dns/DnsComponent.h"
 #include "messages/ReportLog.h"
 #include "platform/FormRegistry.h"
@@ -198,6 +199,23 @@ private slots:
         m_prompts.answerFile(m_dir.path());
         QVERIFY(!ReportLog::save("x"));
         QVERIFY(m_prompts.messages().value(0).startsWith("The log could not be saved"));
+
+        // A full disk: the log saved before stays whole, and the reason is said.
+        FullDisk disk;
+        if (disk.isMounted()) {
+            const QString full = disk.filePath("whois.txt");
+            QVERIFY(QFile::copy(path, full));
+            QVERIFY(disk.fill());
+            m_prompts.clear();
+            m_prompts.answerFile(full);
+            QVERIFY(!ReportLog::save(QString(5000, 'w')));
+            QCOMPARE(m_prompts.messages(),
+                     QStringList{QString("The log could not be saved to \"%1\".\r\n%2")
+                                     .arg(full, QString::fromLocal8Bit(std::strerror(ENOSPC)))});
+            QFile kept(full);
+            QVERIFY(kept.open(QIODevice::ReadOnly));
+            QCOMPARE(kept.readAll(), QByteArray("Host: 0\r\nDomain\r\nEnd\r\n"));
+        }
 
         // Print answered No: no print dialog.
         m_prompts.clear();

@@ -1,4 +1,5 @@
 #include "transfer/AddressScanner.h"
+#include "transfer/ImportTextFile.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -25,12 +26,45 @@ const QRegularExpression &reference()
     return pattern;
 }
 
+// The bytes as the scanner reads them: UTF-8 where a valid sequence stands, any other
+// byte as Windows-1252.
+QString decodeMixed(const QByteArray &text)
+{
+    QString decoded;
+    for (qsizetype i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const int length = c < 0x80 ? 1 : c < 0xC2 ? 0 : c <= 0xDF ? 2 : c <= 0xEF ? 3
+                                                                      : c <= 0xF4 ? 4 : 0;
+        const QByteArrayView sequence =
+            QByteArrayView(text).sliced(i, qMin<qsizetype>(length, text.size() - i));
+        if (length > 0 && sequence.size() == length && IsValidUtf8(sequence)) {
+            decoded += QString::fromUtf8(sequence);
+            i += length;
+        } else {
+            decoded += QChar(Windows1252Character(c));
+            ++i;
+        }
+    }
+    return decoded;
+}
+
+// A letter, digit or mark beyond ASCII joins the word it stands in, as a letter does;
+// a match that takes one in is an address that would be cut, and is left out whole.
 QStringList referenceMatches(const QByteArray &text)
 {
+    const QString original = decodeMixed(text);
+    QString words = original;
+    for (QChar &c : words)
+        if (c.unicode() >= 0x80 && (c.isLetterOrNumber() || c.isMark()))
+            c = u'a';
     QStringList list;
-    auto it = reference().globalMatch(QString::fromUtf8(text));
-    while (it.hasNext())
-        list << it.next().captured();
+    auto it = reference().globalMatch(words);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
+        const QString address = original.mid(match.capturedStart(), match.capturedLength());
+        if (address == match.captured())
+            list << address;
+    }
     return list;
 }
 
@@ -102,8 +136,16 @@ private slots:
         QTest::newRow("no local part") << QByteArray("@x.com") << QStringList{};
         QTest::newRow("no domain") << QByteArray("a@.com") << QStringList{};
         QTest::newRow("double dot") << QByteArray("a@x..com") << QStringList{"a@x..com"};
-        QTest::newRow("letters beyond ASCII end the local part")
-            << QByteArray("m\xC3\xBCller@x.de") << QStringList{"ller@x.de"};
+        QTest::newRow("a letter beyond ASCII: whole or not at all")
+            << QByteArray("m\xC3\xBCller@x.de, bj\xC3\xB6rn@x.de j\xC3\xB6rn@x.de j@x.de")
+            << QStringList{"j@x.de"};
+        QTest::newRow("Windows-1252 letter in the local part")
+            << QByteArray("M\xFCller@x.de;a@b.cd") << QStringList{"a@b.cd"};
+        QTest::newRow("domain beyond ASCII") << QByteArray("j@m\xC3\xBCnchen.de j@x.com\xC3\xA9")
+                                             << QStringList{};
+        QTest::newRow("marks beyond ASCII separate")
+            << QByteArray("\xC2\xABj@x.com\xC2\xBB\xC2\xA0k@y.org\xE2\x80\x9Dl@z.net\x94")
+            << QStringList{"j@x.com", "k@y.org", "l@z.net"};
         QTest::newRow("Windows-1252 byte") << QByteArray("J\xF6rg <j@x.com>")
                                            << QStringList{"j@x.com"};
         QTest::newRow("nothing") << QByteArray("no address here @ all.") << QStringList{};
@@ -139,7 +181,7 @@ private slots:
             QCOMPARE(texts(AddressScanner::scan(text)), expected);
             QCOMPARE(scanInPieces(text, random), expected);
         }
-        QVERIFY2(matches > 10000, qPrintable(QString::number(matches)));
+        QVERIFY2(matches > 8000, qPrintable(QString::number(matches)));
     }
 
     // Long runs cost linear time: one pass, no backtracking over the text.

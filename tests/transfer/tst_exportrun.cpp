@@ -9,6 +9,11 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cerrno>
+#include <csignal>
+
+#include <sys/resource.h>
+
 class ExportRunTest : public QObject
 {
     Q_OBJECT
@@ -75,13 +80,18 @@ private slots:
             << QList<int>{0, 2, 1} << "Tab"
             << QByteArray("a@example.com\t\tMr\r\nb@example.com\tB\xc3\xa9\tDr\r\n"
                           "c@example.com\tCarol\tMs\r\n");
+        // Values holding the delimiter or a line break go out in quotation marks, as
+        // RFC 4180 has them; the others as stored.
         QTest::newRow("space, last value empty")
             << QList<int>{1, 4} << "Space"
-            << QByteArray("Mr line\r\nbreak\r\nDr \r\nMs a,b;c:d e\tf\r\n");
-        QTest::newRow("colon, values holding delimiters unchanged")
+            << QByteArray("Mr \"line\r\nbreak\"\r\nDr \r\nMs \"a,b;c:d e\tf\"\r\n");
+        QTest::newRow("colon, values holding delimiters quoted")
             << QList<int>{4, 0} << "Colon"
-            << QByteArray("line\r\nbreak:a@example.com\r\n:b@example.com\r\n"
-                          "a,b;c:d e\tf:c@example.com\r\n");
+            << QByteArray("\"line\r\nbreak\":a@example.com\r\n:b@example.com\r\n"
+                          "\"a,b;c:d e\tf\":c@example.com\r\n");
+        QTest::newRow("tab: the tab value quoted")
+            << QList<int>{4} << "Tab"
+            << QByteArray("\"line\r\nbreak\"\r\n\r\n\"a,b;c:d e\tf\"\r\n");
     }
 
     void lines()
@@ -226,8 +236,10 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("a folder") << QString() << int(ExportOutcome::Failure::Open)
                                   << "The output file could not be opened for writing";
-        QTest::newRow("a full disk") << "/dev/full" << int(ExportOutcome::Failure::Write)
-                                     << "Writing the output file failed after 0 recipients";
+        QTest::newRow("a full disk")
+            << "/dev/full" << int(ExportOutcome::Failure::Write)
+            << "Writing the output file failed: No space left on device. The file is "
+               "incomplete: it holds the lines of 0 recipients.";
     }
 
     void unwritableTargetsAreReported()
@@ -245,9 +257,50 @@ private slots:
         ExportRun::reportOutcome(outcome);
         QFETCH(QString, message);
         QCOMPARE(fx.prompts.asked().size(), 1);
+        if (path == QLatin1String("/dev/full"))
+            QCOMPARE(fx.prompts.messages().first(), message);
         QVERIFY2(fx.prompts.messages().first().startsWith(message),
                  qPrintable(fx.prompts.messages().first()));
         QCOMPARE(fx.prompts.asked().first().icon, MessageIcon::Exclamation);
+    }
+
+    // A disk that fills part of the way: the system's reason, and the count is the
+    // number of whole lines in the file, which holds no piece of a line.
+    void diskFullPartOfTheWay()
+    {
+        Fixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 id = fx.addGroup(db, QStringLiteral("Friends"));
+        db.BeginTransaction();
+        for (int i = 0; i < 10000; ++i)
+            db.InsertRecipientAddress(id, QStringLiteral("user%1@example.com").arg(i));
+        db.CommitTransaction();
+        db.Close();
+
+        // The file size limit stands in for a full disk: writes past it fail.
+        rlimit old{};
+        QVERIFY(getrlimit(RLIMIT_FSIZE, &old) == 0);
+        const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = old;
+        limited.rlim_cur = 100000;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &limited) == 0);
+        ExportRun run;
+        const ExportOutcome outcome = run.run(fx.choice());
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, previousHandler);
+
+        QCOMPARE(outcome.failure, ExportOutcome::Failure::Write);
+        QCOMPARE(outcome.reason, qt_error_string(EFBIG));
+        const QByteArray bytes = fileBytes(fx.output());
+        QVERIFY(bytes.size() <= 100000 && bytes.size() > 50000);
+        QVERIFY(bytes.endsWith("\r\n"));
+        QCOMPARE(outcome.count, bytes.count("\r\n"));
+        ExportRun::reportOutcome(outcome);
+        QCOMPARE(fx.prompts.messages(),
+                 QStringList(QStringLiteral("Writing the output file failed: %1. The file is "
+                                            "incomplete: it holds the lines of %2 recipients.")
+                                 .arg(qt_error_string(EFBIG))
+                                 .arg(outcome.count)));
     }
 
     void refusals_data()

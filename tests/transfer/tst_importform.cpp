@@ -135,7 +135,8 @@ private slots:
         QCOMPARE(path->text(), QStringLiteral("/data/list.txt"));
         const FileDialogRequest asked = fx.prompts.asked().last().request;
         QCOMPARE(asked.title, QStringLiteral("Import Recipients"));
-        QCOMPARE(asked.filter, QStringLiteral("Text Files (*.txt);;All Files (*)"));
+        QCOMPARE(asked.filter, QStringLiteral("Text and CSV Files (*.txt *.csv);;Text Files (*.txt);;"
+                                "CSV Files (*.csv);;All Files (*)"));
         button(form, "BrowseButton")->click();  // cancelled
         QCOMPARE(path->text(), QStringLiteral("/data/list.txt"));
     }

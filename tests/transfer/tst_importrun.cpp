@@ -1,8 +1,15 @@
 #include "ImportFixture.h"
 
+#include "transfer/ImportFields.h"
 #include "transfer/ImportRun.h"
 
+#include "ExportFiles.h"
+#include "transfer/ExportRun.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLocale>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -22,6 +29,16 @@ ImportRequest fieldsRequest(const QString &file, const Fields &fields, QChar del
     for (int k = 0; k < fields.size(); ++k)
         request.fieldNumbers[size_t(k)] = fields.at(k);
     return request;
+}
+
+QByteArray utf16le(QStringView text)
+{
+    QByteArray bytes("\xFF\xFE");
+    for (const QChar c : text) {
+        bytes += char(c.unicode() & 0xFF);
+        bytes += char(c.unicode() >> 8);
+    }
+    return bytes;
 }
 
 ImportRequest addressesRequest(const QString &file)
@@ -106,7 +123,7 @@ private slots:
         QTest::newRow("quoted fields")
             << QByteArray("\"a@x.com\",\" Ann \"\r\n\"b@x.com\",\"Smith, Bob\"\r\n'c@x.com',x")
             << emailName << true << QStringList{"a@x.com", "b@x.com", "c@x.com"}
-            << QStringList{" Ann ", "Smit", "x"}
+            << QStringList{" Ann ", "Smith, Bob", "x"}
             << QStringList{"Email Added : a@x.com", "Email Added : b@x.com",
                            "Email Added : c@x.com"};
     }
@@ -161,6 +178,195 @@ private slots:
                                                 "Email Added : b@x.com"};
         QTest::newRow("no address") << QByteArray("nothing @ here") << QStringList{}
                                     << QStringList{};
+        QTest::newRow("addresses beyond ASCII are never cut")
+            << QByteArray("bj\xC3\xB6rn@example.de j\xC3\xB6rn@example.de m\xFCller@x.de "
+                          "\xC2\xAB" "ann@x.com\xC2\xBB")
+            << QStringList{"ann@x.com"} << QStringList{"Email Added : ann@x.com"};
+        QTest::newRow("UTF-16LE") << utf16le(u"Ann <ann@x.com>\r\nBob\tbob@y.org\r\n")
+                                  << QStringList{"ann@x.com", "bob@y.org"}
+                                  << QStringList{"Email Added : ann@x.com",
+                                                 "Email Added : bob@y.org"};
+    }
+
+    // A file with no address at all (a PDF, say) is told apart from one whose
+    // addresses were all there already.
+    void noAddressFound()
+    {
+        ImportFixture fx;
+        ImportRun none(addressesRequest(fx.file(QByteArray("%PDF-1.4\n\x00\xFF stream @ end"))));
+        QCOMPARE(none.run(), ImportRun::Result::Completed);
+        QVERIFY(none.noAddressFound());
+        ImportRun some(addressesRequest(fx.file("a@x.com")));
+        QCOMPARE(some.run(), ImportRun::Result::Completed);
+        QVERIFY(!some.noAddressFound());
+    }
+
+    // Files as address books and spreadsheets write them, through the whole run.
+    void realWorldFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<bool>("quoted");
+        QTest::addColumn<Fields>("fields");
+        QTest::addColumn<QString>("third");  // a third column to compare
+        QTest::addColumn<QStringList>("emails");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QStringList>("thirds");
+        QTest::addColumn<QList<int>>("counts");  // added, duplicates, ignored
+        // First name, e-mail, street, notes: street into Address 1.
+        const Fields contacts{2, 0, 1, 0, 0, 0, 0, 3};
+        QTest::newRow("webmail contacts")
+            << QByteArray("\xEF\xBB\xBF\"First Name\",\"E-mail Address\",\"Home Street\",\"Notes\"\r\n"
+                          "\"Ann\",\"ann@example.com\",\"12 Main St\nFlat 3\",\"Likes \"\"quoted\"\" words\"\r\n"
+                          "\"Smith, Bob\",\"bob@example.com\",\"The \"\"Old\"\" Mill, Lane 2\",\"Met 2019,\n"
+                          "call back\"\r\n"
+                          "Zo\xC3\xAB,zoe@example.com,\"1 Rue de l'\xC3\x89glise\",\r\n")
+            << "Comma" << true << contacts << "G-Address1"
+            << QStringList{"ann@example.com", "bob@example.com", "zoe@example.com"}
+            << QStringList{"Ann", "Smith, Bob", "Zoë"}
+            << QStringList{"12 Main St\nFlat 3", "The \"Old\" Mill, Lane 2", "1 Rue de l'Église"}
+            << QList<int>{3, 0, 1};
+        // Name, e-mail, company: company into Company; only the fields that need them
+        // are quoted.
+        const Fields sheet{2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3};
+        QTest::newRow("spreadsheet, Windows-1252, semicolons")
+            << QByteArray("Name;Email;Company\r\n"
+                          "J\xF6rg M\xFCller;joerg@example.de;\"M\xFCller; Sohn & Co\"\r\n"
+                          "Am\xE9lie Evans;am.evans9@example.com;Caf\xE9 \x80\r\n"
+                          ";;\r\n")
+            << "Semicolon" << true << sheet << "G-Company"
+            << QStringList{"joerg@example.de", "am.evans9@example.com"}
+            << QStringList{"Jörg Müller", "Amélie Evans"}
+            << QStringList{"Müller; Sohn & Co", "Café €"} << QList<int>{2, 0, 2};
+        QTest::newRow("UTF-16LE, tabs")
+            << utf16le(u"Name\tEmail\tCity\r\nJörg\tjoerg@example.de\tKöln\r\n"
+                       u"René\trene@example.fr\tÎle-de-France\r\n")
+            << "Tab" << false << Fields{2, 0, 1, 0, 0, 0, 3} << "G-City"
+            << QStringList{"joerg@example.de", "rene@example.fr"} << QStringList{"Jörg", "René"}
+            << QStringList{"Köln", "Île-de-France"} << QList<int>{2, 0, 1};
+        QTest::newRow("UTF-8 with one stray byte")
+            << QByteArray("J\xC3\xB6rg,j@x.de,K\xC3\xB6ln\r\nRen\xE9,r@x.fr,Paris\r\n"
+                          "M\xC3\xBCller,m@x.de,M\xC3\xBCnchen\r\n")
+            << "Comma" << false << Fields{2, 0, 1, 0, 0, 0, 3} << "G-City"
+            << QStringList{"j@x.de", "r@x.fr", "m@x.de"} << QStringList{"Jörg", "René", "Müller"}
+            << QStringList{"Köln", "Paris", "München"} << QList<int>{3, 0, 0};
+        QTest::newRow("addresses beyond ASCII, stored whole")
+            << QByteArray("bj\xC3\xB6rn@example.de,Bj\xC3\xB6rn\r\nj\xC3\xB6rn@example.de,J\xC3\xB6rn\r\n"
+                          "m\xC3\xBCller@example.de,M\r\nBJ\xC3\x96RN@example.de,Again\r\n"
+                          "Bj\xC3\xB6rn <bj\xC3\xB6rn@example.de>,Bracketed\r\n")
+            << "Comma" << false << Fields{1, 0, 2} << "G-FirstName"
+            << QStringList{"björn@example.de", "jörn@example.de", "müller@example.de"}
+            << QStringList{"Björn", "Jörn", "M"} << QStringList{"Björn", "Jörn", "M"}
+            << QList<int>{3, 2, 0};
+    }
+
+    void realWorldFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, delimiter);
+        QFETCH(bool, quoted);
+        QFETCH(Fields, fields);
+        QFETCH(QString, third);
+        QFETCH(QList<int>, counts);
+        ImportFixture fx;
+        ImportRun run(fieldsRequest(fx.file(bytes), fields, ImportDelimiter(delimiter), quoted));
+        QCOMPARE(run.run(), ImportRun::Result::Completed);
+        QTEST(fx.column(), "emails");
+        QTEST(fx.column(QStringLiteral("G-FirstName")), "names");
+        QTEST(fx.column(third), "thirds");
+        QCOMPARE(QList<int>({int(run.counts().added), int(run.counts().duplicates),
+                             int(run.counts().ignored)}),
+                 counts);
+        QVERIFY(!run.fileEndedShort());
+        // One report line per record, whatever line breaks its fields hold.
+        QCOMPARE(ImportFixture::reportRecords().size(), counts[0] + counts[1] + counts[2]);
+    }
+
+    // Export with commas, import that file with the quotation option into another group,
+    // export again: the same bytes; and Python's csv reads the stored values back.
+    void exportImportRoundTrip()
+    {
+        ImportFixture fx;
+        const QList<QStringList> rows = {
+            {"a@x.com", "Mr", "Smith, Jones & Co", "say \"hi\"", "line\r\nbreak", "lf\nonly",
+             "cr\ronly", " lead", "trail ", "\"", "", "Jörg €", ";semi;", "\t", "x", "", "", "z"},
+            {"björn@example.de", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+             "end,"},
+            {"c@y.org", "\"\"", ",", "a\"b", "", "", "", "", "", "", "", "", "", "", "", "", "",
+             ""}};
+        {
+            GroupDatabase db = OpenGroupDatabase();
+            for (const QStringList &row : rows)
+                QVERIFY(db.InsertRecipient(fx.groupId, row));
+            fx.addGroup(db, QStringLiteral("Again"));
+        }
+        QList<int> all;
+        for (int c = 0; c < RecipientColumnCount; ++c)
+            all << c;
+        const auto exportTo = [&](const QString &group, const QString &path) {
+            ExportChoice choice;
+            choice.groupEntries = 2;
+            choice.groupName = group;
+            choice.outputPath = path;
+            choice.selectFields = true;
+            choice.columns = all;
+            choice.delimiter = u',';
+            ExportRun run;
+            return run.run(choice);
+        };
+        const QString first = fx.dir.filePath(QStringLiteral("first.csv"));
+        const QString second = fx.dir.filePath(QStringLiteral("second.csv"));
+        QCOMPARE(exportTo(QStringLiteral("Friends"), first).count, rows.size());
+
+        ImportRequest request = fieldsRequest(first, {}, u',', true);
+        request.groupName = QStringLiteral("Again");
+        for (int c = 0; c < RecipientColumnCount; ++c)
+            request.fieldNumbers[size_t(c)] = c + 1;
+        ImportRun import(request);
+        QCOMPARE(import.run(), ImportRun::Result::Completed);
+        QCOMPARE(import.counts().added, rows.size());
+        QCOMPARE(exportTo(QStringLiteral("Again"), second).count, rows.size());
+        QCOMPARE(fileBytes(second), fileBytes(first));
+
+        QProcess python;
+        python.start(QStringLiteral(POSTRIDER_PYTHON),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import csv, json, sys\n"
+                                     "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                     "    json.dump(list(csv.reader(f)), sys.stdout)\n"),
+                      first});
+        QVERIFY(python.waitForFinished(30000));
+        QCOMPARE(python.exitCode(), 0);
+        QList<QStringList> read;
+        for (const QJsonValue &row : QJsonDocument::fromJson(python.readAllStandardOutput()).array())
+            read << row.toVariant().toStringList();
+        QCOMPARE(read, rows);
+    }
+
+    // A file that shrinks while it is imported: the run says so rather than reporting a
+    // plain success.
+    void fileShrinkingDuringTheRun()
+    {
+        ImportFixture fx;
+        QByteArray bytes;
+        for (int i = 0; i < 20000; ++i)
+            bytes += "user" + QByteArray::number(i) + "@example.com,Name\r\n";
+        const QString name = fx.file(bytes);
+        ImportRun run(fieldsRequest(name, {1, 0, 2}));
+        run.setTimeSlice(0);
+        bool cut = false;
+        run.setYield([&] {
+            if (!cut && run.progressMaximum() > 1) {
+                cut = true;
+                QVERIFY(QFile::resize(name, 100000));
+            }
+        });
+        QCOMPARE(run.run(), ImportRun::Result::Completed);
+        QVERIFY(cut);
+        QVERIFY(run.fileEndedShort());
+        QCOMPARE(run.bytesCounted(), bytes.size());
+        QCOMPARE(run.bytesRead(), 100000);
+        QVERIFY(run.counts().added < 20000);
     }
 
     void byAddresses()

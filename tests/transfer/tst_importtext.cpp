@@ -46,8 +46,11 @@ private slots:
         QTest::newRow("LF") << QByteArray("a\nb\n") << L{"a", "b"};
         QTest::newRow("CR") << QByteArray("a\rb\r") << L{"a", "b"};
         QTest::newRow("no last line end") << QByteArray("a\r\nb") << L{"a", "b"};
-        QTest::newRow("mixed") << QByteArray("a\nb\r\nc\rd") << L{"a", "b", "c", "d"};
-        QTest::newRow("LF CR is two ends") << QByteArray("a\n\rb") << L{"a", "", "b"};
+        // A file that holds a CR ends lines at CR only: a lone LF there is text.
+        QTest::newRow("LF inside a CR LF file") << QByteArray("a\nb\r\nc\rd")
+                                                << L{"a\nb", "c", "d"};
+        QTest::newRow("LF before CR") << QByteArray("a\n\rb") << L{"a\n", "b"};
+        QTest::newRow("LF file") << QByteArray("a\n\nb") << L{"a", "", "b"};
         QTest::newRow("empty lines") << QByteArray("\r\n\r\nx") << L{"", "", "x"};
         QTest::newRow("empty file") << QByteArray() << L{};
         QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF" "a,b\r\nc")
@@ -72,43 +75,107 @@ private slots:
         QCOMPARE(SurveyImportFile(name).lines, expected.size());
     }
 
+    // Each line is decoded on its own: UTF-8 when it is valid UTF-8, else Windows-1252.
     void encodings_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<int>("encoding");
-        QTest::addColumn<QString>("firstLine");
-        QTest::newRow("ASCII") << QByteArray("Smith\r\n") << int(ImportEncoding::Utf8)
-                               << QStringLiteral("Smith");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("ASCII") << QByteArray("Smith\r\n") << QStringList{"Smith"};
         QTest::newRow("UTF-8") << QByteArray("J\xC3\xB6rg \xE2\x82\xAC\r\n")
-                               << int(ImportEncoding::Utf8) << QStringLiteral("Jörg €");
+                               << QStringList{"Jörg €"};
         QTest::newRow("Windows-1252") << QByteArray("J\xF6rg \x80 \x93q\x94\r\n")
-                                      << int(ImportEncoding::Windows1252)
-                                      << QStringLiteral("Jörg \u20AC \u201Cq\u201D");
-        // One invalid byte anywhere makes the whole file Windows-1252.
-        QTest::newRow("UTF-8 first, 1252 later")
-            << QByteArray("\xC3\xA9\r\n\xE9\r\n") << int(ImportEncoding::Windows1252)
-            << QStringLiteral("Ã©");
-        QTest::newRow("overlong form") << QByteArray("\xC0\xAF") << int(ImportEncoding::Windows1252)
-                                       << QStringLiteral("À¯");
-        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << int(ImportEncoding::Windows1252)
-                                   << QStringLiteral("í\u00A0€");
-        QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x98\x80") << int(ImportEncoding::Utf8)
-                                    << QStringLiteral("\U0001F600");
-        QTest::newRow("cut short") << QByteArray("a\xE2\x82") << int(ImportEncoding::Windows1252)
-                                   << QStringLiteral("a\u00E2\u201A");
+                                      << QStringList{"Jörg \u20AC \u201Cq\u201D"};
+        QTest::newRow("one stray byte spoils only its line")
+            << QByteArray("J\xC3\xB6rg\r\nRen\xE9\r\nM\xC3\xBCller")
+            << QStringList{"Jörg", "René", "Müller"};
+        QTest::newRow("overlong form") << QByteArray("\xC0\xAF") << QStringList{"À¯"};
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << QStringList{"í\u00A0€"};
+        QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x98\x80")
+                                    << QStringList{"\U0001F600"};
+        QTest::newRow("cut short") << QByteArray("a\xE2\x82") << QStringList{"a\u00E2\u201A"};
+        QTest::newRow("UTF-16LE") << QByteArray("\xFF\xFEJ\0\xF6\0r\0g\0\r\0\n\0=\xD8\0\xDE", 18)
+                                  << QStringList{"Jörg", "\U0001F600"};
+        QTest::newRow("UTF-16BE") << QByteArray("\xFE\xFF\0J\0\xF6\0\r\0\n\0x", 12)
+                                  << QStringList{"Jö", "x"};
     }
 
     void encodings()
     {
         QFETCH(QByteArray, bytes);
-        QFETCH(int, encoding);
-        QFETCH(QString, firstLine);
+        QFETCH(QStringList, lines);
         QTemporaryDir dir;
         const QString name = writeFile(dir, bytes);
+        QStringList decoded;
+        for (const QByteArray &line : readLines(name))
+            decoded << DecodeImportLine(line);
+        QCOMPARE(decoded, lines);
         const ImportFileSurvey survey = SurveyImportFile(name);
         QVERIFY(survey.readable);
-        QCOMPARE(int(survey.encoding), encoding);
-        QCOMPARE(DecodeImportText(readLines(name).value(0), survey.encoding), firstLine);
+        QCOMPARE(survey.lines, lines.size());
+        QCOMPARE(survey.bytes, bytes.size());
+    }
+
+    // With quotation a line end inside a quoted field belongs to the record.
+    void quotedRecords_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("records");
+        QTest::newRow("LF inside quotes, CR LF records")
+            << QByteArray("a,\"one\ntwo\"\r\nb,c\r\n") << QStringList{"a,\"one\ntwo\"", "b,c"};
+        QTest::newRow("CR LF inside quotes")
+            << QByteArray("\"x\r\ny\",z\r\nw") << QStringList{"\"x\r\ny\",z", "w"};
+        QTest::newRow("LF file, LF inside quotes")
+            << QByteArray("\"x\ny\",z\nw\n") << QStringList{"\"x\ny\",z", "w"};
+        QTest::newRow("doubled quotes do not close")
+            << QByteArray("\"a\"\"\r\nb\"\r\nc") << QStringList{"\"a\"\"\r\nb\"", "c"};
+        QTest::newRow("a quote inside an unquoted field is text")
+            << QByteArray("ab\"c\r\nd") << QStringList{"ab\"c", "d"};
+        QTest::newRow("lines decoded each on its own")
+            << QByteArray("\"J\xC3\xB6rg\r\nRen\xE9\",x") << QStringList{"\"Jörg\r\nRené\",x"};
+        QTest::newRow("unclosed quote runs to the end")
+            << QByteArray("\"a\r\nb\r\nc") << QStringList{"\"a\r\nb\r\nc"};
+    }
+
+    void quotedRecords()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, records);
+        QTemporaryDir dir;
+        const QString name = writeFile(dir, bytes);
+        ImportRecordReader reader;
+        QVERIFY(reader.open(name, u',', true));
+        QStringList read;
+        QString record;
+        while (reader.readRecord(&record))
+            read << record;
+        QCOMPARE(read, records);
+        QCOMPARE(SurveyImportFile(name, u',', true).lines, records.size());
+    }
+
+    void splitQuoted_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("plain") << "a,b,,c" << QStringList{"a", "b", "", "c"};
+        QTest::newRow("delimiter inside") << "\"Smith, Jones & Co\",x"
+                                          << QStringList{"Smith, Jones & Co", "x"};
+        QTest::newRow("doubled quotes") << "\"say \"\"hi\"\"\",\"\"\"\""
+                                        << QStringList{"say \"hi\"", "\""};
+        QTest::newRow("line break inside") << "\"one\r\ntwo\",3" << QStringList{"one\r\ntwo", "3"};
+        QTest::newRow("unquoted as it stands") << " a ,'b'" << QStringList{" a ", "'b'"};
+        QTest::newRow("blanks inside quotes") << "\" x \",y" << QStringList{" x ", "y"};
+        QTest::newRow("one and two characters") << "a,ab,\"\"" << QStringList{"a", "ab", ""};
+        QTest::newRow("text after the closing mark") << "\"a\"b,c" << QStringList{"ab", "c"};
+        QTest::newRow("quote inside unquoted") << "a\"b,c" << QStringList{"a\"b", "c"};
+        QTest::newRow("unclosed") << "\"a,b" << QStringList{"a,b"};
+        QTest::newRow("trailing delimiter") << "a," << QStringList{"a", ""};
+    }
+
+    void splitQuoted()
+    {
+        QFETCH(QString, record);
+        QFETCH(QStringList, fields);
+        QCOMPARE(SplitImportLine(record, u',', true), fields);
     }
 
     void unreadableFile()
@@ -155,15 +222,21 @@ private slots:
             << QByteArray("a@x.com John") << "Comma" << false
             << QStringList{"Ignore", "Field 1 = a@x.com John"};
         QTest::newRow("quoted")
-            << QByteArray("\"a@x.com\", \" John \",\"Smith\"") << "Comma" << true
+            << QByteArray("\"a@x.com\",\" John \",\"Smith\"") << "Comma" << true
             << QStringList{"Ignore", "Field 1 = a@x.com", "Field 2 =  John ",
                            "Field 3 = Smith"};
         QTest::newRow("quoted field holding the delimiter")
             << QByteArray("\"Smith, John\",x") << "Comma" << true
-            << QStringList{"Ignore", "Field 1 = Smit", "Field 2 = ohn", "Field 3 = x"};
-        QTest::newRow("quoted: one and two characters")
+            << QStringList{"Ignore", "Field 1 = Smith, John", "Field 2 = x"};
+        QTest::newRow("quoted: unquoted fields as they stand")
             << QByteArray("a,ab,abc") << "Comma" << true
-            << QStringList{"Ignore", "Field 1 = a", "Field 2 = ", "Field 3 = b"};
+            << QStringList{"Ignore", "Field 1 = a", "Field 2 = ab", "Field 3 = abc"};
+        QTest::newRow("quoted: a line break inside the first record")
+            << QByteArray("\"a@x.com\",\"1 Main St\nFlat 2\"\r\nb@y.com,x\r\n") << "Comma" << true
+            << QStringList{"Ignore", "Field 1 = a@x.com", "Field 2 = 1 Main St\nFlat 2"};
+        QTest::newRow("UTF-16LE, Tab")
+            << QByteArray("\xFF\xFEN\0a\0m\0e\0\t\0E\0\r\0\n\0", 18) << "Tab" << false
+            << QStringList{"Ignore", "Field 1 = Name", "Field 2 = E"};
         QTest::newRow("empty file") << QByteArray() << "Comma" << false
                                     << QStringList{"Ignore"};
         QTest::newRow("empty first line") << QByteArray("\r\na,b") << "Comma" << false

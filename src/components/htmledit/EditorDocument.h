@@ -17,6 +17,9 @@ public:
     // Writes the whole document (head included) as HTML; after success the
     // document's path is `path` and it is no longer dirty.
     virtual bool SaveDocument(const QString &path) = 0;
+    // Why the last `SaveDocument` failed, in the system's words; empty when it
+    // did not fail or the document cannot tell.
+    virtual QString saveError() const { return QString(); }
     virtual bool LoadDocument(const QString &path) = 0;
     virtual void NewDocument() = 0;
     virtual bool IsDirty() const = 0;

@@ -3,6 +3,7 @@
 #include "components/htmledit/EditorDialogs.h"
 #include "components/htmledit/EditorPage.h"
 #include "components/htmledit/HtmlEncoding.h"
+#include "platform/FileSave.h"
 #include "platform/Folders.h"
 
 #include <QColor>
@@ -15,7 +16,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringList>
 #include <QTimer>
@@ -221,25 +221,21 @@ QString HtmlEditor::CurrentDocumentPath() const
 
 bool HtmlEditor::SaveDocument(const QString &path)
 {
+    m_saveError.clear();
     if (path.isEmpty())
         return false;
     const QVariant html = evaluate(QStringLiteral("postrider.html()"));
-    if (!html.isValid())
+    if (!html.isValid()) {
+        m_saveError = QStringLiteral("The editor did not hand over the document.");
         return false;
-    // Written aside and renamed into place, so that a failed write leaves the old
-    // file whole. The rename would get past a write-protected file (no write
-    // permission for its owner, the read-only mark), which has to stay as it is.
-    const QFileInfo target(path);
-    if (target.exists()
-        && (!target.isFile() || !target.isWritable()
-            || !target.permissions().testFlag(QFileDevice::WriteOwner)))
+    }
+    // A failed save leaves the old file whole and the document changed, so that
+    // closing still offers to save it.
+    const FileSave::Result saved = FileSave::write(path, HtmlEncoding::encode(html.toString()));
+    if (!saved) {
+        m_saveError = saved.error;
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(HtmlEncoding::encode(html.toString()));
-    if (!file.commit())
-        return false;
+    }
     m_path = path;
     evaluate(QStringLiteral("postrider.setClean()"));
     return true;

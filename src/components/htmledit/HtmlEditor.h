@@ -39,6 +39,7 @@ public:
     // document is then unchanged and keeps its path, and relative pictures resolve
     // against its folder (the program folder for a document without a file).
     QString CurrentDocumentPath() const override;
+    QString saveError() const override { return m_saveError; }
     bool SaveDocument(const QString &path) override;
     bool LoadDocument(const QString &path) override;
     void NewDocument() override;
@@ -109,6 +110,7 @@ private:
     std::unique_ptr<EditorDialogs> m_dialogs;
     EditorPrompts *m_prompts = nullptr;
     QString m_path;
+    QString m_saveError;
     QStringList m_menuTexts;
     QList<int> m_menuStates;
     bool m_showBorders = true;

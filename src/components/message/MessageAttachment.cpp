@@ -1,12 +1,8 @@
 #include "components/message/MessageAttachment.h"
 
-#include <QSaveFile>
+#include "platform/FileSave.h"
 
 int MessageAttachment::SaveAs(const QString &path, int) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_content) != m_content.size()
-        || !file.commit())
-        return 258;
-    return 0;
+    return FileSave::write(path, m_content) ? 0 : 258;
 }

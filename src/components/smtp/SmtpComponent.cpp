@@ -3,11 +3,11 @@
 #include "components/smtp/HeaderEncoder.h"
 #include "components/smtp/HtmlBodyImport.h"
 #include "components/smtp/SmtpMessageWriter.h"
+#include "platform/FileSave.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -182,20 +182,7 @@ int SmtpComponent::SaveMessage(const QString &path)
     const QByteArray bytes = messageBytes(&status);
     if (status != Ok)
         return status;
-    // Written aside and renamed into place, the rename would get past a file
-    // its owner has made read-only, which has to stay as it is (as the editor's
-    // save does; root would get past the permission check of an open as well).
-    const QFileInfo target(path);
-    if (target.exists()
-        && (!target.isFile() || !target.isWritable()
-            || !target.permissions().testFlag(QFileDevice::WriteOwner)))
-        return FileOpenError;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return FileOpenError;
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return FileOpenError;
-    return Ok;
+    return FileSave::write(path, bytes) ? Ok : FileOpenError;
 }
 
 void SmtpComponent::ResetMessage(int flags)

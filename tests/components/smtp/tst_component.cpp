@@ -1,3 +1,4 @@
+#include "support/FullDisk.h"
 #include "components/smtp/SmtpComponent.h"
 
 #include "SavedMessage.h"
@@ -64,6 +65,7 @@ private slots:
     void linkTargets_data();
     void linkTargets();
     void readOnlyFileKept();
+    void fullDiskKeepsTheOldFile();
     void longNamesFold();
     void laterMessagesOfARun();
     void replaceToken_data();
@@ -691,6 +693,30 @@ void TestSmtpComponent::readOnlyFileKept()
     QCOMPARE(file.readAll(), QByteArray("keep me"));
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     QCOMPARE(smtp.SaveMessage(path), 0);
+}
+
+// On a full disk the save fails and the message saved before stays whole.
+void TestSmtpComponent::fullDiskKeepsTheOldFile()
+{
+    FullDisk disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.reason()));
+    const QString path = disk.filePath(QStringLiteral("first.eml"));
+    SmtpComponent smtp;
+    smtp.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+    smtp.setBodyText(QStringLiteral("The first message."));
+    QCOMPARE(smtp.SaveMessage(path), 0);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray first = file.readAll();
+    file.close();
+
+    QVERIFY(disk.fill());
+    smtp.setBodyText(QStringLiteral("A second message, which does not fit."));
+    QCOMPARE(smtp.SaveMessage(path), int(SmtpComponent::FileOpenError));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), first);
+    disk.empty();
 }
 
 // No header line passes the 998 characters of RFC 5322, whatever the lengths

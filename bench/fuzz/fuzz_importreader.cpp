@@ -1,0 +1,131 @@
+// Feeds arbitrary bytes, as a recipient file, to the import's line and record reader,
+// its field splitting and its address scanner, and checks what they promise: every
+// pass over the file sees the same records, records and lines stay within their
+// bounds, a plain line has one field more than it has delimiters, a quoted record's
+// fields come back unchanged through the export's quoting, and every address found
+// is plain ASCII with one "@", the same whether the text comes whole or in pieces.
+// The first byte chooses the delimiter and the quotation option.
+#include "transfer/AddressScanner.h"
+#include "transfer/DelimitedValue.h"
+#include "transfer/ImportFields.h"
+#include "transfer/ImportTextFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void check(bool condition, const char *what)
+{
+    if (!condition) {
+        fprintf(stderr, "broken: %s\n", what);
+        abort();
+    }
+}
+#define require(condition) check((condition), #condition)
+
+// One scratch file per process: libFuzzer's -jobs workers share FUZZ_WORK.
+QString scratchFile()
+{
+    static const QString file = [] {
+        const char *env = getenv("FUZZ_WORK");
+        const QString base = env ? QString::fromLocal8Bit(env) : QDir::tempPath();
+        const QString folder =
+            base + QStringLiteral("/postrider-fuzz-%1").arg(QCoreApplication::applicationPid());
+        QDir().mkpath(folder);
+        return QDir(folder).absoluteFilePath(QStringLiteral("import.txt"));
+    }();
+    return file;
+}
+
+QList<QByteArray> addressesInPieces(QByteArrayView text, size_t seed)
+{
+    QList<QByteArray> found;
+    const AddressScanner::Found collect = [&](const QByteArray &a) { found.append(a); };
+    AddressScanner scanner;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        const qsizetype size = qMin<qsizetype>(text.size() - at, 1 + qsizetype(seed >> 60));
+        scanner.feed(text.sliced(at, size), collect);
+        at += size;
+    }
+    scanner.finish(collect);
+    return found;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    static const char16_t delimiters[] = {u'\t', u':', u' ', u',', u';'};
+    const QChar delimiter(delimiters[(data[0] & 7) % 5]);
+    const bool quoted = data[0] & 8;
+    const QByteArrayView bytes(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
+
+    const QString name = scratchFile();
+    {
+        QFile file(name);
+        require(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        require(file.write(bytes.data(), bytes.size()) == bytes.size());
+    }
+
+    const ImportFileSurvey survey = SurveyImportFile(name, delimiter, quoted);
+    require(survey.readable);
+    require(survey.bytes == bytes.size());
+
+    ImportLineReader lines;
+    require(lines.open(name));
+    QByteArray line;
+    while (lines.readLine(&line)) {
+        require(line.size() <= ImportLineReader::MaxLineBytes);
+        require(!line.contains('\r'));
+        require(!lines.lineFeedEndsLines() || !line.contains('\n'));
+    }
+    require(!lines.failed());
+
+    ImportRecordReader records;
+    require(records.open(name, delimiter, quoted));
+    QString record;
+    qint64 count = 0;
+    while (records.readRecord(&record)) {
+        ++count;
+        require(record.size() <= ImportRecordReader::MaxRecordBytes + ImportLineReader::MaxLineBytes);
+        const QStringList fields = SplitImportLine(record, delimiter, quoted);
+        require(record.isEmpty() == fields.isEmpty());
+        if (!quoted && !record.isEmpty()) {
+            require(fields.size() == record.count(delimiter) + 1);
+            continue;
+        }
+        if (record.isEmpty())
+            continue;
+        // The export's quoting of these values reads back to the same values.
+        QByteArray written;
+        const char byte = char(delimiter.unicode());
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            if (i > 0)
+                written += byte;
+            AppendDelimitedValue(&written, fields.at(i).toUtf8(), byte, true);
+        }
+        const QStringList again = SplitImportLine(QString::fromUtf8(written), delimiter, true);
+        require(again == fields || (fields.size() == 1 && fields.first().isEmpty()));
+    }
+    require(!records.failed());
+    require(count == survey.lines);
+
+    const QList<QByteArray> whole = AddressScanner::scan(bytes);
+    for (const QByteArray &address : whole) {
+        require(address.count('@') == 1);
+        for (const char c : address)
+            require(c > ' ' && c < 0x7F);
+    }
+    require(addressesInPieces(bytes, size) == whole);
+    return 0;
+}

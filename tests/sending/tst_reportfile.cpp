@@ -1,0 +1,165 @@
+#include "RunFixture.h"
+#include "support/FullDisk.h"
+
+#include "sending/RunHistory.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+const char ChildFolder[] = "POSTRIDER_KILLED_RUN_HISTORY";
+const int ChildRecipients = 400;
+const int KillAfter = 25;
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QList<QVariantList> recipients(int count)
+{
+    QList<QVariantList> rows;
+    for (int i = 0; i < count; ++i)
+        rows.append({QStringLiteral("r%1@example.org").arg(i), QString(), QStringLiteral("First")});
+    return rows;
+}
+
+// The child: a run into the test server that says after each recipient how many
+// it has handled, until its parent kills it.
+int runChild(const QString &historyFolder)
+{
+    RunFixture f;
+    f.addGroup(QStringLiteral("Customers"), recipients(ChildRecipients));
+    f.composer.formatText = QStringLiteral("Text");
+    SendingRun run(f.composer);
+    run.setComponentFactory(f.factory());
+    run.setHistoryFolder(historyFolder);
+    QObject::connect(&run, &SendingRun::overallProgress, [](qint64 handled, qint64) {
+        std::printf("handled %lld\n", static_cast<long long>(handled));
+        std::fflush(stdout);
+    });
+    run.Send();
+    return 0;
+}
+
+} // namespace
+
+// The run's report goes to its history file as the run goes: whole at either end,
+// and up to the last recipient handled when the program is killed.
+class TestReportFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY2(TestSmtpServer().isRunning(), "the SMTP test server fixture is not running");
+    }
+
+    // At both ends the file is the report, as the window was given it, and one CR LF.
+    void wholeAtTheEnd_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("normal end") << false;
+        QTest::newRow("cancelled") << true;
+    }
+
+    void wholeAtTheEnd()
+    {
+        QFETCH(bool, cancel);
+        RunFixture f;
+        f.addGroup(QStringLiteral("Customers"), recipients(4));
+        f.composer.subjectText = QStringLiteral("Grüße – €5 😀");
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        QString shown;
+        int handled = 0;
+        connect(&run, &SendingRun::reportAppended, this, [&](const QString &t) { shown += t; });
+        connect(&run, &SendingRun::overallProgress, this, [&](qint64 n, qint64) {
+            handled = int(n);
+            if (cancel && n == 2)
+                run.Cancel();
+        });
+        QCOMPARE(run.Send(), cancel ? SendingRun::End::Cancelled : SendingRun::End::Normal);
+        QCOMPARE(handled, cancel ? 2 : 4);
+        QVERIFY(shown.endsWith(QStringLiteral(" messages sent during process.\r\n")));
+        QCOMPARE(run.reportPath(), run.historyBase() + ".txt");
+        QCOMPARE(fileBytes(run.reportPath()), shown.toUtf8() + "\r\n");
+        QCOMPARE(run.report(), shown);
+    }
+
+    // A report rewritten on a full disk: the old one stays whole, the failure is told.
+    void historyReportOnAFullDisk()
+    {
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.reason()));
+        const QString base = disk.filePath(QStringLiteral("03-07-2024_14-05-09_Hello"));
+        QVERIFY(RunHistory::WriteReport(base, QStringLiteral("one\r\ntwo")));
+        QVERIFY(disk.fill());
+        QVERIFY(!RunHistory::WriteReport(base, QStringLiteral("three\r\nfour")));
+        QCOMPARE(fileBytes(base + ".txt"), QByteArray("one\r\ntwo\r\n"));
+        disk.empty();
+    }
+
+    // SIGKILL half-way: every recipient handled before the kill is in the file,
+    // each one's lines whole.
+    void killedRun()
+    {
+        QTemporaryDir history;
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(ChildFolder), history.path());
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted(30000));
+        int handled = 0;
+        QDeadlineTimer deadline(120000);
+        while (handled < KillAfter && !deadline.hasExpired()
+               && child.state() == QProcess::Running) {
+            if (!child.canReadLine() && !child.waitForReadyRead(int(deadline.remainingTime())))
+                continue;
+            while (child.canReadLine()) {
+                const QByteArray line = child.readLine().trimmed();
+                if (line.startsWith("handled "))
+                    handled = line.mid(8).toInt();
+            }
+        }
+        QCOMPARE(child.state(), QProcess::Running);
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY(handled >= KillAfter);
+
+        const QStringList files = QDir(history.path()).entryList({"*.txt"}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString report = QString::fromUtf8(fileBytes(history.filePath(files[0])));
+        QVERIFY(report.startsWith("Personal Sending process has been started.\r\n"
+                                  "Sending to 400 recipients.\r\n"));
+        const int sent = int(report.count(QStringLiteral("Message sent successfully.\r\n\r\n")));
+        QVERIFY2(sent >= handled, qPrintable(QStringLiteral("%1 of %2").arg(sent).arg(handled)));
+        QVERIFY(sent < ChildRecipients);
+        // The file ends where a recipient's lines end.
+        QVERIFY(report.endsWith("Message sent successfully.\r\n\r\n"));
+        QVERIFY(!report.contains("completed"));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString childFolder = qEnvironmentVariable(ChildFolder);
+    if (!childFolder.isEmpty())
+        return runChild(childFolder);
+    TestReportFile test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_reportfile.moc"
