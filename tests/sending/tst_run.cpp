@@ -242,8 +242,10 @@ private slots:
         QCOMPARE(window.run().sentCount(), 0);
         QCOMPARE(window.run().failedCount(), 1);
         QVERIFY(window.run().report().contains("Error 20: The operation cancelled."));
+        // The two recipients never tried are counted in a line of their own.
         QVERIFY(window.run().report().endsWith("Personal Sending process has been completed.\r\n"
-                                               "1 messages failed during process.\r\n"));
+                                               "1 messages failed during process.\r\n"
+                                               "2 messages not sent: the process was cancelled.\r\n"));
         QCOMPARE(TestSmtpServer::matching(f.server.events(f.ehloName), "MAIL").size(), 1);
         QVERIFY(countdowns.names.isEmpty());
         QCOMPARE(window.CancelButton()->text(), QStringLiteral("Close"));
@@ -312,7 +314,12 @@ private slots:
         const QString report = run.report();
         QCOMPARE(report.count(WriteSendStatus::LeadLine), 1);
         QVERIFY2(report.contains("Error 24: ESMTP Authentication failed.\r\n\r\n"), qPrintable(report));
-        QVERIFY(report.endsWith("\r\nPersonal Sending process has been completed.\r\n"));
+        // Stopped before the first message: every recipient counts as failed.
+        QVERIFY2(report.endsWith("\r\nPersonal Sending process has been completed.\r\n"
+                                 "2 messages failed during process.\r\n"),
+                 qPrintable(report));
+        QCOMPARE(run.failedCount(), 2);
+        QCOMPARE(run.sentCount(), 0);
         QVERIFY(!report.contains("not the password"));
         const QStringList events = f.server.events(f.ehloName);
         QCOMPARE(TestSmtpServer::matching(events, "CONNECT").size(), 1);
