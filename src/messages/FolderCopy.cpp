@@ -1,6 +1,7 @@
 #include "messages/FolderCopy.h"
 
 #include "components/message/SafeFileName.h"
+#include "platform/FileSave.h"
 #include "platform/Folders.h"
 
 #include <QDir>
@@ -14,12 +15,17 @@ bool copyFile(const QString &from, const QString &to)
     const QFileInfo target(to);
     if (target.isSymLink() || target.isDir())
         return false;
-    if (target.exists()) {
+    if (target.exists())
         QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner);
-        if (!QFile::remove(to))
-            return false;
-    }
-    return QFile::copy(from, to);
+    // The parts of one loaded message, so read whole; written through the save
+    // routine, so that a full disk fails the copy instead of leaving it cut short.
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = source.readAll();
+    if (source.error() != QFileDevice::NoError)
+        return false;
+    return bool(FileSave::write(to, bytes));
 }
 
 bool copyTree(const QString &from, const QString &to)

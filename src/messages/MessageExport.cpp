@@ -48,9 +48,11 @@ MessageExport::Outcome MessageExport::run(const QString &path, bool noSenderHead
         && (!target.isFile() || !target.isWritable()
             || !target.permissions().testFlag(QFileDevice::WriteOwner));
     if (locked || smtp.SaveMessage(path) != SmtpComponent::Ok) {
-        prompts.messageBox(QStringLiteral("The message could not be saved to \"%1\".")
-                               .arg(QDir::toNativeSeparators(path)),
-                           MessageIcon::Exclamation);
+        QString text = QStringLiteral("The message could not be saved to \"%1\".")
+                           .arg(QDir::toNativeSeparators(path));
+        if (!locked && !smtp.saveError().isEmpty())
+            text += QStringLiteral("\r\n") + smtp.saveError();
+        prompts.messageBox(text, MessageIcon::Exclamation);
         return Outcome::Failed;
     }
 

@@ -156,6 +156,10 @@ private slots:
         const QString nowhere = m_f->path(QStringLiteral("missing/folder/out.eml"));
         QCOMPARE(exporter.run(nowhere, false), MessageExport::Outcome::Failed);
         QVERIFY(!m_f->prompts.messages().contains(QStringLiteral("Export process has been completed.")));
+        // The system's reason follows the path.
+        QCOMPARE(m_f->prompts.messages().last(),
+                 QStringLiteral("The message could not be saved to \"%1\".\r\n%2")
+                     .arg(nowhere, QString::fromLocal8Bit(std::strerror(ENOENT))));
     }
 
     void windowChoosesAndExports()

@@ -7,6 +7,7 @@
 #include "components/message/SafeFileName.h"
 #include "components/smtp/HtmlBodyImport.h"
 #include "components/htmledit/HtmlEncoding.h"
+#include "platform/FileSave.h"
 
 #include <QDir>
 #include <QFile>
@@ -377,13 +378,12 @@ int MessageReader::writeHtmlBody()
         files.insert(leaf.contentId, name);
     }
 
-    QFile index(QDir(folder).filePath(QStringLiteral("index.htm")));
-    if (!index.open(QIODevice::WriteOnly))
-        return MailMessage::FileIoError;
+    // A buffered write on a full disk left an empty body behind a load that said it
+    // had worked.
     const QByteArray bytes = HtmlEncoding::encode(rewrittenReferences(m_html, files));
-    if (index.write(bytes) != bytes.size())
+    if (!FileSave::write(QDir(folder).filePath(QStringLiteral("index.htm")), bytes,
+                         FileSave::Sync::Scratch))
         return MailMessage::FileIoError;
-    index.close();
     m_message.m_htmlBodyFolder = folder;
     return MailMessage::Ok;
 }

@@ -178,11 +178,14 @@ QString SmtpComponent::EncodeHeader(const QString &text, const QString &charset,
 
 int SmtpComponent::SaveMessage(const QString &path)
 {
+    m_saveError.clear();
     int status = Ok;
     const QByteArray bytes = messageBytes(&status);
     if (status != Ok)
         return status;
-    return FileSave::write(path, bytes) ? Ok : FileOpenError;
+    const FileSave::Result saved = FileSave::write(path, bytes);
+    m_saveError = saved.error;
+    return saved ? Ok : FileOpenError;
 }
 
 void SmtpComponent::ResetMessage(int flags)

@@ -160,6 +160,8 @@ public:
     // Writes exactly the bytes that Send transmits to a server that takes 8-bit
     // content. A file its owner may not write (read-only) is left as it is: 10.
     int SaveMessage(const QString &path);
+    // The system's reason when the last SaveMessage could not write its file.
+    QString saveError() const { return m_saveError; }
     // Flag 3: drops recipients, attachments, body and subject; properties and
     // added headers stay.
     void ResetMessage(int flags);
@@ -298,6 +300,7 @@ private:
     // Fixed at the first build of a message and kept until ResetMessage, so that
     // saving and sending the same message give the same bytes.
     mutable QByteArray m_messageId;
+    QString m_saveError;
     mutable QByteArray m_date;
     mutable quint64 m_boundarySeed = 0;
     // The buffer the last message was written into, kept for the next one.
