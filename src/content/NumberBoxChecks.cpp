@@ -2,11 +2,14 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 std::optional<double> NumericValue(const QString &text)
 {
     bool ok = false;
     const double value = QLocale::c().toDouble(text.trimmed(), &ok);
-    if (!ok)
+    // "nan" and "inf" read as doubles but are no numbers a box can hold.
+    if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

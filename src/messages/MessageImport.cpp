@@ -68,18 +68,28 @@ MessageImport::Outcome MessageImport::run(const QString &path)
     }
 
     QStringList listed = m_composer.attachments();
+    QStringList failed;
     for (const MessageAttachment &attachment : m_message->Attachments()) {
         if (attachment.Kind != MessageAttachment::FileAttachment)
             continue;
         const QString file = QDir(imports).filePath(SafeFileName::freeIn(imports, attachment.FileName));
-        // A file that could not be written must not go out with the next message.
+        // A file that could not be written must not go out with the next message,
+        // and the user has to hear that it is missing.
         if (attachment.SaveAs(file, 1) == 0)
             listed.append(file);
+        else
+            failed.append(QDir::toNativeSeparators(file));
     }
     // Listing again selects the first item.
     m_composer.setAttachments(listed);
 
-    prompts.messageBox(QStringLiteral("Import process has been completed."),
-                       MessageIcon::Information);
+    const QString completed = QStringLiteral("Import process has been completed.");
+    if (!failed.isEmpty()) {
+        prompts.messageBox(completed + QStringLiteral("\r\n\r\nThese could not be written:\r\n")
+                               + failed.join(QStringLiteral("\r\n")),
+                           MessageIcon::Exclamation);
+        return Outcome::PartlyImported;
+    }
+    prompts.messageBox(completed, MessageIcon::Information);
     return Outcome::Imported;
 }

@@ -13,7 +13,9 @@ class Composer;
 class MessageImport
 {
 public:
-    enum class Outcome { Imported, NoFile, LoadFailed };
+    // PartlyImported: some attachments could not be saved; the completion
+    // message names them and they are not listed.
+    enum class Outcome { Imported, PartlyImported, NoFile, LoadFailed };
 
     explicit MessageImport(Composer &composer) : m_composer(composer) {}
 

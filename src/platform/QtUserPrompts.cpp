@@ -84,6 +84,8 @@ MessageAnswer QtUserPrompts::messageBox(const QString &text, MessageIcon icon,
                                         MessageAnswer defaultAnswer)
 {
     QMessageBox box(toQtIcon(icon), caption, text, toQtButtons(buttons), parentWindow());
+    // Many texts carry what a server, a file or a message said: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     ApplyDialogStyle(&box);
     const auto def = toQtButton(defaultAnswer);
     if (box.standardButtons() & def)

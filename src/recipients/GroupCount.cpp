@@ -2,17 +2,26 @@
 
 #include "recipients/GroupDatabase.h"
 
-qint64 CountGroupAddresses(const QString &groupName)
+GroupCount CountGroupAddressesOrFailure(const QString &groupName)
 {
     GroupDatabase db = OpenGroupDatabase();
+    GroupCount result;
+    if (!db.isOpen()) {
+        result.failure = db.OpenFailureMessage(QString());
+        return result;
+    }
     const GroupLookup group = db.FindGroupId(groupName);
     RecordSet rows = db.SelectGroupAddresses(group.id);
-    qint64 count = 0;
     while (!rows.Eof()) {
-        ++count;
+        ++result.count;
         rows.MoveNext();
     }
     rows.Close();
     db.Close();
-    return count;
+    return result;
+}
+
+qint64 CountGroupAddresses(const QString &groupName)
+{
+    return CountGroupAddressesOrFailure(groupName).count;
 }

@@ -4,6 +4,7 @@
 #include "platform/Platform.h"
 #include "recipients/RecipientColumns.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 namespace {
@@ -97,8 +98,8 @@ QString GroupOrderClause(const QVariant &sortSql)
     return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
 
-GroupDatabase::GroupDatabase(SqlCipherConnection connection)
-    : m_connection(std::move(connection))
+GroupDatabase::GroupDatabase(SqlCipherConnection connection, const QString &file)
+    : m_connection(std::move(connection)), m_file(file)
 {
 }
 
@@ -116,6 +117,17 @@ QString GroupDatabase::password()
                                       shippedPassword());
 }
 
+QString GroupDatabase::OpenFailureMessage(const QString &consequence) const
+{
+    QString text = QStringLiteral("The recipient database could not be opened (%1).")
+                       .arg(openFailure().isEmpty() ? QStringLiteral("not opened") : openFailure());
+    if (!m_file.isEmpty())
+        text += QStringLiteral("\r\n") + QDir::toNativeSeparators(m_file);
+    if (!consequence.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + consequence;
+    return text;
+}
+
 GroupDatabase OpenGroupDatabase()
 {
     return OpenGroupDatabase(GroupDatabase::fileName(), GroupDatabase::password());
@@ -123,7 +135,7 @@ GroupDatabase OpenGroupDatabase()
 
 GroupDatabase OpenGroupDatabase(const QString &fileName, const QString &password)
 {
-    return GroupDatabase(SqlCipherConnection::open(fileName, password));
+    return GroupDatabase(SqlCipherConnection::open(fileName, password), fileName);
 }
 
 GroupLookup GroupDatabase::FindGroupId(const QString &groupName)

@@ -25,12 +25,13 @@ bool SearchComparisonFromText(const QString &text, SearchComparison *comparison)
 // that every part of the program runs on it. Each operation opens its own connection
 // with `OpenGroupDatabase` and lets it go at its end. Nothing here reports a failure to
 // the user: a connection that did not open or a statement that failed gives an empty
-// result, an id of 0 and a false return, and the caller goes on.
+// result, an id of 0 and a false return, and the caller goes on; the operations tell the
+// user when the file did not open at all (OpenFailureMessage).
 class GroupDatabase
 {
 public:
     GroupDatabase() = default;
-    explicit GroupDatabase(SqlCipherConnection connection);
+    explicit GroupDatabase(SqlCipherConnection connection, const QString &file = {});
 
     // DataFolder followed by "Group.mdb".
     static QString fileName();
@@ -39,6 +40,12 @@ public:
     static QString password();
 
     bool isOpen() const { return m_connection.isOpen(); }
+    // Why OpenGroupDatabase gave no connection, in the system's words; "" when open.
+    QString openFailure() const { return m_connection.openFailure(); }
+    // What the user is told when the file did not open: the file, the system's reason,
+    // then `consequence` (what the operation could not do). A database that does not
+    // open must never read as one without groups or recipients.
+    QString OpenFailureMessage(const QString &consequence) const;
     void Close() { m_connection.close(); }
     SqlCipherConnection &connection() { return m_connection; }
 
@@ -75,6 +82,7 @@ public:
 
 private:
     SqlCipherConnection m_connection;
+    QString m_file;
 };
 
 // The connection of one operation: "Group.mdb" in DataFolder with the configured

@@ -49,6 +49,7 @@ GroupManager *GroupManager::current()
 void GroupManager::load()
 {
     GroupDatabase db = OpenGroupDatabase();
+    const bool opened = db.isOpen();
     m_groupNames = db.GroupNames();
     db.Close();
     m_currentIndex = -1;
@@ -56,6 +57,9 @@ void GroupManager::load()
     m_total = 0;
     emit groupNamesChanged();
     emit stateChanged();
+    // Empty lists alone would tell the user that the groups are gone.
+    if (!opened)
+        warn(db.OpenFailureMessage(QStringLiteral("The groups cannot be listed.")));
 }
 
 QString GroupManager::currentGroup() const
@@ -113,6 +117,14 @@ void GroupManager::ReadGroup()
     GroupDatabase db = OpenGroupDatabase();
     if (!turn() && stopped())
         return;
+    if (!db.isOpen()) {
+        m_grid.resetToHeader();
+        m_total = 0;
+        emit progressChanged(0, 0);
+        setReading(false);
+        warn(db.OpenFailureMessage(QStringLiteral("The recipients of the group cannot be shown.")));
+        return;
+    }
     const GroupLookup found = db.FindGroupId(group);
     RecordSet addresses = db.SelectGroupAddresses(found.id);
     if (!turn() && stopped())
@@ -213,6 +225,10 @@ void GroupManager::deleteGroup()
         return;
 
     GroupDatabase db = OpenGroupDatabase();
+    if (!db.isOpen()) {
+        warn(db.OpenFailureMessage(QStringLiteral("The group has not been deleted.")));
+        return;
+    }
     const GroupLookup found = db.FindGroupId(group);
     if (!db.DeleteGroup(group, found.id)) {
         // Nothing was deleted: the lists and the grid stay as they are.

@@ -75,6 +75,18 @@ bool bindAll(sqlite3_stmt *statement, const QVariantList &values)
     return true;
 }
 
+// The system's reason where the engine met one (a full disk, a folder that cannot
+// be written), else the engine's own.
+QString failureReason(sqlite3 *db, int rc)
+{
+    if (db) {
+        if (const int system = sqlite3_system_errno(db); system != 0)
+            return qt_error_string(system);
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
 } // namespace
 
 SqlCipherConnection::SqlCipherConnection(std::shared_ptr<SqlCipherHandle> handle)
@@ -82,11 +94,18 @@ SqlCipherConnection::SqlCipherConnection(std::shared_ptr<SqlCipherHandle> handle
 {
 }
 
+SqlCipherConnection SqlCipherConnection::failed(const QString &reason)
+{
+    SqlCipherConnection connection;
+    connection.m_openFailure = reason.isEmpty() ? QStringLiteral("unknown error") : reason;
+    return connection;
+}
+
 SqlCipherConnection SqlCipherConnection::open(const QString &fileName, const QString &password,
                                               OpenMode mode)
 {
     if (fileName.isEmpty())
-        return {};
+        return failed(QStringLiteral("no data folder"));
     int flags = SQLITE_OPEN_READWRITE;
     if (mode == OpenMode::Create)
         flags |= SQLITE_OPEN_CREATE;
@@ -95,16 +114,19 @@ SqlCipherConnection SqlCipherConnection::open(const QString &fileName, const QSt
     const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
     auto handle = std::make_shared<SqlCipherHandle>(db);
     if (rc != SQLITE_OK || !db)
-        return {};
+        return failed(failureReason(db, rc));
     const QByteArray key = password.toUtf8();
-    if (sqlite3_key(db, key.constData(), int(key.size())) != SQLITE_OK)
-        return {};
+    if (const int keyed = sqlite3_key(db, key.constData(), int(key.size())); keyed != SQLITE_OK)
+        return failed(failureReason(db, keyed));
+    if (!registerFunctions(db))
+        return failed(failureReason(db, SQLITE_ERROR));
     // The key is only tried by the first read: a wrong password or a file that is no
-    // database fails here, and the connection counts as not opened.
-    if (!registerFunctions(db)
-        || sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr)
-               != SQLITE_OK)
-        return {};
+    // database fails here, and so does a file whose write-ahead log cannot be set up
+    // (a folder that cannot be written, a full disk); the connection counts as not opened.
+    if (const int read =
+            sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        read != SQLITE_OK)
+        return failed(failureReason(db, read));
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
                  nullptr);
     sqlite3_busy_timeout(db, 5000);

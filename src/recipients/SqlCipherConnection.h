@@ -25,6 +25,9 @@ public:
                                     OpenMode mode = OpenMode::Existing);
 
     bool isOpen() const { return m_handle != nullptr; }
+    // Why open() gave no connection: the system's reason when there is one (e.g.
+    // "No space left on device"); empty for a connection that opened or was never tried.
+    QString openFailure() const { return m_openFailure; }
     void close();
 
     // Values: QString binds text (a null QString as the empty text), integers bind
@@ -46,7 +49,9 @@ public:
 
 private:
     explicit SqlCipherConnection(std::shared_ptr<SqlCipherHandle> handle);
+    static SqlCipherConnection failed(const QString &reason);
     struct sqlite3_stmt *prepare(const QByteArray &sql, const QVariantList &values);
 
     std::shared_ptr<SqlCipherHandle> m_handle;
+    QString m_openFailure;
 };

@@ -15,7 +15,7 @@ void ConnectionTest::configure(SmtpComponent &smtp, const AccountFields &f)
     smtp.setMailServer(f.server);
     bool ok = false;
     const int port = f.port.toInt(&ok);
-    if (ok)
+    if (ok && port >= 1 && port <= 65535)
         smtp.setPort(port);
     for (int minutes = 1; minutes <= 10; ++minutes) {
         if (f.timeout == QString::number(minutes))
@@ -33,6 +33,17 @@ void ConnectionTest::configure(SmtpComponent &smtp, const AccountFields &f)
         smtp.setPipelining(f.pipeline ? 1 : 0);
     }
     smtp.setLocalHostName(GetComputerName::LocalComputerName());
+}
+
+bool ConnectionTest::refusesPort(const AccountFields &f)
+{
+    bool ok = false;
+    const qlonglong port = f.port.toLongLong(&ok);
+    if (!ok || (port >= 1 && port <= 65535))
+        return false;
+    Platform::prompts().messageBox(QStringLiteral("Please enter a valid port."),
+                                   MessageIcon::Exclamation);
+    return true;
 }
 
 int ConnectionTest::run(const AccountFields &fields, SmtpComponent **inFlight)

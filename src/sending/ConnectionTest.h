@@ -15,6 +15,11 @@ public:
     // that maps to nothing leaves its property unset.
     static void configure(SmtpComponent &smtp, const AccountFields &fields);
 
+    // A port number outside 1 to 65535 is refused with the account dialog's OK
+    // message (true); the connection would go to the number wrapped round to
+    // another port. A text that is no number is left to the component's default.
+    static bool refusesPort(const AccountFields &fields);
+
     // Opens and closes the session; the opening's status. A component that cannot
     // be made counts as a failure, never as success. While the session opens,
     // `inFlight` (when given) points at the component, so that it can be aborted.

@@ -465,6 +465,11 @@ void EmailManagerForm::browseForQueueDirectory()
 
 void EmailManagerForm::testSettings()
 {
+    if (ConnectionTest::refusesPort(fields())) {
+        if (auto *port = findChild<QWidget *>(QStringLiteral("PortTextBox")))
+            port->setFocus();
+        return;
+    }
     m_test->setEnabled(false);
     m_tabs->setFocus();
     const int status = ConnectionTest::run(fields(), &m_smtp);

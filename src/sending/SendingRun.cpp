@@ -168,6 +168,11 @@ SendingRun::End SendingRun::Send()
     const auto report = [this](const QString &text) { append(text); };
     RunComposer composer(m_composer);
     GroupDatabase db = OpenGroupDatabase();
+    if (!db.isOpen()) {
+        // Said in the report: a run over no rows would read as an empty group.
+        append(db.OpenFailureMessage(QStringLiteral("No message was sent.")) + CrLf);
+        return normalEnd();
+    }
     const GroupLookup group = db.FindGroupId(m_composer.toGroup());
     RecordSet rows = db.SelectGroupRecipients(group.id, group.sortSql);
     const QString firstMessage = m_historyBase + QStringLiteral(".eml");

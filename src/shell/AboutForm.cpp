@@ -31,6 +31,8 @@ AboutForm::AboutForm(QWidget *parent)
     m_version->setObjectName(QStringLiteral("Label2"));
     m_version->setGeometry(104, 42, 300, 20);
     m_system = new QLabel(this);
+    // The system's name comes from its own files: shown as text.
+    m_system->setTextFormat(Qt::PlainText);
     m_system->setObjectName(QStringLiteral("Label6"));
     m_system->setGeometry(104, 64, 300, 20);
 

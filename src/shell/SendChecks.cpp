@@ -23,7 +23,7 @@ bool confirm(const char *text)
 } // namespace
 
 SendChecks::SendChecks(RecipientCounter counter)
-    : m_counter(counter ? std::move(counter) : RecipientCounter(CountGroupAddresses))
+    : m_counter(counter ? std::move(counter) : RecipientCounter(CountGroupAddressesOrFailure))
 {
 }
 
@@ -65,15 +65,29 @@ SendChecks::Focus SendChecks::run(const Message &message) const
         refuse(AccountMessage);
         return Focus::EmailButton;
     }
+    const auto unopened = [](const GroupCount &counted) {
+        if (counted.failure.isEmpty())
+            return false;
+        Platform::prompts().messageBox(counted.failure + QStringLiteral("\r\n\r\n")
+                                           + QLatin1String(UnopenedDatabaseConsequence),
+                                       MessageIcon::Exclamation);
+        return true;
+    };
     if (message.groupCount < 1) {
-        refuse(NoGroupsMessage);
+        // The To list is empty also when the database did not open for the main
+        // window: counting no group tells the two apart.
+        if (!unopened(m_counter(QString())))
+            refuse(NoGroupsMessage);
         return Focus::GroupButton;
     }
     if (message.group.isEmpty()) {
         refuse(NoGroupMessage);
         return Focus::GroupButton;
     }
-    if (m_counter(message.group) == 0) {
+    const GroupCount counted = m_counter(message.group);
+    if (unopened(counted))
+        return Focus::GroupButton;
+    if (counted.count == 0) {
         refuse(EmptyGroupMessage);
         return Focus::GroupButton;
     }

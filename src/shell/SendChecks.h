@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recipients/GroupCount.h"
+
 #include <QString>
 
 #include <functional>
@@ -22,8 +24,9 @@ public:
     // Where the focus goes after a refusal; `None` when every check passed.
     enum class Focus { None, EmailButton, GroupButton, SubjectTextBox, Editor };
 
-    // The number of recipients of a group; the program counts them in the database.
-    using RecipientCounter = std::function<qint64(const QString &group)>;
+    // The number of recipients of a group; the program counts them in the database,
+    // and a database that does not open is said so, not taken for an empty group.
+    using RecipientCounter = std::function<GroupCount(const QString &group)>;
 
     explicit SendChecks(RecipientCounter counter = {});
 
@@ -51,6 +54,8 @@ public:
         "You should be sure that you know what you are doing.\r\n"
         "Are you sure you want to continue?";
     static constexpr char EmptyBodyQuestion[] = "Are you sure you want to send an empty message?";
+    // After a database failure's own text.
+    static constexpr char UnopenedDatabaseConsequence[] = "The message cannot be sent.";
 
 private:
     RecipientCounter m_counter;

@@ -38,6 +38,8 @@ SplashForm::SplashForm(QWidget *parent)
     m_version->setObjectName(QStringLiteral("VersionNumber"));
     m_version->setGeometry(160, 78, 100, 20);
     m_winVer = new QLabel(frame);
+    // The system's name comes from its own files: shown as text.
+    m_winVer->setTextFormat(Qt::PlainText);
     m_winVer->setObjectName(QStringLiteral("WinVer"));
     m_winVer->setGeometry(100, 100, 290, 20);
 

@@ -17,6 +17,8 @@ void StatusPanes::addPane(int id, const QString &text)
         return;
     }
     auto *label = new QLabel(text, this);
+    // A pane may carry a server's words or a file name: shown as text, never as markup.
+    label->setTextFormat(Qt::PlainText);
     label->setObjectName(QStringLiteral("Pane%1").arg(id));
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAlignment(Qt::AlignCenter);

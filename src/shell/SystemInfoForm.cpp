@@ -21,6 +21,8 @@ SystemInfoForm::SystemInfoForm(QWidget *parent)
     facts->setLabelAlignment(Qt::AlignLeft);
     for (const auto &[label, value] : SystemFacts::facts()) {
         auto *text = new QLabel(value, this);
+        // Read from the system's files: shown as text, never as markup.
+        text->setTextFormat(Qt::PlainText);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
         text->setWordWrap(true);
         text->setMinimumWidth(340);

@@ -39,6 +39,8 @@ TipForm::TipForm(QWidget *parent)
     m_tipText->setObjectName(QStringLiteral("TipText"));
     m_tipText->setGeometry(12, 38, 314, 116);
     m_tipText->setWordWrap(true);
+    // The tips come from a file the user can edit: shown as text, never as markup.
+    m_tipText->setTextFormat(Qt::PlainText);
     m_tipText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     m_check = new QCheckBox(QStringLiteral("Show Tips at Startup"), this);

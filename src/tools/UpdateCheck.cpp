@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr qsizetype LargestBody = 32767;
-
 QList<qulonglong> numbers(const QString &version)
 {
     QList<qulonglong> fields;

@@ -13,6 +13,9 @@ public:
     static constexpr char SameVersion[] = "SameVersion";
     static constexpr char MyVersion[] = "MyVersion";       // the running one is newer
 
+    // The longest version file taken; anything longer is a failed check.
+    static constexpr qsizetype LargestBody = 32767;
+
     // Versions compare number by number over major, minor and revision: 9.10.1 is
     // newer than 9.9.10, a missing number counts as 0, a fourth one is ignored.
     static QString CompareVersions(const QString &running, const QString &published);

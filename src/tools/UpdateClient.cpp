@@ -1,6 +1,7 @@
 #include "tools/UpdateClient.h"
 
 #include "platform/Platform.h"
+#include "tools/UpdateCheck.h"
 #include "platform/SettingsStore.h"
 
 #include <QEventLoop>
@@ -8,9 +9,11 @@
 #include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -59,7 +62,7 @@ std::optional<int> UpdateClient::wholeSeconds(const QString &text)
     return int(whole);
 }
 
-std::optional<QByteArray> UpdateClient::openUrl(const QUrl &url) const
+std::optional<QByteArray> UpdateClient::openUrl(const QUrl &url)
 {
     QNetworkAccessManager manager;
     switch (accessType) {
@@ -79,17 +82,64 @@ std::optional<QByteArray> UpdateClient::openUrl(const QUrl &url) const
     }
 
     QNetworkRequest request(url);
-    // A time-out below a second would let the window wait for ever.
-    const int seconds = requestTimeout >= 1 ? requestTimeout : DefaultTimeout;
-    request.setTransferTimeout(seconds * 1000);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply *reply = manager.get(request);
+    // A compressed reply would be inflated before its size could be judged.
+    request.setRawHeader("Accept-Encoding", "identity");
+    std::unique_ptr<QNetworkReply> reply(manager.get(request));
+    reply->setReadBufferSize(64 * 1024);
+    m_reply = reply.get();
+    m_busy = true;
+    m_cancelled = false;
+
+    // The body is taken as it comes and never past one byte over the limit.
+    QByteArray body;
+    bool tooLarge = false;
+    const auto refuse = [&] {
+        tooLarge = true;
+        reply->abort();
+    };
+    const auto take = [&] {
+        if (tooLarge)
+            return;
+        body += reply->read(UpdateCheck::LargestBody + 1 - body.size());
+        if (body.size() > UpdateCheck::LargestBody)
+            refuse();
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), take);
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), [&] {
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (status >= 200 && status < 300 && length.isValid()
+            && length.toLongLong() > UpdateCheck::LargestBody)
+            refuse();
+    });
+
+    // A time-out below a second would let the window wait for ever.
+    const int seconds = requestTimeout >= 1 ? requestTimeout : DefaultTimeout;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
+    deadline.start(std::chrono::seconds(seconds));
+
     QEventLoop wait;
-    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
-    reply->deleteLater();
-    if (reply->error() != QNetworkReply::NoError)
+    QObject::connect(reply.get(), &QNetworkReply::finished, &wait, &QEventLoop::quit);
+    if (!reply->isFinished())
+        wait.exec();
+    deadline.stop();
+    take();
+    m_busy = false;
+    m_reply = nullptr;
+    const bool failed = tooLarge || m_cancelled || reply->error() != QNetworkReply::NoError;
+    reply->disconnect();
+    if (failed)
         return std::nullopt;
-    return reply->readAll();
+    return body;
+}
+
+void UpdateClient::cancel()
+{
+    m_cancelled = true;
+    if (m_reply)
+        m_reply->abort();
 }

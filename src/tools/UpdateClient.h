@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 
@@ -22,11 +24,22 @@ public:
     void loadSettings();
 
     // GET of the address; the body, or nothing when the request fails, answers
-    // with an error status or takes longer than the time-out. Blocks the caller
-    // (the window stays painted) until then.
-    std::optional<QByteArray> openUrl(const QUrl &url) const;
+    // with an error status, sends a body longer than the version file may be (read
+    // no further than that) or is not over within the time-out, which counts from
+    // the start of the request to its last byte. Blocks the caller until then; the
+    // window stays painted and takes input, so that cancel() can end the wait.
+    std::optional<QByteArray> openUrl(const QUrl &url);
+
+    // Ends the request in progress at once; its openUrl gives nothing.
+    void cancel();
+    bool isBusy() const { return m_busy; }
 
     // A stored time-out as whole seconds: a fraction to the nearest, a half to
     // the even one; nothing for a text that is no number.
     static std::optional<int> wholeSeconds(const QString &text);
+
+private:
+    QPointer<QNetworkReply> m_reply;
+    bool m_busy = false;
+    bool m_cancelled = false;
 };

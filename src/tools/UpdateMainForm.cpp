@@ -39,6 +39,8 @@ UpdateMainForm::UpdateMainForm(QWidget *parent)
         m_lines[i] = new QLabel(this);
         m_lines[i]->setObjectName(QStringLiteral("Label%1").arg(i + 1));
         m_lines[i]->setWordWrap(true);
+        // The version and size come from the web host: shown as they are, never as markup.
+        m_lines[i]->setTextFormat(Qt::PlainText);
         right->addWidget(m_lines[i]);
     }
     right->addStretch();
@@ -140,6 +142,12 @@ void UpdateMainForm::checkClicked()
         finish(QLatin1String(FailedTexts[0]), QLatin1String(FailedTexts[1]),
                QLatin1String(FailedTexts[2]));
     }
+}
+
+void UpdateMainForm::reject()
+{
+    m_client.cancel();
+    QDialog::reject();
 }
 
 void UpdateMainForm::proxyClicked()

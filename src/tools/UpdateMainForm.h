@@ -22,6 +22,9 @@ public:
     void checkClicked();
     void proxyClicked();
 
+    // Cancel and the close box end a check in progress at once.
+    void reject() override;
+
 private:
     void showTexts(const QString &line1, const QString &line2, const QString &line3);
     void finish(const QString &line1, const QString &line2, const QString &line3);

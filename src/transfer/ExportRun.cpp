@@ -110,6 +110,13 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
     // alone.
     emit progressChanged(0, 0);
     GroupDatabase db = OpenGroupDatabase();
+    if (!db.isOpen()) {
+        // The file is left alone: an export of no rows would read as an empty group.
+        outcome.failure = ExportOutcome::Failure::Database;
+        outcome.reason = db.OpenFailureMessage(QStringLiteral("No recipient was exported."));
+        emit progressChanged(0, 1);
+        return outcome;
+    }
     const GroupLookup group = db.FindGroupId(choice.groupName);
     qint64 maximum = 1;
     for (RecordSet addresses = db.SelectGroupAddresses(group.id); !addresses.Eof();
@@ -230,6 +237,9 @@ void ExportRun::reportOutcome(const ExportOutcome &outcome)
                                           "No recipient was exported.")
                                .arg(outcome.reason),
                            MessageIcon::Exclamation);
+        break;
+    case ExportOutcome::Failure::Database:
+        prompts.messageBox(outcome.reason, MessageIcon::Exclamation);
         break;
     case ExportOutcome::Failure::Write:
         prompts.messageBox(QStringLiteral("Writing the output file failed: %1. The file is "

@@ -21,10 +21,10 @@ struct ExportChoice
 // How a run ended. A cancelled run is no failure: its count is what it wrote.
 struct ExportOutcome
 {
-    enum class Failure { None, Open, Write };
+    enum class Failure { None, Open, Write, Database };
     qint64 count = 0;
     Failure failure = Failure::None;
-    QString reason;  // the system's words for a failure
+    QString reason;  // the system's words for a failure; the whole message for Database
 };
 
 // The export of one group to a delimited text file, one line per recipient in the

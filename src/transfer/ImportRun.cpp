@@ -53,8 +53,10 @@ ImportRun::Result ImportRun::run()
 
     if (!m_db.isOpen())
         m_db = OpenGroupDatabase();
-    if (!m_db.isOpen())
+    if (!m_db.isOpen()) {
+        m_databaseFailure = m_db.OpenFailureMessage(QStringLiteral("No recipient was imported."));
         return Result::NoDatabase;
+    }
     m_groupId = m_db.FindGroupId(m_request.groupName).id;
     if (m_groupId == 0) {
         m_db.Close();

@@ -72,6 +72,8 @@ public:
     // A connection opened beforehand (the window opens one when it loads, so that the
     // key derivation does not freeze a running import); without one the run opens its own.
     void setConnection(const GroupDatabase &db) { m_db = db; }
+    // After NoDatabase: the message that names the file and the system's reason.
+    QString databaseFailure() const { return m_databaseFailure; }
 
     // CancelRequested: the run stops before its next record.
     void requestCancel() { m_cancelRequested = true; }
@@ -120,6 +122,7 @@ private:
     bool m_cancelRequested = false;
 
     GroupDatabase m_db;
+    QString m_databaseFailure;
     qint64 m_groupId = 0;
     ImportReport m_report;
     ImportCounts m_counts;

@@ -191,9 +191,14 @@ void RecipientExportForm::load()
     onlyEmailAddress();
     // No group is chosen for the user, also when the group manager shows one.
     GroupDatabase db = OpenGroupDatabase();
+    const bool opened = db.isOpen();
     m_groups->addItems(db.GroupNames());
     db.Close();
     m_groups->setCurrentIndex(-1);
+    if (!opened)
+        Platform::prompts().messageBox(
+            db.OpenFailureMessage(QStringLiteral("The groups cannot be listed.")),
+            MessageIcon::Exclamation);
 }
 
 void RecipientExportForm::browse()

@@ -109,7 +109,7 @@ void RecipientImport::import(const ImportChoices &choices)
 
     switch (result) {
     case ImportRun::Result::NoDatabase:
-        warn(QStringLiteral("The recipient database could not be opened."));
+        warn(run.databaseFailure());
         break;
     case ImportRun::Result::NoGroup:
         warn(QStringLiteral("The group \"%1\" could not be found.").arg(choices.groupName));

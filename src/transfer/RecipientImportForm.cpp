@@ -215,6 +215,10 @@ RecipientImportForm::RecipientImportForm(QWidget *parent)
     m_groups->addItems(db.GroupNames());
     m_import.setConnection(db);
     m_groups->setCurrentIndex(-1);
+    if (!db.isOpen())
+        Platform::prompts().messageBox(
+            db.OpenFailureMessage(QStringLiteral("The groups cannot be listed.")),
+            MessageIcon::Exclamation);
 }
 
 ImportChoices RecipientImportForm::choices() const

@@ -243,6 +243,13 @@ void TestTableLine::lineRefusals_data()
                                         << "Please enter a valid height." << "HeightTextBox";
     QTest::newRow("height 101") << "100" << "Percent" << "101"
                                 << "Please enter a valid height." << "HeightTextBox";
+    // Read as doubles by the library, but no numbers: "nan%" must never reach the tag.
+    QTest::newRow("width pasted nan") << "nan" << "Percent" << "2"
+                                      << "Please enter a valid width." << "WidthTextBox";
+    QTest::newRow("width pasted NaN in pixels") << "NaN" << "Pixels" << "2"
+                                                << "Please enter a valid width." << "WidthTextBox";
+    QTest::newRow("height pasted inf") << "100" << "Percent" << "-inf"
+                                       << "Please enter a valid height." << "HeightTextBox";
 }
 
 void TestTableLine::lineRefusals()

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QUrl>
 #include <QtTest>
 
 using namespace MessageFixtures;
@@ -135,9 +136,34 @@ private slots:
         QVERIFY(save(importFolder(), "not a folder"));
         m_composer->files.clear();
         MessageImport import(*m_composer);
-        QCOMPARE(import.run(m_f->message(attachments())), MessageImport::Outcome::Imported);
+        QCOMPARE(import.run(m_f->message(attachments())), MessageImport::Outcome::PartlyImported);
         QVERIFY(m_composer->files.isEmpty());
-        QCOMPARE(m_f->prompts.messages().last(), QStringLiteral("Import process has been completed."));
+        // The completion message names every file that is missing.
+        const QString folder = importFolder() + QLatin1Char('/');
+        QCOMPARE(m_f->prompts.messages().last(),
+                 QStringLiteral("Import process has been completed.\r\n\r\nThese could not be written:\r\n")
+                     + QStringList({folder + QStringLiteral("same.txt"), folder + QStringLiteral("same (2).txt"),
+                                    folder + QStringLiteral("evil"), folder + QStringLiteral("€ rates.txt")})
+                           .join(QStringLiteral("\r\n")));
+        QCOMPARE(m_f->prompts.asked().last().icon, MessageIcon::Exclamation);
+    }
+
+    void longNamesAreImported()
+    {
+        MessageImport import(*m_composer);
+        QCOMPARE(import.run(m_f->message(longNames())), MessageImport::Outcome::Imported);
+        QCOMPARE(m_f->prompts.messages(), QStringList{QStringLiteral("Import process has been completed.")});
+        QCOMPARE(m_composer->formatText, QStringLiteral("HTML"));
+
+        // The picture shows from the imported document's folder under its shortened name.
+        const QString picture = japaneseName().left(78) + QStringLiteral(".gif");
+        const QFileInfo document(m_composer->document.path);
+        QCOMPARE(read(document.dir().filePath(picture)), QByteArray::fromBase64(gifBase64()));
+        QVERIFY(read(document.filePath()).contains(QUrl::toPercentEncoding(picture)));
+
+        const QString attached = importFolder() + QLatin1Char('/') + cjkName().left(78) + QStringLiteral(".txt");
+        QCOMPARE(m_composer->files, QStringList({QStringLiteral("/already/listed.pdf"), attached}));
+        QCOMPARE(read(attached), QByteArray("attached"));
     }
 
     void windowImportsTheChosenFile()

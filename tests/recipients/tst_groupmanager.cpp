@@ -2,8 +2,10 @@
 
 #include "platform/FormRegistry.h"
 #include "support/ModalAnswers.h"
+#include "support/ReadOnlyFolder.h"
 
 #include "recipients/FG_AlternateRowColors.h"
+#include "recipients/GroupCount.h"
 #include "recipients/GroupManagerForm.h"
 #include "recipients/ManagedGroupCount.h"
 #include "recipients/ModalRecipientDialogs.h"
@@ -81,6 +83,39 @@ private slots:
         QVERIFY(!form.findChild<QProgressBar *>(QStringLiteral("ProgressBar"))->isVisible());
         QCOMPARE(GroupManager::current(), &form.manager());
         QCOMPARE(CountManagedGroupAddresses(), 0);  // no group chosen
+    }
+
+    void unopenedDatabaseIsNoEmptyGroup()
+    {
+        RecipientWindowsFixture fx;
+        fx.addRecipient(fx.group("Friends"), "ann@example.com");
+        GroupManagerForm form(&fx.dialogs);
+        form.show();
+        QCOMPARE(groupList(form)->count(), 1);
+        ReadOnlyFolder readOnly(fx.dir.path());
+        if (!readOnly.ok())
+            QSKIP("no way to make a folder read-only here");
+
+        const auto saidSo = [&](const char *consequence) {
+            const QStringList messages = fx.prompts.messages();
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages.first().startsWith(
+                         QLatin1String("The recipient database could not be opened (")),
+                     qPrintable(messages.first()));
+            QVERIFY(messages.first().contains(QDir::toNativeSeparators(fx.fileName())));
+            QVERIFY(messages.first().endsWith(QLatin1String(consequence)));
+            QCOMPARE(fx.prompts.asked().first().icon, MessageIcon::Exclamation);
+            fx.prompts.clear();
+        };
+        // The disk fills while the manager is open: the group is chosen.
+        choose(form, "Friends");
+        saidSo("The recipients of the group cannot be shown.");
+        QCOMPARE(form.manager().grid().rows(), 1);
+        QVERIFY(!form.manager().isReading());
+        // Opened anew.
+        form.manager().load();
+        saidSo("The groups cannot be listed.");
+        QVERIFY(!CountGroupAddressesOrFailure("Friends").failure.isEmpty());
     }
 
     void readsAGroupNumberedAndColoured()

@@ -58,6 +58,8 @@ private slots:
     void againstTheTestServer_data();
     void againstTheTestServer();
     void closingDuringTheTestEndsItUnheard();
+    void portOutsideTheRangeIsRefused_data();
+    void portOutsideTheRangeIsRefused();
 
 private:
     AccountDialogFixture m_fixture;
@@ -231,6 +233,39 @@ void TestConnectionTest::closingDuringTheTestEndsItUnheard()
     QVERIFY(!form.isVisible());
     QCOMPARE(form.result(), int(QDialog::Rejected));
     QVERIFY(m_fixture.prompts->messages().isEmpty());
+}
+
+void TestConnectionTest::portOutsideTheRangeIsRefused_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::newRow("65561, which wraps to 25") << "65561";
+    QTest::newRow("0") << "0";
+    QTest::newRow("beyond 32 bits") << "99999999999";
+}
+
+// The account dialog's OK refuses these ports; the test must not try a wrapped one.
+void TestConnectionTest::portOutsideTheRangeIsRefused()
+{
+    QFETCH(QString, port);
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    EmailManagerForm form;
+    form.findChild<QLineEdit *>("ServerTextBox")->setText(QStringLiteral("127.0.0.1"));
+    form.findChild<QLineEdit *>("PortTextBox")->setText(port);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    auto *test = form.findChild<QPushButton *>("TestPushButton");
+    test->click();
+    QCOMPARE(m_fixture.prompts->messages(), QStringList{"Please enter a valid port."});
+    QVERIFY(test->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), form.findChild<QLineEdit *>("PortTextBox"));
+
+    // Given straight to the component, the port is left at its default.
+    SmtpComponent smtp;
+    AccountFields fields;
+    fields.port = port;
+    ConnectionTest::configure(smtp, fields);
+    QVERIFY(!smtp.port());
 }
 
 QTEST_MAIN(TestConnectionTest)

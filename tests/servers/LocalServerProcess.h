@@ -46,6 +46,32 @@ private:
     QList<int> m_ports;
 };
 
+// bad_dns_server.py: mail-server answers broken on purpose (loop.test, nul.test).
+class BadDnsServer
+{
+public:
+    BadDnsServer()
+    {
+        m_process.start(QStringLiteral(POSTRIDER_PYTHON),
+                        {QStringLiteral(POSTRIDER_SOURCE_DIR "/tests/servers/bad_dns_server.py")});
+        if (m_process.waitForStarted(10000) && m_process.waitForReadyRead(20000)) {
+            const QByteArray line = m_process.readLine().trimmed();
+            if (line.startsWith("PORT "))
+                m_port = line.mid(5).toInt();
+        }
+    }
+    ~BadDnsServer()
+    {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+    int port() const { return m_port; }
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};
+
 // dnsmasq answering only from the records given, on a free port of 127.0.0.1.
 class DnsTestServer
 {

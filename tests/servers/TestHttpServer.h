@@ -56,6 +56,15 @@ public:
         return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
 
+    // How many body bytes each endless answer got out before the client hung up.
+    QStringList sent() const
+    {
+        QFile f(m_root.filePath(QStringLiteral("sent.log")));
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    }
+
 private:
     QTemporaryDir m_root;
     QProcess m_process;

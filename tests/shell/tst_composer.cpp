@@ -15,6 +15,7 @@
 #include "platform/Composer.h"
 #include "shell/EditorContextMenu.h"
 #include "shell/SendChecks.h"
+#include "support/ReadOnlyFolder.h"
 #include "shell/ShellForms.h"
 
 #include <QClipboard>
@@ -406,8 +407,42 @@ private slots:
             const bool question = a.buttons == MessageButtons::YesNo;
             QCOMPARE(a.icon, question ? MessageIcon::Question : MessageIcon::Exclamation);
         }
-        if (counted.isEmpty() == (missing.isEmpty() && groupCount > 0 && !group.isEmpty()))
+        // Without groups the database is asked too: it may be the reason for none.
+        if (counted.isEmpty() == (missing.isEmpty() && (groupCount < 1 || !group.isEmpty())))
             QFAIL("the group is counted exactly when the checks before it pass");
+    }
+
+    void unopenedDatabaseIsNotAnEmptyGroup()
+    {
+        ShellFixture f;
+        QVERIFY(f.installDatabase({QStringLiteral("Friends")}));
+        {
+            GroupDatabase db = OpenGroupDatabase();
+            QVERIFY(db.InsertRecipientAddress(db.FindGroupId(QStringLiteral("Friends")).id,
+                                              QStringLiteral("ann@example.org")));
+        }
+        for (const char *key : {"Name", "Email", "Server", "Port"})
+            f.settings.SaveSetting(QStringLiteral("Account"), QString::fromLatin1(key),
+                                   QStringLiteral("x"));
+        ReadOnlyFolder readOnly(f.data.path());
+        if (!readOnly.ok())
+            QSKIP("no way to make a folder read-only here");
+
+        // A group in the To list, and an empty To list because the database did not open
+        // for the main window either.
+        for (const int groups : {1, 0}) {
+            f.prompts.clear();
+            const SendChecks::Focus result = SendChecks().run(
+                {groups, groups ? QStringLiteral("Friends") : QString(), "News", "Hello"});
+            QCOMPARE(result, SendChecks::Focus::GroupButton);
+            QCOMPARE(f.prompts.messages().size(), 1);
+            const QString text = f.prompts.messages().first();
+            QVERIFY2(text.startsWith(QLatin1String("The recipient database could not be opened (")),
+                     qPrintable(text));
+            QVERIFY2(text.contains(QDir::toNativeSeparators(GroupDatabase::fileName())), qPrintable(text));
+            QVERIFY(text.endsWith(QLatin1String(SendChecks::UnopenedDatabaseConsequence)));
+            QCOMPARE(f.prompts.asked().first().icon, MessageIcon::Exclamation);
+        }
     }
 
     void sendButtonOpensTheSendingWindow()

@@ -307,6 +307,11 @@ private slots:
                                          << "" << "" << "";
         QTest::newRow("closed port") << "nameserver 127.0.0.1\n" << true << "mail.test" << ""
                                      << "" << "No DNS";
+        // A broken answer is the server's fault, not the user's.
+        QTest::newRow("bad reply: compression loop") << "nameserver 127.0.0.1\n" << true
+                                                     << "loop.test" << "" << "" << "Bad DNS";
+        QTest::newRow("bad reply: NUL in a label") << "nameserver 127.0.0.1\n" << true
+                                                   << "nul.test" << "" << "" << "Bad DNS";
     }
     void mxWindow()
     {
@@ -322,8 +327,14 @@ private slots:
         file.write(conf.toUtf8());
         file.close();
         resolverConfigurationPath() = path;
-        const int port = QByteArray(QTest::currentDataTag()) == "closed port"
-            ? DnsTestServer::freeUdpPort() : m_dns->port();
+        const QByteArray tag = QTest::currentDataTag();
+        std::unique_ptr<BadDnsServer> bad;
+        if (tag.startsWith("bad reply")) {
+            bad = std::make_unique<BadDnsServer>();
+            QVERIFY(bad->port() != 0);
+        }
+        const int port = tag == "closed port" ? DnsTestServer::freeUdpPort()
+            : bad ? bad->port() : m_dns->port();
         const auto setUp = DomainTools::componentSetUp();
         DomainTools::componentSetUp() = [setUp, port](DnsComponent &dns) {
             setUp(dns);

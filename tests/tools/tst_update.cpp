@@ -9,6 +9,7 @@
 #include "tools/UpdateMainForm.h"
 #include "tools/UpdateProxyForm.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,6 +74,10 @@ private slots:
     void clientSettings();
     void checkAgainstTheServer_data();
     void checkAgainstTheServer();
+    void endlessRepliesEndTheCheck_data();
+    void endlessRepliesEndTheCheck();
+    void cancelEndsTheWait();
+    void textsFromTheHostArePlain();
     void downloadOnlyOpensTheAddress();
     void proxyModes_data();
     void proxyModes();
@@ -211,6 +216,91 @@ void TestUpdate::checkAgainstTheServer()
     QCOMPARE(check->isEnabled(), newer);
     QCOMPARE(check->text(), newer ? QStringLiteral("Download") : QStringLiteral("Check"));
     QVERIFY(m_prompts.asked().isEmpty());
+}
+
+namespace {
+
+// The peak of the process's resident memory, in kB.
+qint64 peakMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    }
+    return 0;
+}
+
+} // namespace
+
+void TestUpdate::endlessRepliesEndTheCheck_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QString>("timeout");
+    QTest::addColumn<int>("atLeastMs");    // how long the check may not end before
+    QTest::addColumn<int>("atMostMs");
+    // A body past the limit ends the check at once, long before its time-out.
+    QTest::newRow("body without end") << "endless" << "30" << 0 << 10000;
+    QTest::newRow("3 GB announced") << "huge" << "30" << 0 << 10000;
+    // A byte a second never falls silent: the time-out is for the whole request.
+    QTest::newRow("a byte a second") << "trickle" << "2" << 1500 << 6000;
+}
+
+void TestUpdate::endlessRepliesEndTheCheck()
+{
+    QFETCH(QString, site);
+    QFETCH(QString, timeout);
+    QFETCH(int, atLeastMs);
+    QFETCH(int, atMostMs);
+    MakerHost::updateHost() = m_server.base() + QLatin1Char('/') + site;
+    m_store.SaveSetting("Options", "Timeout", timeout);
+    const qint64 peakBefore = peakMemory();
+    const qsizetype answered = m_server.sent().size();
+    UpdateMainForm form;
+    QElapsedTimer timer;
+    timer.start();
+    form.findChild<QPushButton *>("CheckButton")->click();
+    const qint64 took = timer.elapsed();
+    QCOMPARE(lines(form), Failed);
+    QVERIFY2(took >= atLeastMs && took <= atMostMs, qPrintable(QString::number(took)));
+    QVERIFY(peakMemory() - peakBefore < 64 * 1024);
+    // The server saw the client hang up before it got far.
+    QTRY_COMPARE(m_server.sent().size(), answered + 1);
+    const qint64 sent = m_server.sent().constLast().section(u' ', 1).toLongLong();
+    QVERIFY2(sent < 32 * 1024 * 1024, qPrintable(QString::number(sent)));
+}
+
+void TestUpdate::cancelEndsTheWait()
+{
+    MakerHost::updateHost() = m_server.base() + QStringLiteral("/trickle");
+    m_store.SaveSetting("Options", "Timeout", "60");
+    UpdateMainForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *cancel = form.findChild<QPushButton *>("CancelButton");
+    QTimer::singleShot(500, cancel, [cancel] { QTest::mouseClick(cancel, Qt::LeftButton); });
+    QElapsedTimer timer;
+    timer.start();
+    form.findChild<QPushButton *>("CheckButton")->click();
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(lines(form), Failed);
+    QCOMPARE(form.result(), int(QDialog::Rejected));
+    QVERIFY(!form.isVisible());
+}
+
+void TestUpdate::textsFromTheHostArePlain()
+{
+    m_server.serve(QStringLiteral("markup/download-lnd/setup.upd"),
+                   "9.9.8+<h1>12</h1><img src=\"file:///etc/hostname\"><a href=\"x\">y</a>");
+    MakerHost::updateHost() = m_server.base() + QStringLiteral("/markup");
+    UpdateMainForm form;
+    form.findChild<QPushButton *>("CheckButton")->click();
+    for (int i = 1; i <= 3; ++i)
+        QCOMPARE(form.findChild<QLabel *>(QStringLiteral("Label%1").arg(i))->textFormat(),
+                 Qt::PlainText);
+    QVERIFY(lines(form).contains(QLatin1String("Version 9.9.8 is <h1>12</h1><img src=")));
 }
 
 void TestUpdate::downloadOnlyOpensTheAddress()

@@ -3,6 +3,7 @@
 
 #include "platform/ScriptedPrompts.h"
 #include "recipients/RecipientColumns.h"
+#include "support/ReadOnlyFolder.h"
 #include "transfer/ExportRun.h"
 
 #include <QFile>
@@ -340,6 +341,34 @@ private slots:
         c.selectFields = selectFields;
         c.columns = columns;
         QTEST(ExportRun::refusal(c), "message");
+    }
+
+    void unopenedDatabaseIsNoEmptyGroup()
+    {
+        Fixture fx;
+        fx.friends();
+        QFile earlier(fx.output());
+        QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("an earlier export\r\n") > 0);
+        earlier.close();
+        ReadOnlyFolder readOnly(fx.dir.path());
+        if (!readOnly.ok())
+            QSKIP("no way to make a folder read-only here");
+
+        ExportRun run;
+        const ExportOutcome outcome = run.run(fx.choice());
+        QCOMPARE(outcome.failure, ExportOutcome::Failure::Database);
+        QCOMPARE(outcome.count, 0);
+        ExportRun::reportOutcome(outcome);
+        QCOMPARE(fx.prompts.messages().size(), 1);
+        const QString text = fx.prompts.messages().first();
+        QVERIFY2(text.startsWith(QLatin1String("The recipient database could not be opened (")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QDir::toNativeSeparators(fx.fileName())));
+        QVERIFY(text.endsWith(QLatin1String("No recipient was exported.")));
+        QCOMPARE(fx.prompts.asked().first().icon, MessageIcon::Exclamation);
+        // The earlier export is not emptied as if the group had no one in it.
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("an earlier export\r\n"));
     }
 
     void missingGroupWritesAnEmptyFile()

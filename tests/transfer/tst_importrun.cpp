@@ -1,11 +1,14 @@
 #include "ImportFixture.h"
 
+#include "support/ReadOnlyFolder.h"
 #include "transfer/ImportFields.h"
 #include "transfer/ImportRun.h"
+#include "transfer/RecipientImport.h"
 
 #include "ExportFiles.h"
 #include "transfer/ExportRun.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -610,8 +613,35 @@ private slots:
         QVERIFY(!ImportReport::exists());
 
         QFile::remove(fx.fileName());
-        QCOMPARE(ImportRun(addressesRequest(fx.file("a@x.com"))).run(),
-                 ImportRun::Result::NoDatabase);
+        ImportRun noDatabase(addressesRequest(fx.file("a@x.com")));
+        QCOMPARE(noDatabase.run(), ImportRun::Result::NoDatabase);
+        QVERIFY2(noDatabase.databaseFailure().startsWith(
+                     QStringLiteral("The recipient database could not be opened (%1).")
+                         .arg(qt_error_string(ENOENT))),
+                 qPrintable(noDatabase.databaseFailure()));
+    }
+
+    void unwritableDatabaseFolderIsSaidSo()
+    {
+        ImportFixture fx;
+        const QString input = fx.file("ann@example.org\r\n");
+        ReadOnlyFolder readOnly(fx.dir.path());
+        if (!readOnly.ok())
+            QSKIP("no way to make a folder read-only here");
+        RecipientImport import;
+        fx.prompts.answerMessage(MessageAnswer::Ok);   // the opt-in question
+        ImportChoices c;
+        c.fileName = input;
+        c.groupCount = 1;
+        c.groupName = QStringLiteral("Friends");
+        import.import(c);
+        const QStringList messages = fx.prompts.messages();
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages.last().startsWith(QLatin1String("The recipient database could not be opened (")),
+                 qPrintable(messages.last()));
+        QVERIFY(messages.last().contains(QDir::toNativeSeparators(fx.fileName())));
+        QVERIFY(messages.last().endsWith(QLatin1String("No recipient was imported.")));
+        QVERIFY(!ImportDone);
     }
 };
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -327,8 +328,20 @@ int DnsComponent::MXLookup(const QString &dnsServer, const QString &domain)
                 return;
             ares_mx_reply *list = nullptr;
             r->status = ares_parse_mx_reply(answer, length, &list);
-            for (ares_mx_reply *mx = list; mx; mx = mx->next)
-                r->servers.emplace_back(mx->priority, QString::fromUtf8(mx->host));
+            // A name inside the answer that cannot be read (a compression loop, a
+            // NUL in a label) is a broken reply, not a bad question.
+            if (r->status == ARES_EBADNAME)
+                r->status = ARES_EBADRESP;
+            for (ares_mx_reply *mx = list; mx; mx = mx->next) {
+                // The resolver writes a character no host name may hold (a NUL, a
+                // blank, a dot inside a label) with a backslash: the reply is broken.
+                if (!mx->host || std::strchr(mx->host, '\\'))
+                    r->status = ARES_EBADRESP;
+                else
+                    r->servers.emplace_back(mx->priority, QString::fromUtf8(mx->host));
+            }
+            if (r->status != ARES_SUCCESS)
+                r->servers.clear();
             if (list)
                 ares_free_data(list);
         },

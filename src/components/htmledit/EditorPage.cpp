@@ -20,9 +20,12 @@ EditorPage::EditorPage(QObject *parent)
 
 bool EditorPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-    Q_UNUSED(url);
     Q_UNUSED(type);
-    return !isMainFrame || m_ownNavigations > 0;
+    // A frame of the document never shows a file of the user's: what the editor
+    // shows is what goes out.
+    if (!isMainFrame)
+        return !url.isLocalFile();
+    return m_ownNavigations > 0;
 }
 
 QWebEnginePage *EditorPage::createWindow(WebWindowType type)

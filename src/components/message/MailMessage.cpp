@@ -5,6 +5,7 @@
 
 #include "components/message/BodyFormats.h"
 #include "components/message/SafeFileName.h"
+#include "components/smtp/CharsetCodec.h"
 #include "components/smtp/HtmlBodyImport.h"
 #include "components/htmledit/HtmlEncoding.h"
 #include "platform/FileSave.h"
@@ -16,7 +17,10 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <algorithm>
+#include <memory>
 #include <new>
+#include <optional>
 
 namespace {
 
@@ -80,6 +84,11 @@ bool isType(GMimeObject *object, const char *type, const char *subtype)
 
 QString mimeType(GMimeObject *object)
 {
+    // A type without a subtype ("text") is no valid type, and a part whose type
+    // cannot be read is plain text.
+    const char *raw = g_mime_object_get_header(object, "Content-Type");
+    if (raw && !QByteArray(raw).split(';').constFirst().contains('/'))
+        return QStringLiteral("text/plain");
     GMimeContentType *contentType = g_mime_object_get_content_type(object);
     if (!contentType)
         return QStringLiteral("text/plain");
@@ -93,6 +102,155 @@ bool isAttachmentDisposition(GMimeObject *object)
 {
     GMimeContentDisposition *disposition = g_mime_object_get_content_disposition(object);
     return disposition && g_mime_content_disposition_is_attachment(disposition);
+}
+
+bool isInlineDisposition(GMimeObject *object)
+{
+    GMimeContentDisposition *disposition = g_mime_object_get_content_disposition(object);
+    const char *name = disposition ? g_mime_content_disposition_get_disposition(disposition)
+                                   : nullptr;
+    return name && g_ascii_strcasecmp(name, GMIME_DISPOSITION_INLINE) == 0;
+}
+
+// The parameters of a header value, names in lower case, quotes removed, in the
+// order given.
+QList<std::pair<QByteArray, QByteArray>> parameters(const QByteArray &value)
+{
+    QList<std::pair<QByteArray, QByteArray>> out;
+    qsizetype i = value.indexOf(';');
+    while (i >= 0 && i < value.size()) {
+        ++i;
+        const qsizetype equals = value.indexOf('=', i);
+        const qsizetype semicolon = value.indexOf(';', i);
+        if (equals < 0)
+            break;
+        if (semicolon >= 0 && semicolon < equals) {
+            i = semicolon;
+            continue;
+        }
+        const QByteArray name = value.mid(i, equals - i).trimmed().toLower();
+        qsizetype at = equals + 1;
+        while (at < value.size() && (value.at(at) == ' ' || value.at(at) == '\t'))
+            ++at;
+        QByteArray text;
+        if (at < value.size() && value.at(at) == '"') {
+            for (++at; at < value.size() && value.at(at) != '"'; ++at) {
+                if (value.at(at) == '\\' && at + 1 < value.size())
+                    ++at;
+                text.append(value.at(at));
+            }
+            i = value.indexOf(';', at);
+        } else {
+            const qsizetype end = value.indexOf(';', at);
+            text = value.mid(at, end < 0 ? -1 : end - at).trimmed();
+            i = end;
+        }
+        out.append({name, text});
+    }
+    return out;
+}
+
+// A parameter split into numbered sections ("name*0*=utf-8''..; name*1=..."), put
+// together in the order of their numbers whatever the order they are written in;
+// nothing when the header has no such sections.
+std::optional<QString> sectionedParameter(const char *header, const QByteArray &name)
+{
+    if (!header)
+        return std::nullopt;
+    struct Section
+    {
+        int number;
+        bool encoded;
+        QByteArray text;
+    };
+    QList<Section> sections;
+    static const QRegularExpression numbered(QStringLiteral("^\\*([0-9]{1,3})(\\*?)$"));
+    for (const auto &[key, text] : parameters(QByteArray(header))) {
+        if (!key.startsWith(name))
+            continue;
+        const QRegularExpressionMatch m = numbered.match(QString::fromLatin1(key.mid(name.size())));
+        if (m.hasMatch())
+            sections.append({m.captured(1).toInt(), !m.captured(2).isEmpty(), text});
+    }
+    if (sections.isEmpty())
+        return std::nullopt;
+    std::stable_sort(sections.begin(), sections.end(),
+                     [](const Section &a, const Section &b) { return a.number < b.number; });
+
+    // The charset stands before the first section's text: "charset'language'text".
+    QString charset;
+    if (sections.constFirst().encoded) {
+        QByteArray &first = sections.first().text;
+        const qsizetype quote1 = first.indexOf('\'');
+        const qsizetype quote2 = quote1 < 0 ? -1 : first.indexOf('\'', quote1 + 1);
+        if (quote2 >= 0) {
+            charset = QString::fromLatin1(first.left(quote1));
+            first = first.mid(quote2 + 1);
+        }
+    }
+    QByteArray bytes;
+    for (const Section &section : sections)
+        bytes += section.encoded ? QByteArray::fromPercentEncoding(section.text) : section.text;
+    if (const std::optional<QString> text =
+            CharsetCodec::decode(bytes, charset.isEmpty() ? QStringLiteral("us-ascii") : charset))
+        return *text;
+    const QString utf8 = QString::fromUtf8(bytes);
+    return utf8.contains(QChar::ReplacementCharacter) ? QString::fromLatin1(bytes) : utf8;
+}
+
+// The file name a part gives itself: the disposition's, else the type's name.
+QString fileNameOf(GMimeObject *object)
+{
+    const char *disposition = g_mime_object_get_header(object, "Content-Disposition");
+    if (const std::optional<QString> name = sectionedParameter(disposition, "filename"))
+        return *name;
+    const QString filename = fromUtf8(g_mime_object_get_content_disposition_parameter(object, "filename"));
+    if (!filename.isEmpty())
+        return filename;
+    if (const std::optional<QString> name =
+            sectionedParameter(g_mime_object_get_header(object, "Content-Type"), "name"))
+        return *name;
+    return fromUtf8(g_mime_object_get_content_type_parameter(object, "name"));
+}
+
+// Encoded words written without blank between them ("=?utf-8?b?w7w=?==?utf-8?q?w6Q=?=")
+// are two words: the blank that parts them is dropped when they are decoded.
+bool partGluedWords(QByteArray &value)
+{
+    static const QRegularExpression glued(
+        QStringLiteral("(=\\?[^?\\s]+\\?[bBqQ]\\?[^?\\s]*\\?=)(?==\\?)"));
+    QString text = QString::fromLatin1(value);
+    if (!glued.match(text).hasMatch())
+        return false;
+    text.replace(glued, QStringLiteral("\\1 "));
+    value = text.toLatin1();
+    return true;
+}
+
+// RFC 5322 ends the header at the first line that is no header field: a line
+// without a colon (not a folded one) starts the body, as other readers take it.
+QByteArray bodyFromStrayLine(const QByteArray &data)
+{
+    qsizetype pos = 0;
+    while (pos < data.size()) {
+        const qsizetype newline = data.indexOf('\n', pos);
+        qsizetype end = newline < 0 ? data.size() : newline;
+        const bool cr = end > pos && data.at(end - 1) == '\r';
+        const QByteArrayView line(data.constData() + pos, end - pos - (cr ? 1 : 0));
+        if (line.isEmpty())
+            return data;
+        const bool folded = line.front() == ' ' || line.front() == '\t';
+        const bool envelope = pos == 0 && line.startsWith("From ");
+        if (!folded && !envelope && !line.contains(':')) {
+            QByteArray out = data;
+            out.insert(pos, cr || newline < 0 ? "\r\n" : "\n");
+            return out;
+        }
+        if (newline < 0)
+            break;
+        pos = newline + 1;
+    }
+    return data;
 }
 
 // A Content-Transfer-Encoding that names no encoding we know.
@@ -126,6 +284,117 @@ QString suffixFor(const QString &type)
     return suffix.isEmpty() ? QStringLiteral(".dat") : QLatin1Char('.') + suffix;
 }
 
+// A reference as a browser reads it: character references decoded, and the tabs,
+// line breaks and control characters it skips inside an address left out.
+QString referenceText(const QString &value)
+{
+    static const QRegularExpression entity(
+        QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-zA-Z]{2,8});?"));
+    QString out;
+    qsizetype last = 0;
+    auto it = entity.globalMatch(value);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(value).mid(last, m.capturedStart() - last);
+        const QString name = m.captured(1);
+        uint code = 0;
+        if (name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive))
+            code = name.mid(2).toUInt(nullptr, 16);
+        else if (name.startsWith(QLatin1Char('#')))
+            code = name.mid(1).toUInt();
+        else if (name == QLatin1String("colon"))
+            code = ':';
+        else if (name == QLatin1String("sol"))
+            code = '/';
+        else if (name == QLatin1String("bsol"))
+            code = '\\';
+        else if (name == QLatin1String("period"))
+            code = '.';
+        else if (name == QLatin1String("amp"))
+            code = '&';
+        if (code > 0 && code <= 0x10FFFF)
+            out += QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
+        else
+            out += m.captured(0);
+        last = m.capturedEnd();
+    }
+    out += QStringView(value).mid(last);
+    out.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    return out.trimmed();
+}
+
+// Whether a reference of the HTML body can reach a file outside the body's own
+// folder: a file address, an absolute or drive path, a network path, or a way up.
+bool reachesOutside(const QString &value)
+{
+    const QString ref = referenceText(value);
+    if (ref.isEmpty() || ref.startsWith(QLatin1Char('#')))
+        return false;
+    static const QRegularExpression scheme(QStringLiteral("^([a-zA-Z][a-zA-Z0-9+.-]*):"));
+    const QRegularExpressionMatch m = scheme.match(ref);
+    if (m.hasMatch()) {
+        const QString name = m.captured(1).toLower();
+        // One letter is a drive ("C:\\..."), not a scheme.
+        return name.size() == 1 || name == QLatin1String("file")
+            || name == QLatin1String("filesystem");
+    }
+    if (ref.startsWith(QLatin1Char('/')) || ref.startsWith(QLatin1Char('\\')))
+        return true;
+    const QString path = ref.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('#'), 0, 0);
+    const QString decoded = QUrl::fromPercentEncoding(path.toUtf8());
+    for (const QString &step : decoded.split(QRegularExpression(QStringLiteral("[/\\\\]")))) {
+        if (step == QLatin1String(".."))
+            return true;
+    }
+    return false;
+}
+
+// The HTML body without references to files outside its folder: the body goes to
+// the composer and from there to every recipient, with every picture it names.
+QString withoutOutsideReferences(const QString &html)
+{
+    static const QRegularExpression attribute(
+        QStringLiteral(R"re(\s(?:src|href|background|lowsrc|dynsrc|poster|data|srcset|action|)re"
+                       R"re(longdesc|codebase|cite|usemap|profile|manifest|icon|formaction|)re"
+                       R"re(xlink:href)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression css(
+        QStringLiteral(R"re((?:url\(\s*(?:"([^"]*)"|'([^']*)'|([^\s"')]*))\s*\)))re"
+                       R"re(|(?:@import\s+(?:"([^"]*)"|'([^']*)')))re"),
+        QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    qsizetype last = 0;
+    const auto drop = [&](const QRegularExpression &pattern, const QString &in) {
+        out.clear();
+        last = 0;
+        auto it = pattern.globalMatch(in);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            QString value;
+            for (int i = 1; i <= m.lastCapturedIndex(); ++i) {
+                if (!m.captured(i).isNull()) {
+                    value = m.captured(i);
+                    break;
+                }
+            }
+            // A list of pictures ("srcset") is refused whole if one of them reaches out.
+            bool outside = false;
+            for (const QString &item : value.split(QLatin1Char(','))) {
+                outside = outside || reachesOutside(item.trimmed().section(QLatin1Char(' '), 0, 0));
+            }
+            if (!outside)
+                continue;
+            out += QStringView(in).mid(last, m.capturedStart() - last);
+            out += QLatin1Char(' ');
+            last = m.capturedEnd();
+        }
+        out += QStringView(in).mid(last);
+        return out;
+    };
+    const QString once = drop(attribute, html);
+    return drop(css, once);
+}
+
 } // namespace
 
 // Walks the parsed message once and fills the message object.
@@ -147,6 +416,7 @@ private:
         QString contentId;
         QString fileName;   // as the message names it
         bool attachment = false;
+        bool inlineMarked = false;   // "inline" said outright
         bool inRelated = false;
     };
 
@@ -160,6 +430,7 @@ private:
     MailMessage &m_message;
     int m_format;
     int m_flags;
+    GMimeParserOptions *m_options = nullptr;
     QList<Leaf> m_leaves;
     int m_textLeaf = -1;
     int m_htmlLeaf = -1;
@@ -193,10 +464,8 @@ int MessageReader::collect(GMimeObject *object, bool inRelated, int depth)
     leaf.contentId = fromUtf8(g_mime_object_get_content_id(object));
     leaf.attachment = isAttachmentDisposition(object);
     leaf.inRelated = inRelated;
-    if (GMIME_IS_PART(object))
-        leaf.fileName = fromUtf8(g_mime_part_get_filename(GMIME_PART(object)));
-    else if (GMIME_IS_MESSAGE_PART(object))
-        leaf.fileName = fromUtf8(g_mime_object_get_content_type_parameter(object, "name"));
+    leaf.inlineMarked = isInlineDisposition(object);
+    leaf.fileName = fileNameOf(object);
     m_leaves.append(leaf);
     return MailMessage::Ok;
 }
@@ -226,6 +495,18 @@ void MessageReader::readRecipients(InternetAddressList *list, int type)
 void MessageReader::readHeaders(GMimeMessage *message)
 {
     m_message.m_subject = fromUtf8(g_mime_message_get_subject(message));
+    GMimeHeaderList *list = g_mime_object_get_header_list(GMIME_OBJECT(message));
+    GMimeHeader *subject = list ? g_mime_header_list_get_header(list, "Subject") : nullptr;
+    if (subject && g_mime_header_get_raw_value(subject)) {
+        char *unfolded = g_mime_utils_header_unfold(g_mime_header_get_raw_value(subject));
+        QByteArray raw(unfolded);
+        g_free(unfolded);
+        if (partGluedWords(raw)) {
+            char *decoded = g_mime_utils_header_decode_text(m_options, raw.constData());
+            m_message.m_subject = fromUtf8(decoded).trimmed();
+            g_free(decoded);
+        }
+    }
     readRecipients(g_mime_message_get_to(message), MessageRecipient::Normal);
     readRecipients(g_mime_message_get_cc(message), MessageRecipient::CarbonCopy);
     readRecipients(g_mime_message_get_bcc(message), MessageRecipient::BlindCarbonCopy);
@@ -275,7 +556,9 @@ void MessageReader::readParts()
         const Leaf &leaf = m_leaves.at(i);
         if (leaf.attachment || !GMIME_IS_PART(leaf.object))
             continue;
-        if (leaf.type == QLatin1String("text/plain") && m_textLeaf < 0 && leaf.fileName.isEmpty())
+        // A named text is a file unless it is marked to be shown.
+        if (leaf.type == QLatin1String("text/plain") && m_textLeaf < 0
+            && (leaf.fileName.isEmpty() || leaf.inlineMarked))
             m_textLeaf = i;
         else if (leaf.type == QLatin1String("text/html") && m_htmlLeaf < 0)
             m_htmlLeaf = i;
@@ -284,7 +567,7 @@ void MessageReader::readParts()
     if (m_htmlLeaf >= 0)
         m_html = partText(GMIME_PART(m_leaves.at(m_htmlLeaf).object));
 
-    QStringList taken;
+    SafeFileName::Taken taken;
     for (int i = 0; i < m_leaves.size(); ++i) {
         const Leaf &leaf = m_leaves.at(i);
         MessageAttachment part;
@@ -302,8 +585,7 @@ void MessageReader::readParts()
         part.ContentType = leaf.type;
         part.ContentId = leaf.contentId;
         const QString fallback = QStringLiteral("Part%1%2").arg(i + 1).arg(suffixFor(leaf.type));
-        part.FileName = SafeFileName::unique(SafeFileName::plain(leaf.fileName, fallback), taken);
-        taken.append(part.FileName);
+        part.FileName = taken.take(SafeFileName::plain(leaf.fileName, fallback));
         if (GMIME_IS_PART(leaf.object)) {
             part.setContent(decodedContent(GMIME_PART(leaf.object)));
         } else {
@@ -364,15 +646,15 @@ int MessageReader::writeHtmlBody()
 
     // The embedded files under their own names ("index.htm" is the body's).
     QHash<QString, QString> files;
-    QStringList taken = {QStringLiteral("index.htm")};
+    SafeFileName::Taken taken;
+    taken.add(QStringLiteral("index.htm"));
     for (int i = 0; i < m_leaves.size(); ++i) {
         const Leaf &leaf = m_leaves.at(i);
         const MessageAttachment &part = m_message.m_attachments.at(i);
         if (i == m_htmlLeaf || i == m_textLeaf || leaf.contentId.isEmpty()
             || files.contains(leaf.contentId))
             continue;
-        const QString name = SafeFileName::unique(part.FileName, taken);
-        taken.append(name);
+        const QString name = taken.take(part.FileName);
         if (part.SaveAs(QDir(folder).filePath(name)) != 0)
             return MailMessage::FileIoError;
         files.insert(leaf.contentId, name);
@@ -380,7 +662,8 @@ int MessageReader::writeHtmlBody()
 
     // A buffered write on a full disk left an empty body behind a load that said it
     // had worked.
-    const QByteArray bytes = HtmlEncoding::encode(rewrittenReferences(m_html, files));
+    const QByteArray bytes =
+        HtmlEncoding::encode(withoutOutsideReferences(rewrittenReferences(m_html, files)));
     if (!FileSave::write(QDir(folder).filePath(QStringLiteral("index.htm")), bytes,
                          FileSave::Sync::Scratch))
         return MailMessage::FileIoError;
@@ -391,9 +674,13 @@ int MessageReader::writeHtmlBody()
 int MessageReader::read(const QByteArray &data)
 {
     ensureGMime();
-    Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(data.constData(), size_t(data.size())));
+    const QByteArray bytes = bodyFromStrayLine(data);
+    Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
     Ref<GMimeParser> parser(g_mime_parser_new_with_stream(stream.p));
-    GMimeParserOptions *options = g_mime_parser_options_new();
+    std::unique_ptr<GMimeParserOptions, void (*)(GMimeParserOptions *)> owned(
+        g_mime_parser_options_new(), g_mime_parser_options_free);
+    GMimeParserOptions *options = owned.get();
+    m_options = options;
     const GMimeRfcComplianceMode mode = (m_flags & MailMessage::LenientHeaders)
         ? GMIME_RFC_COMPLIANCE_LOOSE : GMIME_RFC_COMPLIANCE_STRICT;
     g_mime_parser_options_set_rfc2047_compliance_mode(options, mode);
@@ -401,7 +688,6 @@ int MessageReader::read(const QByteArray &data)
     const char *fallback[] = {"utf-8", "windows-1252", nullptr};
     g_mime_parser_options_set_fallback_charsets(options, fallback);
     Ref<GMimeMessage> message(g_mime_parser_construct_message(parser.p, options));
-    g_mime_parser_options_free(options);
     if (!message.p)
         return MailMessage::Exception;
 

@@ -16,6 +16,23 @@ namespace {
 
 constexpr double BottomMarginMm = 10.0;
 
+// The printed message takes its pictures from its own parts only. Whatever else its
+// HTML names (a local file, a device such as /dev/zero, a FIFO, a web address, a
+// style sheet) is never read: a picture gets an empty stand-in, since with no
+// picture at all the layout would open the name as a file itself.
+class MessageDocument : public QTextDocument
+{
+protected:
+    QVariant loadResource(int type, const QUrl &) override
+    {
+        if (type != QTextDocument::ImageResource)
+            return QVariant();
+        QImage empty(1, 1, QImage::Format_ARGB32);
+        empty.fill(Qt::transparent);
+        return empty;
+    }
+};
+
 int margin(int value)
 {
     return std::clamp(value, 1, 99);
@@ -100,7 +117,7 @@ int MessagePrinter::printOn(QPrinter &printer, quint32 messageHandle, int conten
     const double headerHeight = HeaderText.isEmpty()
         ? 0.0 : painter.fontMetrics().height() * 2.0;
 
-    QTextDocument document;
+    MessageDocument document;
     document.documentLayout()->setPaintDevice(&printer);
     document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 10));
     fillDocument(document, *message, content);

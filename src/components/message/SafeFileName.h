@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -9,8 +11,13 @@
 class SafeFileName
 {
 public:
+    // The longest name plain() gives, in UTF-8 bytes: Linux takes 255 bytes a name,
+    // and the rest leaves room for the " (n)" that unique() and freeIn() add.
+    static constexpr qsizetype MaxNameBytes = 240;
+
     // The last element of `name` (either slash counts as a separator) without
-    // control characters, "..", leading dots or trailing blanks and dots; `fallback`
+    // control characters, "..", leading dots or trailing blanks and dots, and cut
+    // to MaxNameBytes between two characters, keeping its extension; `fallback`
     // when nothing is left.
     static QString plain(const QString &name, const QString &fallback);
 
@@ -20,4 +27,24 @@ public:
 
     // The first of those names for which no file or folder exists in `folder`.
     static QString freeIn(const QString &folder, const QString &name);
+
+    // The names handed out so far for one folder or one message. take() gives what
+    // unique() gives against every name taken before, without walking them: a
+    // message with thousands of parts of one name loads as fast as one whose
+    // names all differ.
+    class Taken
+    {
+    public:
+        // unique(name, the names taken so far); from then on it is taken too.
+        QString take(const QString &name);
+        // Marks `name` itself as taken.
+        void add(const QString &name);
+        bool contains(const QString &name) const;
+
+    private:
+        QSet<QString> m_names;   // letter case folded
+        // Per name and first number tried: every number from there below the
+        // value gives a name already taken.
+        QHash<QString, int> m_next;
+    };
 };

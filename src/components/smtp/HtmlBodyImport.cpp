@@ -264,14 +264,17 @@ HtmlBodyImport HtmlBodyImport::fromBytes(const QByteArray &bytes, const QString 
                     picture = pictureByFile.value(key, -1);
                     if (picture < 0) {
                         const QFileInfo info(file);
-                        const QString type = mimes.mimeTypeForFile(info).name();
                         QFile pictureFile(key);
-                        if (type.startsWith(QLatin1String("image/"))
-                            && pictureFile.open(QIODevice::ReadOnly)) {
+                        // The content decides, not the name: "link.png" may lead to
+                        // any file of the user's, and only a picture goes out as one.
+                        const QByteArray content = pictureFile.open(QIODevice::ReadOnly)
+                            ? pictureFile.readAll() : QByteArray();
+                        const QString type = mimes.mimeTypeForData(content).name();
+                        if (type.startsWith(QLatin1String("image/"))) {
                             const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces)
                                 + QStringLiteral("@postrider");
                             picture = int(result.pictures.size());
-                            result.pictures.append({id, info.fileName(), type, pictureFile.readAll()});
+                            result.pictures.append({id, info.fileName(), type, content});
                             pictureByFile.insert(key, picture);
                         }
                     }

@@ -8,6 +8,7 @@
 #include <QWebEngineView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 // The document side of the editor: files, the whole HTML, the body text, page
 // colours and insertion at the caret, on the real engine.
@@ -272,6 +273,27 @@ private slots:
         if (refresh)
             QTest::qWait(500);
         QCOMPARE(m_editor->title(), QString("T"));
+    }
+
+    // A frame naming a file of the user's shows nothing of it: what the editor shows
+    // of a foreign message must not be the user's own files.
+    void fileFramesAreNotShown()
+    {
+        write("private.htm", "<html><body>PRIVATE NOTES</body></html>");
+        const QString frame = QUrl::fromLocalFile(m_dir.filePath("private.htm")).toString();
+        const QString path = write("framed.htm",
+                                   ("<html><body><p>x</p><iframe src=\"" + frame
+                                    + "\"></iframe><iframe src=\"private.htm\"></iframe></body></html>")
+                                       .toUtf8());
+        QVERIFY(m_editor->LoadDocument(path));
+        // A frame that loads does so right after the document; give it that moment.
+        QTest::qWait(1000);
+        const QString shown = m_editor->evaluate(QStringLiteral(
+            "Array.from(document.querySelectorAll('iframe')).map(function (f) {"
+            "  try { var d = f.contentDocument;"
+            "        return d ? d.URL + ':' + (d.body ? d.body.innerText : '') : 'opaque'; }"
+            "  catch (e) { return 'opaque'; } }).join('|')")).toString();
+        QCOMPARE(shown, QStringLiteral("about:blank:|about:blank:"));
     }
 
     void relativePicturesResolveAgainstTheDocument()

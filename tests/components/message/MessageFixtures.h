@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 
 // Small stored messages, each showing one thing the message tools must handle.
@@ -166,6 +167,48 @@ inline QByteArray unknownEncoding()
                 "Content-Transfer-Encoding: x-rot13\n"
                 "\n"
                 "nop\n");
+}
+
+// Names of many bytes: 90 Japanese kana (270 bytes in UTF-8) and 120 CJK ideographs
+// (360 bytes), both past the 255 bytes Linux takes for a name.
+inline QString japaneseName()
+{
+    return QString::fromUtf8("あいうえおかきくけこ").repeated(9);
+}
+
+inline QString cjkName()
+{
+    return QString::fromUtf8("漢字文書").repeated(30);
+}
+
+// A message as Python's email package writes it (RFC 2231 names split over several
+// parameter lines): an HTML body showing a picture named japaneseName() + ".gif",
+// and an attachment named cjkName() + ".txt" holding "attached".
+inline QByteArray longNames()
+{
+    const char *script =
+        "import sys, base64\n"
+        "from email.message import EmailMessage\n"
+        "from email import policy\n"
+        "m = EmailMessage()\n"
+        "m['From'] = 'ann@example.org'\n"
+        "m['To'] = 'bob@example.org'\n"
+        "m['Subject'] = 'Long names'\n"
+        "m.set_content('See the picture.')\n"
+        "m.add_alternative('<html><body><p>Picture:</p><img src=\"cid:pic@example.org\">'\n"
+        "                  '</body></html>', subtype='html')\n"
+        "m.get_payload()[1].add_related(base64.b64decode(sys.argv[1]), 'image', 'gif',\n"
+        "    cid='<pic@example.org>', filename=sys.argv[2] + '.gif')\n"
+        "m.add_attachment(b'attached', maintype='text', subtype='plain',\n"
+        "    filename=sys.argv[3] + '.txt')\n"
+        "sys.stdout.buffer.write(m.as_bytes(policy=policy.SMTP))\n";
+    QProcess python;
+    python.start(QStringLiteral(POSTRIDER_PYTHON),
+                 {QStringLiteral("-c"), QString::fromLatin1(script), QString::fromLatin1(gifBase64()),
+                  japaneseName(), cjkName()});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        qFatal("python could not write the message: %s", python.readAllStandardError().constData());
+    return python.readAllStandardOutput();
 }
 
 } // namespace MessageFixtures

@@ -6,14 +6,18 @@
 #include "platform/ScriptedPrompts.h"
 
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QXmlStreamReader>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace MessageFixtures;
 
@@ -50,6 +54,24 @@ private:
         for (const QJsonValue &value : array)
             parts.append({value[0].toString(), QByteArray::fromBase64(value[1].toString().toLatin1())});
         return parts;
+    }
+
+    // Subject, plain body and the names of the attached files as Python's email
+    // package reads the message.
+    QJsonObject pythonReading(const QString &path)
+    {
+        const char *script =
+            "import sys, json, email, email.policy\n"
+            "m = email.message_from_binary_file(open(sys.argv[1], 'rb'), policy=email.policy.default)\n"
+            "b = m.get_body(preferencelist=('plain',))\n"
+            "print(json.dumps({'subject': str(m['subject'] or ''),\n"
+            "                  'body': b.get_content() if b is not None else '',\n"
+            "                  'files': [p.get_filename() or '' for p in m.iter_attachments()]}))\n";
+        QProcess python;
+        python.start(QStringLiteral(POSTRIDER_PYTHON), {QStringLiteral("-c"), QString::fromLatin1(script), path});
+        if (!python.waitForFinished(60000))
+            qFatal("python did not finish");
+        return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
     }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -89,6 +111,70 @@ private slots:
         QCOMPARE(message.LoadFile(write(bytes), MailMessage::Text, 0), status);
         QCOMPARE(MailMessage::LoadFailureText(status), text);
         QCOMPARE(message.Handle() != 0, status == 0);
+    }
+
+    void readAsPythonReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("files");
+        QTest::newRow("plain") << plainText() << "Plain hello" << "a\nb <b>bold</b> & more\n"
+                               << QStringList();
+        QTest::newRow("type without subtype")
+            << crlf("Subject: bare type\nContent-Type: text; charset=utf-8\n\nhello\n")
+            << "bare type" << "hello\n" << QStringList();
+        QTest::newRow("named text shown inline")
+            << crlf("Subject: note\nContent-Type: text/plain; charset=utf-8\n"
+                    "Content-Disposition: inline; filename=note.txt\n\nhello\n")
+            << "note" << "hello\n" << QStringList();
+        QTest::newRow("forwarded message named by its disposition")
+            << crlf("Subject: fwd\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=B\n\n"
+                    "--B\nContent-Type: text/plain\n\nSee below.\n"
+                    "--B\nContent-Type: message/rfc822\n"
+                    "Content-Disposition: attachment; filename=\"fwd.eml\"\n\n"
+                    "Subject: inner\n\ninner text\n--B--\n")
+            << "fwd" << "See below." << QStringList{QStringLiteral("fwd.eml")};
+        QTest::newRow("glued encoded words")
+            << crlf("Subject: =?utf-8?b?w7w=?==?utf-8?q?=C3=A4?=\n\nx\n")
+            << "üä" << "x\n" << QStringList();
+        QTest::newRow("name sections out of order")
+            << crlf("Subject: sections\nMIME-Version: 1.0\nContent-Type: multipart/mixed; boundary=B\n\n"
+                    "--B\nContent-Type: text/plain\n\nbody\n"
+                    "--B\nContent-Type: application/octet-stream\nContent-Disposition: attachment;"
+                    " filename*2=.txt; filename*1*=%41; filename*0*=UTF-8''%C3%A4\n\nx\n--B--\n")
+            << "sections" << "body" << QStringList{QStringLiteral("äA.txt")};
+        QTest::newRow("line without a colon starts the body")
+            << crlf("Subject: stray\nFrom: b@example.org\nthis line has no colon\n"
+                    "To: d@example.org\n\nbody\n")
+            << "stray" << "this line has no colon\nTo: d@example.org\n\nbody\n" << QStringList();
+    }
+
+    void readAsPythonReadsIt()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, subject);
+        QFETCH(QString, body);
+        QFETCH(QStringList, files);
+        const QString path = write(bytes);
+        const QJsonObject python = pythonReading(path);
+        QCOMPARE(python.value("subject").toString(), subject);
+        QCOMPARE(python.value("body").toString().replace(QLatin1String("\r\n"), QLatin1String("\n")), body);
+        QStringList pythonFiles;
+        for (const QJsonValue &name : python.value("files").toArray())
+            pythonFiles << name.toString();
+        QCOMPARE(pythonFiles, files);
+
+        MailMessage message;
+        QCOMPARE(message.LoadFile(path, MailMessage::Text, 0), 0);
+        QCOMPARE(message.Subject(), subject);
+        QCOMPARE(message.Body(), QString(body).replace(QLatin1String("\n"), QLatin1String("\r\n")));
+        QStringList ours;
+        for (const MessageAttachment &part : message.Attachments()) {
+            if (part.Kind == MessageAttachment::FileAttachment)
+                ours << part.FileName;
+        }
+        QCOMPARE(ours, files);
     }
 
     void missingFileIsAnIoError()
@@ -309,16 +395,33 @@ private slots:
         QTest::newRow("inner dots") << QStringLiteral("a..b...c") << QStringLiteral("ab.c");
         // Found by the fuzz target: cutting a long name joined two dots.
         QTest::newRow("cut joins dots")
-            << QString(QString(115, QLatin1Char('a')) + QStringLiteral(".") + QString(30, QLatin1Char('b'))
+            << QString(QString(235, QLatin1Char('a')) + QStringLiteral(".") + QString(30, QLatin1Char('b'))
                        + QStringLiteral(".txt"))
-            << QString(QString(115, QLatin1Char('a')) + QStringLiteral("txt"));
+            << QString(QString(235, QLatin1Char('a')) + QStringLiteral("txt"));
+        // Names are cut by their UTF-8 bytes (three for each of these characters),
+        // between two characters, keeping the extension.
+        QTest::newRow("CJK") << cjkName() + QStringLiteral(".txt")
+                             << cjkName().left(78) + QStringLiteral(".txt");
+        QTest::newRow("CJK without extension") << cjkName() << cjkName().left(80);
+        QTest::newRow("short CJK stays") << cjkName().left(80) << cjkName().left(80);
+        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");   // one surrogate pair
+        QTest::newRow("emoji at the cut")
+            << QString(232, QLatin1Char('a')) + face + face + QStringLiteral(".txt")
+            << QString(232, QLatin1Char('a')) + face + QStringLiteral(".txt");
+        QTest::newRow("accent at the cut")
+            << QString(235, QLatin1Char('a')) + QStringLiteral("e\u0301.txt")
+            << QString(235, QLatin1Char('a')) + QStringLiteral(".txt");
     }
 
     void safeNames()
     {
         QFETCH(QString, name);
         QFETCH(QString, expected);
-        QCOMPARE(SafeFileName::plain(name, QStringLiteral("Fallback")), expected);
+        const QString plain = SafeFileName::plain(name, QStringLiteral("Fallback"));
+        QCOMPARE(plain, expected);
+        QVERIFY(plain.toUtf8().size() <= SafeFileName::MaxNameBytes);
+        // Room is left for the number that makes a name unique.
+        QVERIFY(SafeFileName::unique(plain, {plain}).toUtf8().size() <= 255);
     }
 
     void uniqueNames()
@@ -329,6 +432,84 @@ private slots:
         QVERIFY(save(m_dir->filePath(QStringLiteral("README")), "x"));
         QCOMPARE(SafeFileName::freeIn(m_dir->path(), QStringLiteral("README")),
                  QStringLiteral("README (2)"));
+    }
+
+    void takenNamesGoOnFromTheNextFreeNumber()
+    {
+        // Each name is compared with every one taken before it, letter case ignored
+        // (also beyond plain ASCII), whatever order they come in.
+        const QStringList names = {
+            "f.txt", "F.TXT", "f (2).txt", "f.txt", "f (5).txt", "f (5).txt", "f.txt",
+            "f (1).txt", "f (0).txt", "f (0).txt", "Émile", "émile", "\U00010400.gif",
+            "\U00010428.gif", "a%1", "a%1"};
+        const QStringList expected = {
+            "f.txt", "F (2).TXT", "f (3).txt", "f (4).txt", "f (5).txt", "f (6).txt", "f (7).txt",
+            "f (1).txt", "f (0).txt", "f (8).txt", "Émile", "émile (2)", "\U00010400.gif",
+            "\U00010428 (2).gif", "a%1", "a%1 (2)"};
+        SafeFileName::Taken taken;
+        QStringList given;
+        for (const QString &name : names)
+            given << taken.take(name);
+        QCOMPARE(given, expected);
+        QVERIFY(taken.contains(QStringLiteral("F (8).TXT")));
+        QVERIFY(!taken.contains(QStringLiteral("f (9).txt")));
+    }
+
+    void manyPartsOfOneName()
+    {
+        QByteArray bytes = "From: ann@example.org\r\nSubject: Many\r\nMIME-Version: 1.0\r\n"
+                           "Content-Type: multipart/mixed; boundary=\"M\"\r\n\r\n";
+        constexpr int count = 2000;
+        for (int i = 0; i < count; ++i)
+            bytes += "--M\r\nContent-Type: text/plain\r\n"
+                     "Content-Disposition: attachment; filename=\"f.txt\"\r\n\r\nx\r\n";
+        bytes += "--M--\r\n";
+        MailMessage message;
+        QCOMPARE(message.LoadData(bytes, MailMessage::Text, 0), 0);
+        QCOMPARE(message.Attachments().size(), count);
+        QCOMPARE(message.Attachments().at(0).FileName, QStringLiteral("f.txt"));
+        QCOMPARE(message.Attachments().at(1).FileName, QStringLiteral("f (2).txt"));
+        QCOMPARE(message.Attachments().last().FileName, QStringLiteral("f (%1).txt").arg(count));
+    }
+
+    void longNamesLoadAndPrint()
+    {
+        const QString path = write(longNames());
+        MailMessage message;
+        message.setTempFolder(m_dir->filePath(QStringLiteral("work")));
+        QCOMPARE(message.LoadFile(path, MailMessage::Html, MailMessage::DecodeHtmlBody), 0);
+        const QString picture = japaneseName().left(78) + QStringLiteral(".gif");
+        const QString attached = cjkName().left(78) + QStringLiteral(".txt");
+        QStringList names;
+        for (const MessageAttachment &part : message.Attachments())
+            names << part.FileName;
+        QVERIFY2(names.contains(picture), qPrintable(names.join(u'|')));
+        QVERIFY2(names.contains(attached), qPrintable(names.join(u'|')));
+
+        // The picture lies beside the body under its shortened name, and the body
+        // points at it.
+        const QDir folder(message.HtmlBodyFolder());
+        QFile file(folder.filePath(picture));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray::fromBase64(gifBase64()));
+        QFile index(folder.filePath(QStringLiteral("index.htm")));
+        QVERIFY(index.open(QIODevice::ReadOnly));
+        QVERIFY(index.readAll().contains(QUrl::toPercentEncoding(picture)));
+
+        const auto it = std::find_if(message.Attachments().cbegin(), message.Attachments().cend(),
+                                     [&](const MessageAttachment &p) { return p.FileName == attached; });
+        const QString out = m_dir->filePath(attached);
+        QCOMPARE(it->SaveAs(out), 0);
+        QCOMPARE(QDir(m_dir->path()).entryList({attached}, QDir::Files), QStringList{attached});
+
+        MailMessage printed;
+        QCOMPARE(printed.LoadFile(path, MailMessage::Html, 0), 0);
+        MessagePrinter printer;
+        const QString pdf = m_dir->filePath(QStringLiteral("out.pdf"));
+        printer.setOutputFileName(pdf);
+        m_prompts.answerPrint(true);
+        QCOMPARE(printer.Print(printed.Handle(), MessagePrinter::Everything), 0);
+        QVERIFY(QFileInfo(pdf).size() > 0);
     }
 
     void printsToPdf()
@@ -353,6 +534,46 @@ private slots:
         QVERIFY2(printed.contains(QLatin1String("Quarterly Header")), qPrintable(printed));
         QVERIFY(printed.contains(QStringLiteral("Grüße HTML")));
         QVERIFY(printed.contains(QStringLiteral("Subject: Grüße from café")));
+    }
+
+    void printReadsNothingBesideTheMessage()
+    {
+        // A local picture, a device without end and a FIFO without writer: reading any
+        // of them puts a stranger's file into the print, or never ends.
+        const QString local = m_dir->filePath(QStringLiteral("private_photo.png"));
+        QImage photo(23, 17, QImage::Format_RGB32);
+        photo.fill(Qt::red);
+        QVERIFY(photo.save(local));
+        const QString fifo = m_dir->filePath(QStringLiteral("pipe.png"));
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        QByteArray bytes = related();
+        bytes.replace("<p>Look:</p>",
+                      "<p>Look:</p><img src=\"file:///dev/zero\"><img src=\"" + QFile::encodeName(fifo)
+                          + "\"><img src=\"file://" + QFile::encodeName(local) + "\"><img src=\""
+                          + QFile::encodeName(local) + "\"><table background=\"file:///dev/zero\">"
+                          "<tr><td>x</td></tr></table>");
+        MailMessage message;
+        QCOMPARE(message.LoadFile(write(bytes), MailMessage::Html, 0), 0);
+        MessagePrinter printer;
+        const QString pdf = m_dir->filePath(QStringLiteral("out.pdf"));
+        printer.setOutputFileName(pdf);
+        m_prompts.answerPrint(true);
+        QCOMPARE(printer.Print(message.Handle(), MessagePrinter::Everything), 0);
+
+        // Only the message's own picture (1 by 1) and empty stand-ins are in the print.
+        QProcess images;
+        images.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
+        QVERIFY(images.waitForFinished(60000));
+        const QList<QByteArray> rows = images.readAllStandardOutput().split('\n');
+        QStringList sizes;
+        for (const QByteArray &row : rows.mid(2)) {
+            const QList<QByteArray> columns = row.simplified().split(' ');
+            if (columns.size() > 4)
+                sizes << QString::fromLatin1(columns.at(3) + 'x' + columns.at(4));
+        }
+        QVERIFY2(!sizes.isEmpty(), "the message's own picture is missing");
+        for (const QString &size : sizes)
+            QCOMPARE(size, QStringLiteral("1x1"));
     }
 
     void printFailures()
