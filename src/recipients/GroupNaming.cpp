@@ -64,6 +64,12 @@ GroupNaming::Outcome GroupNaming::accept(const QString &name)
 void GroupNaming::addGroup(const QString &name)
 {
     GroupDatabase db = OpenGroupDatabase();
+    if (!db.isOpen()) {
+        Platform::prompts().messageBox(
+            db.OpenFailureMessage(QStringLiteral("The group has not been created.")),
+            MessageIcon::Exclamation);
+        return;
+    }
     if (!db.InsertGroup(name))
         return; // not stored: no list shows it
     db.Close();
@@ -73,6 +79,12 @@ void GroupNaming::addGroup(const QString &name)
 void GroupNaming::renameGroup(const QString &name)
 {
     GroupDatabase db = OpenGroupDatabase();
+    if (!db.isOpen()) {
+        Platform::prompts().messageBox(
+            db.OpenFailureMessage(QStringLiteral("The group has not been renamed.")),
+            MessageIcon::Exclamation);
+        return;
+    }
     const QString oldName = m_manager.currentGroup();
     if (!db.RenameGroup(name, oldName))
         return; // the table is unchanged, and so are the lists and the manager

@@ -55,6 +55,13 @@ QStringList RecipientEditor::load()
         return fields;
 
     GroupDatabase db = OpenGroupDatabase();
+    if (!db.isOpen()) {
+        // Empty fields alone would look like a recipient without data.
+        Platform::prompts().messageBox(
+            db.OpenFailureMessage(QStringLiteral("The recipient cannot be shown.")),
+            MessageIcon::Exclamation);
+        return fields;
+    }
     m_groupId = db.FindGroupId(m_group).id;
     RecordSet row = db.FindRecipientByEmail(m_groupId, m_sourceEmail);
     if (!row.Eof()) {
@@ -77,6 +84,13 @@ RecipientEditor::Outcome RecipientEditor::accept(const QStringList &fields)
 RecipientEditor::Outcome RecipientEditor::acceptAdd(const QStringList &fields)
 {
     GroupDatabase db = OpenGroupDatabase();
+    if (!db.isOpen()) {
+        // The dialog stays open with what was typed, to try again.
+        Platform::prompts().messageBox(
+            db.OpenFailureMessage(QStringLiteral("The recipient has not been added.")),
+            MessageIcon::Exclamation);
+        return Outcome::Refused;
+    }
     const qint64 groupId = db.FindGroupId(m_group).id;
     {
         RecordSet existing = db.FindRecipientByEmail(groupId, fields.at(EmailField));
@@ -98,6 +112,12 @@ RecipientEditor::Outcome RecipientEditor::acceptModify(const QStringList &fields
     if (m_recordId == 0)
         return Outcome::Refused;
     GroupDatabase db = OpenGroupDatabase();
+    if (!db.isOpen()) {
+        Platform::prompts().messageBox(
+            db.OpenFailureMessage(QStringLiteral("The recipient has not been changed.")),
+            MessageIcon::Exclamation);
+        return Outcome::Refused;
+    }
     {
         RecordSet existing = db.FindRecipientByEmail(m_groupId, fields.at(EmailField));
         if (!existing.Eof() && existing.IdField() != m_recordId)

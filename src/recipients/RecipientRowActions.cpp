@@ -35,8 +35,12 @@ bool deleteGroupRecipient(const QString &group, const QString &email)
     if (!confirmDelete(email))
         return false;
     GroupDatabase db = OpenGroupDatabase();
-    if (!db.isOpen())
+    if (!db.isOpen()) {
+        Platform::prompts().messageBox(
+            db.OpenFailureMessage(QStringLiteral("The recipient has not been deleted.")),
+            MessageIcon::Exclamation);
         return false;
+    }
     const qint64 groupId = db.FindGroupId(group).id;
     RecordSet match = db.FindRecipientByEmail(groupId, email);
     const qint64 recordId = match.IdField();

@@ -47,6 +47,14 @@ void RecipientSearch::search(int field, const QString &comparison, const QString
 
     std::vector<GridRecipient> found;
     GroupDatabase db = OpenGroupDatabase();
+    if (!db.isOpen()) {
+        // An empty result would say that nobody matches.
+        m_grid.resetToHeader();
+        Platform::prompts().messageBox(
+            db.OpenFailureMessage(QStringLiteral("The search could not be made.")),
+            MessageIcon::Exclamation);
+        return;
+    }
     const qint64 groupId = db.FindGroupId(m_manager.currentGroup()).id;
     if (known && field >= 0 && field < RecipientColumnCount) {
         RecordSet rows = db.SearchRecipients(groupId, field, how, term);

@@ -4,6 +4,10 @@
 #include "recipients/UnicodeNoCase.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <unistd.h>
 
 #define SQLITE_HAS_CODEC 1
 #include <sqlcipher/sqlite3.h>
@@ -77,14 +81,21 @@ bool bindAll(sqlite3_stmt *statement, const QVariantList &values)
 
 // The system's reason where the engine met one (a full disk, a folder that cannot
 // be written), else the engine's own.
-QString failureReason(sqlite3 *db, int rc)
+QString failureReason(sqlite3 *db, int rc, const QString &fileName)
 {
-    if (db) {
-        if (const int system = sqlite3_system_errno(db); system != 0)
-            return qt_error_string(system);
-        return QString::fromUtf8(sqlite3_errmsg(db));
+    if (!db)
+        return QString::fromUtf8(sqlite3_errstr(rc));
+    int system = sqlite3_system_errno(db);
+    // In a folder it cannot write the engine ends by looking for a shared-memory file
+    // it could not create, and "No such file" beside a file that is there misleads: the
+    // folder's own state is the reason.
+    if (system == ENOENT && QFileInfo::exists(fileName)) {
+        const QByteArray folder = QFile::encodeName(QFileInfo(fileName).absolutePath());
+        system = ::access(folder.constData(), W_OK) == 0 ? 0 : errno;
     }
-    return QString::fromUtf8(sqlite3_errstr(rc));
+    if (system != 0)
+        return qt_error_string(system);
+    return QString::fromUtf8(sqlite3_errmsg(db));
 }
 
 } // namespace
@@ -114,19 +125,19 @@ SqlCipherConnection SqlCipherConnection::open(const QString &fileName, const QSt
     const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
     auto handle = std::make_shared<SqlCipherHandle>(db);
     if (rc != SQLITE_OK || !db)
-        return failed(failureReason(db, rc));
+        return failed(failureReason(db, rc, fileName));
     const QByteArray key = password.toUtf8();
     if (const int keyed = sqlite3_key(db, key.constData(), int(key.size())); keyed != SQLITE_OK)
-        return failed(failureReason(db, keyed));
+        return failed(failureReason(db, keyed, fileName));
     if (!registerFunctions(db))
-        return failed(failureReason(db, SQLITE_ERROR));
+        return failed(failureReason(db, SQLITE_ERROR, fileName));
     // The key is only tried by the first read: a wrong password or a file that is no
     // database fails here, and so does a file whose write-ahead log cannot be set up
     // (a folder that cannot be written, a full disk); the connection counts as not opened.
     if (const int read =
             sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         read != SQLITE_OK)
-        return failed(failureReason(db, read));
+        return failed(failureReason(db, read, fileName));
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
                  nullptr);
     sqlite3_busy_timeout(db, 5000);

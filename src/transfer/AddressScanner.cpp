@@ -84,7 +84,14 @@ void AddressScanner::feed(QByteArrayView piece, const Found &found)
             flushPending(found);
         }
         if (byte < 0x80) {
-            step(byte == static_cast<unsigned char>(WideLetter) ? ' ' : char(byte), found);
+            const char c = char(byte);
+            // The common case first: a character that only extends the run in hand.
+            if (c != WideLetter
+                && (m_inDomain ? is(c, DomainChar) : (!m_apostrophe && is(c, LocalChar)))) {
+                (m_inDomain ? m_domain : m_local) += c;
+                continue;
+            }
+            step(byte == static_cast<unsigned char>(WideLetter) ? ' ' : c, found);
         } else if (byte >= 0xC2 && byte <= 0xF4) {
             m_pending[0] = byte;
             m_pendingSize = 1;

@@ -118,7 +118,7 @@ private:
     ImportRequest m_request;
     std::function<void()> m_yield;
     int m_timeSliceMs = 10;
-    int m_recordsPerCommit = 500;
+    int m_recordsPerCommit = 2000;
     bool m_cancelRequested = false;
 
     GroupDatabase m_db;

@@ -109,6 +109,11 @@ RecipientExportForm::RecipientExportForm(QWidget *parent)
         auto *mark = new QCheckBox(this);
         mark->setObjectName(QStringLiteral("CheckBox%1").arg(row));
         mark->setGeometry(twips(150, 1530 + 195 * row, 195, 195));
+        // The style's own indicator is a little larger than the 13-pixel rows: drawn at
+        // that size it lost its right and bottom edges, so it is drawn to fit.
+        mark->setStyleSheet(QStringLiteral("QCheckBox { spacing: 0px; }"
+                                           "QCheckBox::indicator { width: %1px; height: %1px; }")
+                                .arg(RowHeight - 2));
         QPalette white = mark->palette();
         white.setColor(QPalette::Window, Qt::white);
         mark->setPalette(white);

@@ -4,6 +4,10 @@
 #include "recipients/GroupCount.h"
 #include "recipients/RecipientColumns.h"
 #include "recipients/TransactionBatch.h"
+#include "support/FullDisk.h"
+#include "support/ReadOnlyFolder.h"
+
+#include <QDir>
 
 #include <QTest>
 
@@ -421,6 +425,65 @@ private slots:
         QCOMPARE(CountGroupAddresses("G"), qint64(0));
         if (how == "missing")
             QVERIFY(!QFile::exists(fx.fileName()));
+    }
+
+    void failedOpenSaysWhy_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("wrong password") << "password";
+        QTest::newRow("folder that cannot be written") << "read-only";
+        QTest::newRow("full disk") << "full";
+    }
+
+    // The reason in the system's words, never the silence of an empty group.
+    void failedOpenSaysWhy()
+    {
+        QFETCH(QString, how);
+        GroupDatabaseFixture fx;
+        FullDisk disk;
+        QString expected;
+        if (how == "full") {
+            if (!disk.isMounted())
+                QSKIP(qPrintable(disk.reason()));
+            Folders::setDataFolder(disk.path() + QLatin1Char('/'));
+            QVERIFY(QFile::copy(QStringLiteral(POSTRIDER_PROGRAM_DIR "/Group.mdb"), fx.fileName()));
+            QFile::setPermissions(fx.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+        }
+        {
+            GroupDatabase db = OpenGroupDatabase();
+            QVERIFY(db.isOpen());
+            QVERIFY(db.openFailure().isEmpty());
+            fx.addGroup(db, "G");
+        }
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        if (how == "missing") {
+            QFile::remove(fx.fileName());
+            expected = qt_error_string(ENOENT);
+        } else if (how == "password") {
+            fx.settings.SaveSetting("Database", "Password", "wrong password!");
+            expected = QStringLiteral("file is encrypted or is not a database");
+        } else if (how == "read-only") {
+            readOnly = std::make_unique<ReadOnlyFolder>(fx.dir.path());
+            if (!readOnly->ok())
+                QSKIP("no way to make a folder read-only here");
+            expected = qt_error_string(geteuid() == 0 ? EROFS : EACCES);
+        } else {
+            QVERIFY(disk.fill());
+            expected = qt_error_string(ENOSPC);
+        }
+        GroupDatabase db = OpenGroupDatabase();
+        QVERIFY(!db.isOpen());
+        QCOMPARE(db.openFailure(), expected);
+        const QString text = db.OpenFailureMessage(QStringLiteral("Nothing was done."));
+        QCOMPARE(text, QStringLiteral("The recipient database could not be opened (%1).\r\n%2\r\n\r\n"
+                                      "Nothing was done.")
+                           .arg(expected, QDir::toNativeSeparators(fx.fileName())));
+        const GroupCount counted = CountGroupAddressesOrFailure("G");
+        QCOMPARE(counted.count, 0);
+        QCOMPARE(counted.failure, db.OpenFailureMessage(QString()));
+        if (how == "full")
+            disk.empty();
     }
 
     void failedStatementGivesEmptyWalk()

@@ -7,6 +7,9 @@
 #include "recipients/FG_AlternateRowColors.h"
 #include "recipients/GroupCount.h"
 #include "recipients/GroupManagerForm.h"
+#include "recipients/GroupNaming.h"
+#include "recipients/RecipientEditor.h"
+#include "recipients/RecipientSearch.h"
 #include "recipients/ManagedGroupCount.h"
 #include "recipients/ModalRecipientDialogs.h"
 #include "recipients/RecipientGridView.h"
@@ -116,6 +119,51 @@ private slots:
         form.manager().load();
         saidSo("The groups cannot be listed.");
         QVERIFY(!CountGroupAddressesOrFailure("Friends").failure.isEmpty());
+    }
+
+    // Every change the manager's dialogs make says so when the database does not open,
+    // instead of doing nothing in silence.
+    void unopenedDatabaseStopsEveryChangeWithItsReason()
+    {
+        RecipientWindowsFixture fx;
+        fx.addRecipient(fx.group("Friends"), "ann@example.com");
+        GroupManager manager(fx.dialogs);
+        manager.load();
+        manager.chooseGroup(0);
+        ReadOnlyFolder readOnly(fx.dir.path());
+        if (!readOnly.ok())
+            QSKIP("no way to make a folder read-only here");
+
+        const auto saidSo = [&](const char *consequence) {
+            const QStringList messages = fx.prompts.messages();
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages.first().startsWith(
+                         QLatin1String("The recipient database could not be opened (")),
+                     qPrintable(messages.first()));
+            QVERIFY(messages.first().endsWith(QLatin1String(consequence)));
+            fx.prompts.clear();
+        };
+        QCOMPARE(GroupNaming(GroupNaming::Mode::New, manager).accept("Other"),
+                 GroupNaming::Outcome::Done);
+        saidSo("The group has not been created.");
+        QCOMPARE(manager.groupNames(), QStringList("Friends"));
+        QCOMPARE(GroupNaming(GroupNaming::Mode::Rename, manager).accept("Renamed"),
+                 GroupNaming::Outcome::Done);
+        saidSo("The group has not been renamed.");
+        QCOMPARE(manager.groupNames(), QStringList("Friends"));
+
+        QStringList fields(RecipientColumnCount, QString());
+        fields[0] = QStringLiteral("bob@example.com");
+        RecipientEditor add(RecipientEditor::Mode::Add, "Friends");
+        QCOMPARE(add.accept(fields), RecipientEditor::Outcome::Refused);
+        saidSo("The recipient has not been added.");
+        RecipientEditor modify(RecipientEditor::Mode::Modify, "Friends", "ann@example.com");
+        modify.load();
+        saidSo("The recipient cannot be shown.");
+
+        RecipientSearch search(manager, fx.dialogs);
+        search.search(0, QStringLiteral("Contains"), QStringLiteral("a"));
+        saidSo("The search could not be made.");
     }
 
     void readsAGroupNumberedAndColoured()

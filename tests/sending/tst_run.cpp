@@ -371,6 +371,26 @@ private slots:
         QCOMPARE(window.Report()->toPlainText(), QString(report).remove(u'\r'));
     }
 
+    // The database goes missing between the send checks and the run: the report says
+    // so rather than reading as an empty group.
+    void unopenedDatabaseIsSaidInTheReport()
+    {
+        RunFixture f;
+        f.addGroup(QStringLiteral("Customers"), recipients({"one@example.org"}));
+        QVERIFY(QFile::remove(GroupDatabase::fileName()));
+        f.composer.subjectText = QStringLiteral("News");
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        QCOMPARE(run.Send(), SendingRun::End::Normal);
+        QCOMPARE(run.sentCount(), 0);
+        const QString said = QStringLiteral("The recipient database could not be opened (%1).\r\n%2"
+                                            "\r\n\r\nNo message was sent.\r\n")
+                                 .arg(qt_error_string(ENOENT),
+                                      QDir::toNativeSeparators(GroupDatabase::fileName()));
+        QVERIFY2(run.report().contains(said), qPrintable(run.report()));
+        QVERIFY(run.report().endsWith("Personal Sending process has been completed.\r\n"));
+    }
+
     // A subject the charset cannot hold: one report line per recipient, and the
     // messages still go out with the plain subject.
     void subjectEncodingFails()

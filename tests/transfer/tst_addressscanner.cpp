@@ -143,6 +143,7 @@ private slots:
             << QByteArray("M\xFCller@x.de;a@b.cd") << QStringList{"a@b.cd"};
         QTest::newRow("domain beyond ASCII") << QByteArray("j@m\xC3\xBCnchen.de j@x.com\xC3\xA9")
                                              << QStringList{};
+        QTest::newRow("a byte 1 separates") << QByteArray("a\x01" "b@x.com") << QStringList{"b@x.com"};
         QTest::newRow("marks beyond ASCII separate")
             << QByteArray("\xC2\xABj@x.com\xC2\xBB\xC2\xA0k@y.org\xE2\x80\x9Dl@z.net\x94")
             << QStringList{"j@x.com", "k@y.org", "l@z.net"};

@@ -346,6 +346,51 @@ private slots:
         QCOMPARE(read, rows);
     }
 
+    // The window's summary says so too, and the records it did import stay.
+    void fileShrinkingIsSaidInTheSummary()
+    {
+        ImportFixture fx;
+        QByteArray bytes;
+        for (int i = 0; i < 20000; ++i)
+            bytes += "user" + QByteArray::number(i) + "@example.com,Name\r\n";
+        const QString name = fx.file(bytes);
+        RecipientImport import;
+        import.setTimeSlice(0);
+        qint64 maximum = 0;
+        connect(&import, &RecipientImport::progressChanged, this,
+                [&](qint64, qint64 max) { maximum = max; });
+        bool cut = false;
+        import.setYield([&] {
+            if (!cut && maximum > 1) {
+                cut = true;
+                QVERIFY(QFile::resize(name, 100000));
+            }
+        });
+        ImportChoices choices;
+        choices.fileName = name;
+        choices.groupCount = 1;
+        choices.groupName = QStringLiteral("Friends");
+        choices.selectFields = true;
+        choices.delimiterName = QStringLiteral("Comma");
+        choices.mappingCounts.fill(3);
+        choices.mappingTexts.fill(QStringLiteral("Ignore"));
+        choices.mappingTexts[0] = QStringLiteral("Field 1 = user0@example.com");
+        import.import(choices);
+        QVERIFY(cut);
+        const QStringList messages = fx.prompts.messages();
+        QCOMPARE(messages.size(), 2);  // the opt-in question, the summary
+        const QString added = QString::number(fx.column().size());
+        QVERIFY2(messages[1].contains(added + QStringLiteral(" recipients imported successfully.")),
+                 qPrintable(messages[1]));
+        QVERIFY2(messages[1].endsWith(
+                     QStringLiteral("The file ended after %1 of the %2 bytes counted at the start: "
+                                    "it was changed during the import, and the records of its "
+                                    "missing part were not imported.")
+                         .arg(QLocale().toString(100000), QLocale().toString(bytes.size()))),
+                 qPrintable(messages[1]));
+        QCOMPARE(fx.prompts.asked().last().icon, MessageIcon::Exclamation);
+    }
+
     // A file that shrinks while it is imported: the run says so rather than reporting a
     // plain success.
     void fileShrinkingDuringTheRun()
