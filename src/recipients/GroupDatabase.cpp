@@ -5,7 +5,10 @@
 #include "recipients/RecipientColumns.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QRegularExpression>
+
+#include <sqlcipher/sqlite3.h>
 
 namespace {
 
@@ -51,6 +54,42 @@ QString canonicalOrderColumn(const QString &name)
         return QStringLiteral("[ID]");
     return RecipientColumnSql(RecipientColumnIndex(name));
 }
+
+// Calls `turn` every 25 ms or so while a statement of the connection works, from
+// the engine's progress callback, and stops when it goes out of scope.
+class TurnsWhileBusy
+{
+public:
+    TurnsWhileBusy(sqlite3 *db, const std::function<void()> &turn) : m_db(db), m_turn(turn)
+    {
+        if (!m_db || !m_turn)
+            return;
+        m_clock.start();
+        sqlite3_progress_handler(m_db, 10000, &TurnsWhileBusy::progress, this);
+    }
+    ~TurnsWhileBusy()
+    {
+        if (m_db && m_turn)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+    }
+    TurnsWhileBusy(const TurnsWhileBusy &) = delete;
+    TurnsWhileBusy &operator=(const TurnsWhileBusy &) = delete;
+
+private:
+    static int progress(void *self)
+    {
+        auto *turns = static_cast<TurnsWhileBusy *>(self);
+        if (turns->m_clock.elapsed() >= 25) {
+            turns->m_turn();
+            turns->m_clock.restart();
+        }
+        return 0;
+    }
+
+    sqlite3 *m_db;
+    const std::function<void()> &m_turn;
+    QElapsedTimer m_clock;
+};
 
 } // namespace
 
@@ -169,21 +208,34 @@ RecordSet GroupDatabase::SelectGroupAddresses(qint64 groupId)
                               {groupId});
 }
 
-RecordSet GroupDatabase::SelectGroupGridRows(qint64 groupId, const QVariant &sortSql)
+RecordSet GroupDatabase::sortedQuery(const QByteArray &select, const QVariant &sortSql,
+                                     qint64 groupId, const std::function<void()> &turn)
 {
-    return m_connection.query(
-        QByteArrayLiteral("SELECT [G-Email], [G-FirstName], [G-LastName] FROM [Emails] "
-                          "WHERE [G-ID] = ?")
-            + GroupOrderClause(sortSql).toUtf8(),
-        {groupId});
+    const QByteArray order = GroupOrderClause(sortSql).toUtf8();
+    if (order.isEmpty())
+        return m_connection.query(select, {groupId});
+    // The engine is built to keep temporary tables in memory: sorting a million
+    // recipients there took some 200 MB. The sort runs, all of it, in the query's
+    // first step, on the caller's thread; the turns keep its window alive.
+    m_connection.executeScript(QByteArrayLiteral("PRAGMA temp_store = FILE;"));
+    TurnsWhileBusy turns(m_connection.db(), turn);
+    return m_connection.query(select + order, {groupId});
 }
 
-RecordSet GroupDatabase::SelectGroupRecipients(qint64 groupId, const QVariant &sortSql)
+RecordSet GroupDatabase::SelectGroupGridRows(qint64 groupId, const QVariant &sortSql,
+                                             const std::function<void()> &turn)
 {
-    return m_connection.query(QByteArrayLiteral("SELECT ") + recordColumns()
-                                  + QByteArrayLiteral(" FROM [Emails] WHERE [G-ID] = ?")
-                                  + GroupOrderClause(sortSql).toUtf8(),
-                              {groupId});
+    return sortedQuery(QByteArrayLiteral("SELECT [G-Email], [G-FirstName], [G-LastName] "
+                                         "FROM [Emails] WHERE [G-ID] = ?"),
+                       sortSql, groupId, turn);
+}
+
+RecordSet GroupDatabase::SelectGroupRecipients(qint64 groupId, const QVariant &sortSql,
+                                               const std::function<void()> &turn)
+{
+    return sortedQuery(QByteArrayLiteral("SELECT ") + recordColumns()
+                           + QByteArrayLiteral(" FROM [Emails] WHERE [G-ID] = ?"),
+                       sortSql, groupId, turn);
 }
 
 RecordSet GroupDatabase::FindRecipientByEmail(qint64 groupId, const QString &email)

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 // What `FindGroupId` reads of a group's row: its id (0 when there is no such group)
 // and its ordering text (Null when the row holds none).
 struct GroupLookup
@@ -55,8 +57,13 @@ public:
     // The names ListGroupNames gives, in its order.
     QStringList GroupNames();
     RecordSet SelectGroupAddresses(qint64 groupId);
-    RecordSet SelectGroupGridRows(qint64 groupId, const QVariant &sortSql);
-    RecordSet SelectGroupRecipients(qint64 groupId, const QVariant &sortSql);
+    // A group in its stored order is sorted on disk, in the temporary folder, not
+    // in memory; `turn`, when given, is called every few dozen milliseconds while
+    // the sort runs, so that a window stays painted and answers.
+    RecordSet SelectGroupGridRows(qint64 groupId, const QVariant &sortSql,
+                                  const std::function<void()> &turn = {});
+    RecordSet SelectGroupRecipients(qint64 groupId, const QVariant &sortSql,
+                                    const std::function<void()> &turn = {});
     RecordSet FindRecipientByEmail(qint64 groupId, const QString &email);
     // `column` is the position in the record (RecipientColumns); any other gives no rows.
     RecordSet SearchRecipients(qint64 groupId, int column, SearchComparison comparison,
@@ -81,6 +88,9 @@ public:
     void RollbackTransaction() { m_connection.rollbackTransaction(); }
 
 private:
+    RecordSet sortedQuery(const QByteArray &select, const QVariant &sortSql, qint64 groupId,
+                          const std::function<void()> &turn);
+
     SqlCipherConnection m_connection;
     QString m_file;
 };

@@ -21,11 +21,6 @@ void warn(const QString &text)
     Platform::prompts().messageBox(text, MessageIcon::Exclamation);
 }
 
-QString textOf(const RecordSet &rows, const QString &column)
-{
-    return rows.Fields(column).toString();
-}
-
 } // namespace
 
 GroupManager::GroupManager(RecipientDialogs &dialogs, QObject *parent)
@@ -141,17 +136,18 @@ void GroupManager::ReadGroup()
     m_progressMaximum = int(qMin<qint64>(count, INT_MAX));
     emit progressChanged(m_progressValue, m_progressMaximum);
 
-    RecordSet rows = db.SelectGroupGridRows(found.id, found.sortSql);
+    RecordSet rows = db.SelectGroupGridRows(found.id, found.sortSql, [&] { turn(); });
     m_grid.resetToHeader();
     // The grid is hidden while it is read, so the rows reach it in one piece at the
-    // end rather than one view update per row.
-    std::vector<GridRecipient> read;
+    // end rather than one view update per row. The texts go in as the file holds
+    // them, without a string per cell.
+    GridRows read;
     read.reserve(size_t(count));
-    const QString first = QStringLiteral("G-FirstName");
-    const QString last = QStringLiteral("G-LastName");
-    const QString email = QStringLiteral("G-Email");
+    const int first = rows.ColumnIndex(QStringLiteral("G-FirstName"));
+    const int last = rows.ColumnIndex(QStringLiteral("G-LastName"));
+    const int email = rows.ColumnIndex(QStringLiteral("G-Email"));
     for (; !rows.Eof(); rows.MoveNext()) {
-        read.push_back({textOf(rows, first), textOf(rows, last), textOf(rows, email)});
+        read.append(rows.TextBytes(first), rows.TextBytes(last), rows.TextBytes(email));
         if (slice.elapsed() >= m_timeSliceMs) {
             m_progressValue = int(qMin<size_t>(read.size(), INT_MAX));
             emit progressChanged(m_progressValue, m_progressMaximum);

@@ -15,12 +15,12 @@ QString RecipientGridModel::text(int gridRow, int column) const
         return headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
     if (gridRow < 0 || gridRow > recipientRows())
         return {};
-    const GridRecipient &r = recipient(gridRow);
+    const size_t row = size_t(gridRow - 1);
     switch (column) {
     case 0: return QString::number(gridRow);
-    case 1: return r.firstName;
-    case 2: return r.lastName;
-    case 3: return r.email;
+    case 1: return m_rows.text(row, GridRows::FirstName);
+    case 2: return m_rows.text(row, GridRows::LastName);
+    case 3: return m_rows.text(row, GridRows::Email);
     default: return {};
     }
 }
@@ -29,7 +29,7 @@ void RecipientGridModel::setRecipient(int gridRow, const GridRecipient &recipien
 {
     if (gridRow < 1 || gridRow > recipientRows())
         return;
-    m_rows[gridRow - 1] = recipient;
+    m_rows.replace(size_t(gridRow - 1), recipient);
     emit dataChanged(index(gridRow - 1, 1), index(gridRow - 1, 3));
 }
 
@@ -56,7 +56,7 @@ void RecipientGridModel::append(const GridRecipient &recipient)
 {
     const int at = recipientRows();
     beginInsertRows({}, at, at);
-    m_rows.push_back(recipient);
+    m_rows.append(recipient);
     m_backgrounds.push_back(0);
     endInsertRows();
 }
@@ -67,21 +67,21 @@ void RecipientGridModel::append(std::vector<GridRecipient> &&recipients)
         return;
     const int at = recipientRows();
     beginInsertRows({}, at, at + int(recipients.size()) - 1);
-    m_rows.insert(m_rows.end(), std::make_move_iterator(recipients.begin()),
-                  std::make_move_iterator(recipients.end()));
+    for (const GridRecipient &r : recipients)
+        m_rows.append(r);
     m_backgrounds.resize(m_rows.size(), 0);
     endInsertRows();
     recipients.clear();
 }
 
-void RecipientGridModel::replaceRows(std::vector<GridRecipient> &&recipients)
+void RecipientGridModel::replaceRows(GridRows &&rows)
 {
     // One reset costs the views far less than inserting the rows block by block.
     beginResetModel();
-    m_rows = std::move(recipients);
+    m_rows = std::move(rows);
+    rows.clear();
     m_backgrounds.assign(m_rows.size(), 0);
     endResetModel();
-    recipients.clear();
     m_current = 1;
     emit currentRowChanged(currentRow());
 }
@@ -91,7 +91,7 @@ void RecipientGridModel::removeGridRow(int gridRow)
     if (gridRow < 1 || gridRow > recipientRows())
         return;
     beginRemoveRows({}, gridRow - 1, gridRow - 1);
-    m_rows.erase(m_rows.begin() + (gridRow - 1));
+    m_rows.erase(size_t(gridRow - 1));
     m_backgrounds.erase(m_backgrounds.begin() + (gridRow - 1));
     endRemoveRows();
     // The running numbers below the removed row move up by one.
@@ -104,7 +104,7 @@ void RecipientGridModel::removeGridRow(int gridRow)
 void RecipientGridModel::resetToHeader()
 {
     beginResetModel();
-    m_rows = {};
+    m_rows.clear();
     m_backgrounds = {};
     endResetModel();
     m_current = 1;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recipients/GridRows.h"
+
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QString>
@@ -30,7 +32,7 @@ public:
     int recipientRows() const { return int(m_rows.size()); }
     // The text of a cell, row 0 being the header.
     QString text(int gridRow, int column) const;
-    const GridRecipient &recipient(int gridRow) const { return m_rows[gridRow - 1]; }
+    GridRecipient recipient(int gridRow) const { return m_rows.recipient(size_t(gridRow - 1)); }
     void setRecipient(int gridRow, const GridRecipient &recipient);
     // The background painted into a data cell; invalid when it was never painted.
     QColor background(int gridRow) const;
@@ -41,7 +43,7 @@ public:
     void append(const GridRecipient &recipient);
     void append(std::vector<GridRecipient> &&recipients);
     // All rows at once, in place of the ones shown (a read of a whole group).
-    void replaceRows(std::vector<GridRecipient> &&recipients);
+    void replaceRows(GridRows &&rows);
     void removeGridRow(int gridRow);
     // Back to the header row alone.
     void resetToHeader();
@@ -63,7 +65,7 @@ signals:
     void currentRowChanged(int gridRow);
 
 private:
-    std::vector<GridRecipient> m_rows;
+    GridRows m_rows;
     // A row's painted background; a transparent one was never painted.
     std::vector<QRgb> m_backgrounds;
     int m_current = 1;

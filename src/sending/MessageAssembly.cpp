@@ -6,6 +6,7 @@
 #include "platform/FileSave.h"
 #include "platform/Folders.h"
 #include "sending/AccountSettings.h"
+#include "sending/FileStamp.h"
 #include "platform/Composer.h"
 #include "recipients/RecipientColumns.h"
 #include "sending/RecipientRow.h"
@@ -22,12 +23,37 @@ void removeFile(const QString &path)
     QFile::remove(path);
 }
 
-// A scratch copy for one import: written afresh for every message of a run, so
-// it is not synced to disk the way a user's file is. Its bytes are those of the
-// editor's own save: the import reads them by the charset the document declares.
+// The scratch copy last written, and the file as it stood after the write.
+struct ScratchCopy
+{
+    QString path;
+    QString html;
+    FileStamp stamp;
+};
+
+ScratchCopy &lastCopy()
+{
+    thread_local ScratchCopy copy;
+    return copy;
+}
+
+// A scratch copy for one import, in place of the one there: not synced to disk
+// the way a user's file is. Its bytes are those of the editor's own save: the
+// import reads them by the charset the document declares. A run writes the same
+// document for every recipient; while the file is the one written last, untouched
+// since, it already holds these bytes and is left as it is.
 bool writeCopy(const QString &path, const QString &html)
 {
-    return bool(FileSave::write(path, HtmlEncoding::encode(html), FileSave::Sync::Scratch));
+    ScratchCopy &last = lastCopy();
+    if (last.stamp.isValid() && last.path == path && last.html == html
+        && FileStamp::of(path) == last.stamp)
+        return true;
+    last = {};
+    removeFile(path);
+    if (!FileSave::write(path, HtmlEncoding::encode(html), FileSave::Sync::Scratch))
+        return false;
+    last = {path, html, FileStamp::of(path)};
+    return true;
 }
 
 } // namespace
@@ -88,11 +114,11 @@ std::optional<int> MessageAssembly::SetComposerBody(SmtpComponent &smtp, Compose
 
     smtp.setBodyFormat(1);
     const QString temporary = previewDocumentPath();
-    removeFile(temporary);
 
     QString path = editor.CurrentDocumentPath();
     QString baseFolder;
     if (hasOwnFile(editor)) {
+        removeFile(temporary);
         editor.SaveDocument(path);
         path = editor.CurrentDocumentPath();
         baseFolder = QFileInfo(path).absolutePath();

@@ -12,8 +12,15 @@ RunDocument::RunDocument(EditorDocument &editor)
 bool RunDocument::SaveDocument(const QString &path)
 {
     if (!m_savedPath.isEmpty() && path == m_savedPath) {
+        // Untouched since the last save, the file holds these bytes already: a
+        // durable write per recipient would only sync the same bytes again.
+        if (m_savedStamp.isValid() && FileStamp::of(path) == m_savedStamp) {
+            m_saveError.clear();
+            return true;
+        }
         const FileSave::Result saved = FileSave::write(path, m_savedBytes);
         m_saveError = saved.error;
+        m_savedStamp = saved.ok ? FileStamp::of(path) : FileStamp();
         return saved.ok;
     }
     if (!m_editor.SaveDocument(path)) {
@@ -23,6 +30,7 @@ bool RunDocument::SaveDocument(const QString &path)
     m_saveError.clear();
     QFile saved(path);
     if (saved.open(QIODevice::ReadOnly)) {
+        m_savedStamp = FileStamp::of(path);
         m_savedBytes = saved.readAll();
         m_savedPath = path;
     }

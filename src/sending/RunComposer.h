@@ -2,6 +2,7 @@
 
 #include "components/htmledit/EditorDocument.h"
 #include "platform/Composer.h"
+#include "sending/FileStamp.h"
 
 #include <QByteArray>
 
@@ -43,6 +44,7 @@ private:
     mutable std::optional<QString> m_text;
     QString m_savedPath;
     QByteArray m_savedBytes;
+    FileStamp m_savedStamp;
     QString m_saveError;
 };
 

@@ -174,7 +174,7 @@ SendingRun::End SendingRun::Send()
         return normalEnd();
     }
     const GroupLookup group = db.FindGroupId(m_composer.toGroup());
-    RecordSet rows = db.SelectGroupRecipients(group.id, group.sortSql);
+    RecordSet rows = db.SelectGroupRecipients(group.id, group.sortSql, [this] { yield(); });
     const QString firstMessage = m_historyBase + QStringLiteral(".eml");
     qint64 handled = 0;
     while (!rows.Eof()) {

@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString decodeEntities(const QString &text)
@@ -181,6 +183,14 @@ QString localPath(const QString &reference, const QString &baseFolder)
 
 } // namespace
 
+qint64 HtmlBodyImport::modifiedMsecs(const QString &path)
+{
+    struct stat info{};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+}
+
 HtmlBodyImport::FileState HtmlBodyImport::FileState::of(const QString &path)
 {
     const QFileInfo info(path);
@@ -191,7 +201,7 @@ HtmlBodyImport::FileState HtmlBodyImport::FileState::of(const QString &path)
         state.readable = info.isReadable();
         state.canonicalPath = info.canonicalFilePath();
         state.size = info.size();
-        state.modified = info.lastModified().toMSecsSinceEpoch();
+        state.modified = modifiedMsecs(path);
     }
     return state;
 }

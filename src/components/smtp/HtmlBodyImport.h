@@ -34,6 +34,11 @@ public:
         bool operator==(const FileState &) const = default;
     };
 
+    // When the file was last modified, in milliseconds since the epoch; 0 when it
+    // cannot be looked at. Read without local time: QFileInfo's time converts to
+    // it, and every conversion looks at the system's zone file again.
+    static qint64 modifiedMsecs(const QString &path);
+
     // 0 success; 1 the file does not open; 2 it cannot be read; 3 bad arguments;
     // 101 the file is no text document.
     int status = 3;

@@ -69,7 +69,7 @@ int SmtpComponent::readAttachment(const QString &path, QByteArray *data)
     if (path.isEmpty() || !info.isFile())
         return FileOpenError;
     // The same file, unchanged since it was last read, is not read again.
-    const qint64 modified = info.lastModified().toMSecsSinceEpoch();
+    const qint64 modified = HtmlBodyImport::modifiedMsecs(path);
     const auto cached = m_files.constFind(info.absoluteFilePath());
     if (cached != m_files.constEnd() && cached->size == info.size()
         && cached->modified == modified) {

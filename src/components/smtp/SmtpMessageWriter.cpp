@@ -12,6 +12,7 @@
 #include <QMimeDatabase>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTimeZone>
 #include <QUuid>
 
 #include <cstring>
@@ -261,6 +262,40 @@ GMimeContentEncoding textEncoding(int setting, const QByteArray &crlfBytes, bool
     }
 }
 
+// Where the document's body starts ("<body" as a whole tag name, any letter
+// case); the text's end when it has none.
+qsizetype bodyStart(QStringView html)
+{
+    for (qsizetype at = html.indexOf(u"<body", 0, Qt::CaseInsensitive); at >= 0;
+         at = html.indexOf(u"<body", at + 1, Qt::CaseInsensitive)) {
+        const qsizetype next = at + 5;
+        if (next >= html.size())
+            return at;
+        const QChar c = html.at(next);
+        if (!c.isLetterOrNumber() && c != u'-' && c != u'_' && c != u':')
+            return at;
+    }
+    return html.size();
+}
+
+// The document with its own charset declaration naming what is sent. Only the
+// head is searched and rewritten, where a declaration stands: a run rewrites
+// every message's body, and a search over all of it showed in its profile. A
+// head without a declaration gives the same text back, uncopied.
+QString withDeclaredCharset(const QString &html, const QString &charset)
+{
+    static const QRegularExpression meta(
+        QStringLiteral("(<meta\\b[^>]*charset\\s*=\\s*[\"']?)([A-Za-z0-9_:.-]+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QStringView head = QStringView(html).first(bodyStart(html));
+    if (!meta.match(head).hasMatch())
+        return html;
+    QString declared = head.toString();
+    declared.replace(meta, QStringLiteral("\\1") + charset);
+    declared += QStringView(html).sliced(head.size());
+    return declared;
+}
+
 class Builder
 {
 public:
@@ -294,14 +329,9 @@ public:
     {
         QString cs = m_charset;
         QString source = normalisedLines(html);
-        // The document's own charset declaration must name what we send.
-        static const QRegularExpression meta(
-            QStringLiteral("(<meta\\b[^>]*charset\\s*=\\s*[\"']?)([A-Za-z0-9_:.-]+)"),
-            QRegularExpression::CaseInsensitiveOption);
         // The declaration is ASCII, so the declared text encodes exactly when
         // the document does: tried first, a body is converted once, not twice.
-        std::optional<QByteArray> bytes = CharsetCodec::encode(
-            QString(source).replace(meta, QStringLiteral("\\1") + cs), cs);
+        std::optional<QByteArray> bytes = CharsetCodec::encode(withDeclaredCharset(source, cs), cs);
         if (bytes)
             return part("text", "html", cs, toCrLf(*bytes), encoding);
         // In HTML a character the charset lacks can still be written as a reference.
@@ -319,11 +349,10 @@ public:
                 out += QStringLiteral("&#%1;").arg(c.toUcs4().value(0));
         }
         source = out;
-        bytes = CharsetCodec::encode(
-            QString(source).replace(meta, QStringLiteral("\\1") + cs), cs);
+        bytes = CharsetCodec::encode(withDeclaredCharset(source, cs), cs);
         if (!bytes) {
             cs = QStringLiteral("utf-8");
-            bytes = QString(source).replace(meta, QStringLiteral("\\1") + cs).toUtf8();
+            bytes = withDeclaredCharset(source, cs).toUtf8();
         }
         return part("text", "html", cs, toCrLf(*bytes), encoding);
     }
@@ -340,12 +369,16 @@ public:
 
     GMimeMultipart *multipart(const char *subtype)
     {
-        GMimeMultipart *m = g_mime_multipart_new_with_subtype(subtype);
         const QString boundary = QStringLiteral("----=_%1_%2_%3")
             .arg(m_prefix)
             .arg(++m_boundaries, 3, 10, QLatin1Char('0'))
             .arg(m_random.generate64(), 16, 16, QLatin1Char('0'));
-        g_mime_multipart_set_boundary(m, boundary.toLatin1().constData());
+        // Made with its boundary in its type: GMime's own constructor draws a
+        // random boundary from /dev/urandom first, only for it to be replaced.
+        Ref<GMimeContentType> type(g_mime_content_type_new("multipart", subtype));
+        g_mime_content_type_set_parameter(type.p, "boundary", boundary.toLatin1().constData());
+        auto *m = static_cast<GMimeMultipart *>(g_object_new(GMIME_TYPE_MULTIPART, nullptr));
+        g_mime_object_set_content_type(GMIME_OBJECT(m), type.p);
         return m;
     }
 
@@ -426,6 +459,28 @@ QByteArray messageIdDomain(const SmtpComponent &c)
     if (domain.match(host).hasMatch())
         return host.toLatin1();
     return "postrider.localdomain";
+}
+
+// The local time of now as the Date header writes it. The zone is taken once a
+// minute, not per message: every local-time conversion of the C library looks at
+// /etc/localtime again, several times for one date.
+QByteArray messageDate()
+{
+    struct Zone
+    {
+        QTimeZone zone;
+        qint64 takenAt = 0;
+    };
+    thread_local Zone cached;
+    const QDateTime utc = QDateTime::currentDateTimeUtc();
+    const qint64 now = utc.toMSecsSinceEpoch();
+    if (!cached.zone.isValid() || now - cached.takenAt > 60000 || now < cached.takenAt) {
+        cached.zone = QTimeZone::systemTimeZone();
+        cached.takenAt = now;
+    }
+    if (!cached.zone.isValid())
+        return QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1();
+    return utc.toTimeZone(cached.zone).toString(Qt::RFC2822Date).toLatin1();
 }
 
 } // namespace
@@ -521,7 +576,7 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
     if (c.m_messageId.isEmpty()) {
         c.m_messageId = "<" + QUuid::createUuid().toString(QUuid::Id128).toLatin1() + "."
             + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + "@" + messageIdDomain(c) + ">";
-        c.m_date = QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1();
+        c.m_date = messageDate();
         c.m_boundarySeed = QRandomGenerator::global()->generate64();
     }
     Builder build(c.m_optionFlags.value_or(0), charset, prefix, c.m_boundarySeed, eightBitAllowed);

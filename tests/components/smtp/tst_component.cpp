@@ -70,6 +70,8 @@ private slots:
     void laterMessagesOfARun();
     void replaceToken_data();
     void replaceToken();
+    void declaredCharset_data();
+    void declaredCharset();
     void singleByteCharsets_data();
     void singleByteCharsets();
 
@@ -942,6 +944,48 @@ void TestSmtpComponent::singleByteCharsets()
     QCOMPARE(CharsetCodec::encode(mappable, charset), iconvBytes(mappable, name));
     // Beyond the plane: never in a single-byte charset.
     QVERIFY(!CharsetCodec::encode(QStringLiteral("a\U0001F600"), charset));
+}
+
+
+void TestSmtpComponent::declaredCharset_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<QString>("sent");
+
+    // The declaration in the head names the charset that goes out; what stands in
+    // the body is the body's text and is sent as written.
+    QTest::newRow("head") << "<html><head><meta charset=\"utf-8\"></head><body>x</body></html>"
+                          << "<html><head><meta charset=\"iso-8859-1\"></head><body>x</body></html>";
+    QTest::newRow("http-equiv, capitals")
+        << "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=utf-8\">"
+           "</HEAD><BODY>x</BODY></HTML>"
+        << "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; "
+           "charset=iso-8859-1\"></HEAD><BODY>x</BODY></HTML>";
+    QTest::newRow("no body tag") << "<meta charset=koi8-r><p>x</p>"
+                                 << "<meta charset=iso-8859-1><p>x</p>";
+    QTest::newRow("in the body") << "<html><head></head><body><meta charset=koi8-r></body></html>"
+                                 << "<html><head></head><body><meta charset=koi8-r></body></html>";
+    QTest::newRow("a tag that only starts like body")
+        << "<html><bodyguard><meta charset=koi8-r></bodyguard><body>x</body></html>"
+        << "<html><bodyguard><meta charset=iso-8859-1></bodyguard><body>x</body></html>";
+}
+
+void TestSmtpComponent::declaredCharset()
+{
+    QFETCH(QString, document);
+    QFETCH(QString, sent);
+    const QString path = writeFile(m_dir.filePath(QStringLiteral("declared.htm")), document.toUtf8());
+    SmtpComponent smtp;
+    smtp.setFromAddress(QStringLiteral("a@example.org"));
+    smtp.AddRecipient(QStringLiteral("b@example.org"), QStringLiteral("b@example.org"), 1);
+    smtp.setCharSet(QStringLiteral("iso-8859-1"));
+    smtp.setContentEncoding(0);
+    smtp.setBodyFormat(1);
+    QCOMPARE(smtp.ImportHtmlBody(path, 2), 0);
+    const QJsonObject m = save(smtp, QStringLiteral("declared.eml"));
+    const QJsonObject html = partOfType(m, "text/html");
+    QCOMPARE(html.value("charset").toString(), QStringLiteral("iso-8859-1"));
+    QCOMPARE(html.value("text").toString().trimmed(), sent);
 }
 
 QTEST_GUILESS_MAIN(TestSmtpComponent)
