@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 SignatureManagerForm::SignatureManagerForm(QWidget *parent) : QDialog(parent)
@@ -43,6 +44,11 @@ SignatureManagerForm::SignatureManagerForm(QWidget *parent) : QDialog(parent)
     connect(ok, &QPushButton::clicked, this, &SignatureManagerForm::accept);
     connect(reset, &QPushButton::clicked, this, &SignatureManagerForm::reset);
     connect(cancel, &QPushButton::clicked, this, &SignatureManagerForm::reject);
+    // The editor's engine takes Esc for itself while it has the focus, so the
+    // dialog's own Esc never comes; a window shortcut is served first.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, this, &SignatureManagerForm::reject);
 }
 
 SignatureManagerForm::~SignatureManagerForm() = default;

@@ -2,13 +2,17 @@
 
 #include <QString>
 
+#include <functional>
+
 // Opening a file or an address with the desktop's default program (xdg-open).
 namespace DesktopOpener {
 
-// True when the desktop took the request: xdg-open ends at once with a failure
-// when it finds no program for the file, and otherwise ends well or stays with
-// the program it started. No opener at all is a failure too.
-bool open(const QString &pathOrUrl);
+// Hands `pathOrUrl` to the desktop and returns at once; the window goes on. xdg-open
+// is watched to its exit: when it ends with a failure (it found no program, or the
+// program it ran failed), `failed` is called then, however long that takes. An
+// opener that keeps running stays with the program it started, which is no failure.
+// Nothing to start (no opener, an empty or unusable address) fails at once.
+void open(const QString &pathOrUrl, std::function<void()> failed);
 
 } // namespace DesktopOpener
 

@@ -129,7 +129,8 @@ bool QtUserPrompts::printDialog(QPrinter *printer)
     return dialog.exec() == QDialog::Accepted;
 }
 
-bool QtUserPrompts::openWithDefaultProgram(const QString &pathOrUrl)
+void QtUserPrompts::openWithDefaultProgram(const QString &pathOrUrl,
+                                           std::function<void()> failed)
 {
-    return DesktopOpener::open(pathOrUrl);
+    DesktopOpener::open(pathOrUrl, std::move(failed));
 }

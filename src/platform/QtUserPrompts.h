@@ -13,5 +13,6 @@ public:
     QString saveFileName(const FileDialogRequest &request) override;
     QString folderName(const QString &title, const QString &folder) override;
     bool printDialog(QPrinter *printer) override;
-    bool openWithDefaultProgram(const QString &pathOrUrl) override;
+    void openWithDefaultProgram(const QString &pathOrUrl,
+                                std::function<void()> failed) override;
 };

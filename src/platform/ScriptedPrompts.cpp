@@ -30,7 +30,7 @@ MessageAnswer ScriptedPrompts::messageBox(const QString &text, MessageIcon icon,
                                           MessageButtons buttons, const QString &caption,
                                           MessageAnswer defaultAnswer)
 {
-    m_asked.append({Asked::Kind::Message, text, icon, buttons, caption, {}});
+    m_asked.append({Asked::Kind::Message, text, icon, buttons, caption, {}, defaultAnswer});
     return m_messageAnswers.isEmpty() ? defaultAnswer : m_messageAnswers.dequeue();
 }
 
@@ -72,8 +72,10 @@ bool ScriptedPrompts::printDialog(QPrinter *)
     return m_printAnswers.isEmpty() ? false : m_printAnswers.dequeue();
 }
 
-bool ScriptedPrompts::openWithDefaultProgram(const QString &pathOrUrl)
+void ScriptedPrompts::openWithDefaultProgram(const QString &pathOrUrl,
+                                             std::function<void()> failed)
 {
     m_asked.append({Asked::Kind::Open, pathOrUrl, {}, {}, {}, {}});
-    return m_openResult;
+    if (!m_openResult && failed)
+        failed();
 }

@@ -19,6 +19,7 @@ public:
         MessageButtons buttons = MessageButtons::Ok;
         QString caption;
         FileDialogRequest request;
+        MessageAnswer defaultAnswer = MessageAnswer::Ok;
     };
 
     void answerMessage(MessageAnswer answer) { m_messageAnswers.enqueue(answer); }
@@ -38,7 +39,9 @@ public:
     QString saveFileName(const FileDialogRequest &request) override;
     QString folderName(const QString &title, const QString &folder) override;
     bool printDialog(QPrinter *printer) override;
-    bool openWithDefaultProgram(const QString &pathOrUrl) override;
+    // Fails at once, through `failed`, after setOpenResult(false).
+    void openWithDefaultProgram(const QString &pathOrUrl,
+                                std::function<void()> failed) override;
 
 private:
     QList<Asked> m_asked;

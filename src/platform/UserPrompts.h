@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QPrinter;
 class QWidget;
 
@@ -53,8 +55,10 @@ public:
     // The print dialog for a printer the caller has set up; false when cancelled.
     virtual bool printDialog(QPrinter *printer) = 0;
 
-    // Opens a file, folder or address with the desktop's default program.
-    virtual bool openWithDefaultProgram(const QString &pathOrUrl) = 0;
+    // Opens a file, folder or address with the desktop's default program and returns
+    // at once; `failed` is called, maybe much later, when the desktop could not.
+    virtual void openWithDefaultProgram(const QString &pathOrUrl,
+                                        std::function<void()> failed) = 0;
 
     // The window that dialogs open over; may be null.
     void setParentWindow(QWidget *window) { m_parent = window; }

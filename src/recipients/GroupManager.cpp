@@ -237,21 +237,31 @@ void GroupManager::deleteGroup()
 
 void GroupManager::appendGroupName(const QString &name)
 {
+    const bool firstGroup = m_groupNames.isEmpty();
     m_groupNames << name;
     emit groupNamesChanged();
     if (ToGroupList *to = mainToGroupList()) {
+        // The user's choice of To stays; only the very first group becomes the
+        // choice, as the main window chooses its first group when it opens.
+        const QString chosen = to->currentText();
         to->append(name);
-        to->selectFirst();
+        to->select(firstGroup && chosen.isEmpty() ? name : chosen);
     }
 }
 
-void GroupManager::replaceGroupNames(const QStringList &names)
+void GroupManager::replaceGroupNames(const QStringList &names, const QString &renamedFrom,
+                                     const QString &renamedTo)
 {
     if (ToGroupList *to = mainToGroupList()) {
+        QString chosen = to->currentText();
+        if (!renamedFrom.isEmpty() && chosen == renamedFrom)
+            chosen = renamedTo;
         to->clear();
         for (const QString &name : names)
             to->append(name);
-        to->selectFirst();
+        // A group deleted under the user's choice leaves To empty, so that the send
+        // checks ask for a group instead of mailing another one.
+        to->select(names.contains(chosen) ? chosen : QString());
     }
     m_groupNames = names;
     m_currentIndex = -1;

@@ -63,10 +63,12 @@ public:
     void exportRecipients();
 
     // The group list after a group was added, renamed or deleted; the main window's To
-    // list follows them, its first entry selected.
+    // list follows them and keeps the group chosen there while it exists (under its
+    // new name after a rename).
     void appendGroupName(const QString &name);
     // Refills the list without a selection and shows no group.
-    void replaceGroupNames(const QStringList &names);
+    void replaceGroupNames(const QStringList &names, const QString &renamedFrom = QString(),
+                           const QString &renamedTo = QString());
 
 signals:
     void groupNamesChanged();

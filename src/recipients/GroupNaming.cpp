@@ -85,9 +85,10 @@ void GroupNaming::renameGroup(const QString &name)
             MessageIcon::Exclamation);
         return;
     }
-    if (!db.RenameGroup(name, m_manager.currentGroup()))
+    const QString oldName = m_manager.currentGroup();
+    if (!db.RenameGroup(name, oldName))
         return; // the table is unchanged, and so are the lists and the manager
     const QStringList names = db.GroupNames();
     db.Close();
-    m_manager.replaceGroupNames(names);
+    m_manager.replaceGroupNames(names, oldName, name);
 }

@@ -12,7 +12,7 @@ bool confirmDelete(const QString &what)
     return Platform::prompts().messageBox(
                QStringLiteral("Are you sure you want to delete '%1'?").arg(what),
                MessageIcon::Question, MessageButtons::YesNo, QStringLiteral("Postrider"),
-               MessageAnswer::Yes)
+               MessageAnswer::No)
            == MessageAnswer::Yes;
 }
 

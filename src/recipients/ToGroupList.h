@@ -11,8 +11,8 @@ public:
 
     virtual void clear() = 0;
     virtual void append(const QString &groupName) = 0;
-    // Selects the list's first entry; nothing when the list is empty.
-    virtual void selectFirst() = 0;
+    // Selects the entry of that name; none (an empty To) when no entry has it.
+    virtual void select(const QString &groupName) = 0;
     virtual QString currentText() const = 0;
 };
 

@@ -202,7 +202,7 @@ bool EmailManager::reset(Composer *composer)
         QStringLiteral("You are just about to wipe out all your SMTP settings.\n"
                        "Are you sure you want to proceed?"),
         MessageIcon::Question, MessageButtons::YesNo, QStringLiteral("Postrider"),
-        MessageAnswer::Yes);
+        MessageAnswer::No);
     if (answer != MessageAnswer::Yes)
         return false;
     Platform::settings().DeleteSection(Section);

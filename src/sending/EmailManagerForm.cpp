@@ -403,6 +403,7 @@ void EmailManagerForm::contentEncodingClicked()
         m_autoWrap->setEnabled(false);
         m_wrap->setText(QStringLiteral("76"));
         m_wrap->setEnabled(false);
+        m_wrapUpDown->setEnabled(false);
         m_wrapUnit->setEnabled(false);
     }
 }

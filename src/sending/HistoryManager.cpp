@@ -1,5 +1,6 @@
 #include "sending/HistoryManager.h"
 
+#include "platform/DesktopOpener.h"
 #include "platform/Folders.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
@@ -49,7 +50,7 @@ void HistoryManager::open(int row, const QString &extension, const char *missing
         Platform::prompts().messageBox(QLatin1String(missing), MessageIcon::Exclamation);
         return;
     }
-    Platform::prompts().openWithDefaultProgram(path);
+    OpenWithDefaultProgram(path);
 }
 
 void HistoryManager::openLog(int row) const

@@ -132,8 +132,10 @@ void SendMailForm1::showRunning(bool running)
         m_refreshTimer.stop();
     m_send->setEnabled(!running);
     m_cancel->setText(running ? QStringLiteral("Cancel") : QStringLiteral("Close"));
-    if (!running)
-        m_send->setFocus();
+    // Enter after a run must never mail the whole group again: at both ends the
+    // focus and the default button are Cancel/Close, and Send needs a deliberate press.
+    m_cancel->setDefault(true);
+    m_cancel->setFocus();
 }
 
 void SendMailForm1::sendClicked()

@@ -121,12 +121,15 @@ SendingRun::End SendingRun::normalEnd()
     return End::Normal;
 }
 
-SendingRun::End SendingRun::cancelEnd()
+SendingRun::End SendingRun::cancelEnd(qint64 untried)
 {
     const int status = m_smtp->CloseSession(0);
     if (status != 0)
         WriteSendStatus::AppendSendErrorToReport(status, [this](const QString &t) { append(t); });
     summary();
+    // The counts above leave out whom the run never reached.
+    if (untried > 0)
+        append(QString::number(untried) + QLatin1String(UntriedLine) + CrLf);
     m_smtp.reset();
     setRunning(false);
     m_report.finish();
@@ -154,8 +157,12 @@ SendingRun::End SendingRun::Send()
     yield();
 
     const int opened = ConfigureSession();
-    if (isLoginFailure(opened))
-        return cancelEnd();
+    if (isLoginFailure(opened)) {
+        // Stopped before the first message: not one recipient got it, and the
+        // report's end says so.
+        m_failedCount = m_recipientCount;
+        return cancelEnd(0);
+    }
     yield();
 
     const auto report = [this](const QString &text) { append(text); };
@@ -197,7 +204,7 @@ SendingRun::End SendingRun::Send()
         if (m_cancelled) {
             rows.Close();
             db.Close();
-            return cancelEnd();
+            return cancelEnd(qMax<qint64>(0, m_recipientCount - handled));
         }
         yield();
     }

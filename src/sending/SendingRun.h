@@ -59,6 +59,7 @@ public:
     static constexpr char StartedLine[] = "Personal Sending process has been started.";
     static constexpr char CompletedLine[] = "Personal Sending process has been completed.";
     static constexpr char SentLine[] = "Message sent successfully.";
+    static constexpr char UntriedLine[] = " messages not sent: the process was cancelled.";
 
 signals:
     void runningChanged(bool running);
@@ -73,7 +74,8 @@ private:
     void append(const QString &text);
     int ConfigureSession();
     End normalEnd();
-    End cancelEnd();
+    // `untried`: the recipients the run never came to.
+    End cancelEnd(qint64 untried);
     void summary();
     void setRunning(bool running);
     void yield();

@@ -12,10 +12,10 @@ void MainFormToGroupList::append(const QString &groupName)
     m_list->addItem(groupName);
 }
 
-void MainFormToGroupList::selectFirst()
+void MainFormToGroupList::select(const QString &groupName)
 {
-    if (m_list->count() > 0)
-        m_list->setCurrentIndex(0);
+    const Qt::MatchFlags exact = Qt::MatchFixedString | Qt::MatchCaseSensitive;
+    m_list->setCurrentIndex(groupName.isEmpty() ? -1 : m_list->findText(groupName, exact));
 }
 
 QString MainFormToGroupList::currentText() const

@@ -12,7 +12,7 @@ public:
 
     void clear() override;
     void append(const QString &groupName) override;
-    void selectFirst() override;
+    void select(const QString &groupName) override;
     QString currentText() const override;
 
 private:

@@ -191,6 +191,20 @@ void TestSignature::formWithTheRealEditor()
         form.reject();
     }
     QVERIFY(setting("Message").contains(QLatin1String("Best wishes from Ann")));
+    {
+        // Esc while the page has the focus closes the window and stores nothing.
+        SignatureManagerForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        form.editor()->setFocus();
+        QTRY_VERIFY(form.editor()->hasFocus());
+        form.editor()->setDocumentHTML(QStringLiteral("<p>Changed again</p>"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QTRY_VERIFY(!form.isVisible());
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+    }
+    QVERIFY(setting("Message").contains(QLatin1String("Best wishes from Ann")));
 }
 
 int main(int argc, char *argv[])

@@ -23,7 +23,10 @@ public:
         current = -1;
     }
     void append(const QString &groupName) override { names << groupName; }
-    void selectFirst() override { current = names.isEmpty() ? -1 : 0; }
+    void select(const QString &groupName) override
+    {
+        current = groupName.isEmpty() ? -1 : int(names.indexOf(groupName));
+    }
     QString currentText() const override { return current < 0 ? QString() : names[current]; }
 
     QStringList names;

@@ -257,10 +257,13 @@ private slots:
         QCOMPARE(fx.prompts.messages(),
                  QStringList("Are you sure you want to delete 'b@example.com'?"));
         QCOMPARE(fx.prompts.asked().last().icon, MessageIcon::Question);
+        // Enter on the question deletes nothing.
+        QCOMPARE(fx.prompts.asked().last().defaultAnswer, MessageAnswer::No);
         QCOMPARE(grid.recipientRows(), 3);
 
         fx.prompts.clear();
-        button(form, "DeleteButton")->click();  // Yes, the default
+        fx.prompts.answerMessage(MessageAnswer::Yes);
+        button(form, "DeleteButton")->click();
         QCOMPARE(column(grid, 0), QStringList({"1", "2"}));
         QCOMPARE(column(grid, 3), QStringList({"a@example.com", "c@example.com"}));
         QCOMPARE(grid.background(2), Yellow);
@@ -269,7 +272,9 @@ private slots:
         QCOMPARE(fx.emails(other), QStringList("b@example.com"));
 
         // The last ones: header row alone, disabled, "0", the group still shown.
+        fx.prompts.answerMessage(MessageAnswer::Yes);
         button(form, "DeleteButton")->click();
+        fx.prompts.answerMessage(MessageAnswer::Yes);
         button(form, "DeleteButton")->click();
         QCOMPARE(grid.rows(), 1);
         QVERIFY(!form.grid()->isEnabled());
@@ -287,12 +292,14 @@ private slots:
         GroupManagerForm form(&fx.dialogs);
         choose(form, "Friends");
         fx.failOn("DELETE", "Emails");
+        fx.prompts.answerMessage(MessageAnswer::Yes);
         button(form, "DeleteButton")->click();
         QCOMPARE(form.manager().grid().recipientRows(), 2);
         QCOMPARE(total(form)->text(), QStringLiteral("2"));
         QCOMPARE(fx.prompts.messages().size(), 1);  // the question, and no failure shown
 
         fx.failOn("DELETE", "Groups");
+        fx.prompts.answerMessage(MessageAnswer::Yes);
         button(form, "DeleteGroupButton")->click();
         QCOMPARE(groupList(form)->count(), 1);
         QCOMPARE(groupList(form)->currentText(), QStringLiteral("Friends"));
@@ -317,13 +324,16 @@ private slots:
         button(form, "DeleteGroupButton")->click();
         QCOMPARE(fx.prompts.messages(), QStringList("Are you sure you want to delete 'Beta'?"));
         QCOMPARE(groupList(form)->count(), 3);
+        QCOMPARE(fx.prompts.asked().last().defaultAnswer, MessageAnswer::No);
 
+        fx.prompts.answerMessage(MessageAnswer::Yes);
         button(form, "DeleteGroupButton")->click();
         QCOMPARE(groupList(form)->count(), 2);
         QCOMPARE(groupList(form)->itemText(1), QStringLiteral("Gamma"));
         QCOMPARE(groupList(form)->currentIndex(), -1);
         QCOMPARE(fx.to.names, QStringList({"Alpha", "Gamma"}));
-        QCOMPARE(fx.to.currentText(), QStringLiteral("Alpha"));
+        // The group chosen as To is kept.
+        QCOMPARE(fx.to.currentText(), QStringLiteral("Gamma"));
         QCOMPARE(form.manager().grid().rows(), 1);
         QVERIFY(!form.grid()->isEnabled());
         QCOMPARE(total(form)->text(), QStringLiteral("0"));
@@ -333,6 +343,7 @@ private slots:
         // With no group left both lists are empty.
         for (const char *g : {"Alpha", "Gamma"}) {
             choose(form, g);
+            fx.prompts.answerMessage(MessageAnswer::Yes);
             button(form, "DeleteGroupButton")->click();
         }
         QCOMPARE(groupList(form)->count(), 0);

@@ -142,7 +142,7 @@ private slots:
         QCOMPARE(manager.currentGroup(), QStringLiteral("Sales"));
         QCOMPARE(manager.grid().recipientRows(), 1);
         QCOMPARE(fx.to.names, QStringList({"Sales", "North", "West Coast"}));
-        QCOMPARE(fx.to.currentText(), QStringLiteral("Sales"));
+        QCOMPARE(fx.to.currentText(), QStringLiteral("North"));
         QVERIFY(OpenGroupDatabase().FindGroupId("West Coast").id != 0);
     }
 
@@ -152,6 +152,8 @@ private slots:
         const qint64 id = fx.group("Sales", QStringLiteral("[G-Email] DESC"));
         fx.addRecipient(id, "a@example.com");
         fx.group("North");
+        fx.to.names = {"Sales", "North"};
+        fx.to.current = 0;
         GroupManager manager(fx.dialogs);
         manager.load();
         manager.chooseGroup(0);

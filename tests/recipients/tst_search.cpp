@@ -196,7 +196,9 @@ private slots:
                  QStringList("Are you sure you want to delete 'b@example.com'?"));
         QCOMPARE(w.grid().recipientRows(), 3);
         QCOMPARE(fx.emails(id).size(), 3);
+        QCOMPARE(fx.prompts.asked().last().defaultAnswer, MessageAnswer::No);
 
+        fx.prompts.answerMessage(MessageAnswer::Yes);
         w.click("DeleteButton");
         QCOMPARE(column(w.grid(), 0), QStringList({"1", "2"}));
         QCOMPARE(column(w.grid(), 3), QStringList({"a@example.com", "c@example.com"}));
@@ -204,7 +206,9 @@ private slots:
         QCOMPARE(fx.emails(id), QStringList({"a@example.com", "c@example.com"}));
         QCOMPARE(fx.emails(other), QStringList("b@example.com"));
 
+        fx.prompts.answerMessage(MessageAnswer::Yes);
         w.click("DeleteButton");
+        fx.prompts.answerMessage(MessageAnswer::Yes);
         w.click("DeleteButton");
         QCOMPARE(w.grid().rows(), 1);
         QVERIFY(!w.form->grid()->isEnabled());

@@ -217,7 +217,11 @@ void TestEmailManager::encodingAndWrapInterlocks()
     QCOMPARE(shown(form, "AutoWrapCheckBox"), QStringLiteral("0"));
     QCOMPARE(shown(form, "WrapTextBox"), QStringLiteral("76"));
     QVERIFY(!enabled(form, "AutoWrapCheckBox") && !enabled(form, "WrapTextBox")
-            && !enabled(form, "Label16"));
+            && !enabled(form, "WrapUpDown") && !enabled(form, "Label16"));
+    set(form, "ContentEncodingComboBox", "None");
+    set(form, "AutoWrapCheckBox", "1");
+    set(form, "ContentEncodingComboBox", "Base 64");
+    QVERIFY(!enabled(form, "WrapTextBox") && !enabled(form, "WrapUpDown"));
 
     // "None" again offers auto wrap alone; ticking it opens the wrap box.
     set(form, "ContentEncodingComboBox", "None");
@@ -469,6 +473,8 @@ void TestEmailManager::resetAsksFirst()
                              "Are you sure you want to proceed?"});
         QCOMPARE(m_fixture.prompts->asked().first().icon, MessageIcon::Question);
         QCOMPARE(m_fixture.prompts->asked().first().buttons, MessageButtons::YesNo);
+        // Enter on the question keeps the account.
+        QCOMPARE(m_fixture.prompts->asked().first().defaultAnswer, MessageAnswer::No);
         QVERIFY(form.isVisible());
         QCOMPARE(m_fixture.account("Name"), QStringLiteral("Ann"));
         QCOMPARE(m_fixture.composer->from, QStringLiteral("Ann <ann@example.org>"));

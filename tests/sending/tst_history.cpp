@@ -89,6 +89,19 @@ private slots:
                               path("03-07-2024_14-05-09_Hello MergeFirstName.eml")}));
         QVERIFY(m_prompts.messages().isEmpty());
 
+        // The desktop cannot open them: each failure names its file.
+        m_prompts.clear();
+        m_prompts.setOpenResult(false);
+        click(w, "OpenLogButton");
+        click(w, "OpenMessageButton");
+        m_prompts.setOpenResult(true);
+        const QStringList failed = m_prompts.messages();
+        QCOMPARE(failed.size(), 2);
+        QVERIFY2(failed[0].contains(path("03-07-2024_14-05-09_Hello MergeFirstName.txt")),
+                 qPrintable(failed[0]));
+        QVERIFY2(failed[1].contains(path("03-07-2024_14-05-09_Hello MergeFirstName.eml")),
+                 qPrintable(failed[1]));
+
         // A run without a first message; a report deleted after the load.
         m_prompts.clear();
         w.MSFlexGrid()->selectRow(rowOf(w, "notes.txt") - 1);
@@ -119,6 +132,7 @@ private slots:
             click(w, "ClearHistoryButton");
             QVERIFY(!w.isVisible());
             QCOMPARE(m_prompts.messages(), QStringList(2, HistoryManager::ClearQuestion));
+            QCOMPARE(m_prompts.asked().first().defaultAnswer, MessageAnswer::No);
         }
         // Every file goes, not only the pairs; the folder stays.
         QVERIFY(QDir(m_dir.path()).exists());

@@ -88,7 +88,9 @@ private slots:
         });
         QCOMPARE(run.Send(), cancel ? SendingRun::End::Cancelled : SendingRun::End::Normal);
         QCOMPARE(handled, cancel ? 2 : 4);
-        QVERIFY(shown.endsWith(QStringLiteral(" messages sent during process.\r\n")));
+        QVERIFY(shown.endsWith(cancel ? QStringLiteral("2 messages not sent: the process was "
+                                                       "cancelled.\r\n")
+                                      : QStringLiteral(" messages sent during process.\r\n")));
         QCOMPARE(run.reportPath(), run.historyBase() + ".txt");
         QCOMPARE(fileBytes(run.reportPath()), shown.toUtf8() + "\r\n");
         QCOMPARE(run.report(), shown);

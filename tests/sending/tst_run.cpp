@@ -242,8 +242,10 @@ private slots:
         QCOMPARE(window.run().sentCount(), 0);
         QCOMPARE(window.run().failedCount(), 1);
         QVERIFY(window.run().report().contains("Error 20: The operation cancelled."));
+        // The two recipients never tried are counted in a line of their own.
         QVERIFY(window.run().report().endsWith("Personal Sending process has been completed.\r\n"
-                                               "1 messages failed during process.\r\n"));
+                                               "1 messages failed during process.\r\n"
+                                               "2 messages not sent: the process was cancelled.\r\n"));
         QCOMPARE(TestSmtpServer::matching(f.server.events(f.ehloName), "MAIL").size(), 1);
         QVERIFY(countdowns.names.isEmpty());
         QCOMPARE(window.CancelButton()->text(), QStringLiteral("Close"));
@@ -252,6 +254,52 @@ private slots:
         // Idle again: Close closes.
         QTest::mouseClick(window.CancelButton(), Qt::LeftButton);
         QVERIFY(!window.isVisible());
+    }
+
+    void focusAtBothEnds_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::newRow("normal end") << false;
+        QTest::newRow("cancel end") << true;
+    }
+
+    // When a run ends, the focus and the default button are on Close: Enter then
+    // closes the window and never mails the group again.
+    void focusAtBothEnds()
+    {
+        QFETCH(bool, cancel);
+        RunFixture f;
+        f.addGroup(QStringLiteral("Customers"),
+                   recipients({"one@example.org", "two@example.org", "three@example.org"}));
+        SendMailForm1 window(f.composer);
+        window.run().setComponentFactory(f.factory());
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        bool cancelFocused = false;
+        bool asked = false;
+        connect(&window.run(), &SendingRun::reportAppended, this, [&](const QString &text) {
+            if (asked || !text.startsWith("MAIL FROM"))
+                return;
+            asked = true;
+            cancelFocused = window.CancelButton()->hasFocus() && window.CancelButton()->isDefault();
+            if (cancel) {
+                f.prompts.answerMessage(MessageAnswer::Yes);
+                QTimer::singleShot(0, window.CancelButton(), &QPushButton::click);
+            }
+        });
+        QTest::mouseClick(window.SendButton(), Qt::LeftButton);
+        QVERIFY(cancelFocused);
+        QCOMPARE(window.run().sentCount() < 3, cancel);
+        QCOMPARE(window.CancelButton()->text(), QStringLiteral("Close"));
+        QTRY_VERIFY(window.CancelButton()->hasFocus());
+        QVERIFY(window.CancelButton()->isDefault());
+        QVERIFY(!window.SendButton()->isDefault());
+
+        const qsizetype mails = TestSmtpServer::matching(f.server.events(f.ehloName), "MAIL").size();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(TestSmtpServer::matching(f.server.events(f.ehloName), "MAIL").size(), mails);
     }
 
     // A refused log-in ends the run at once instead of trying again per recipient.
@@ -266,7 +314,12 @@ private slots:
         const QString report = run.report();
         QCOMPARE(report.count(WriteSendStatus::LeadLine), 1);
         QVERIFY2(report.contains("Error 24: ESMTP Authentication failed.\r\n\r\n"), qPrintable(report));
-        QVERIFY(report.endsWith("\r\nPersonal Sending process has been completed.\r\n"));
+        // Stopped before the first message: every recipient counts as failed.
+        QVERIFY2(report.endsWith("\r\nPersonal Sending process has been completed.\r\n"
+                                 "2 messages failed during process.\r\n"),
+                 qPrintable(report));
+        QCOMPARE(run.failedCount(), 2);
+        QCOMPARE(run.sentCount(), 0);
         QVERIFY(!report.contains("not the password"));
         const QStringList events = f.server.events(f.ehloName);
         QCOMPARE(TestSmtpServer::matching(events, "CONNECT").size(), 1);

@@ -7,6 +7,10 @@ extensions our client uses and a script of faults.
     smtp_test_server.py stop --dir DIR    stop it
     smtp_test_server.py serve --dir DIR   run in the foreground
 
+    --faults WORDS (with start or serve): fault words, comma-separated, that hold
+    for every connection besides those of its EHLO name; for a client whose EHLO
+    name cannot be chosen, as the program's own run (e.g. --faults notls,authparam555).
+
 DIR/server.json names the ports (plain with STARTTLS, implicit TLS, one that
 greets badly), the certificate, the event log and the message folder.
 
@@ -30,6 +34,9 @@ recipient addresses.
                  ntlm          AUTH NTLM offered as well (NTLMv2 checked)
                  refusetls     STARTTLS offered but answered with 454; AUTH offered
                  no8bitmime    8BITMIME not offered
+                 authparam555  MAIL carrying AUTH= refused with 555 (also
+                 authparam501  501 and 504): a server that offers AUTH but
+                 authparam504  does not take the parameter on MAIL FROM
                  once          the faults above only on the first connection that
                                greets with this name; later ones are served normally
     recipients   a local part starting with "refuse" is refused with 550
@@ -217,9 +224,11 @@ class TestSMTP(SMTP):
 
     first_connection = {}
 
+    server_faults = set()
+
     def take_name(self, hostname):
         self.ehlo_name = hostname
-        self.words = set(hostname.lower().split("."))
+        self.words = set(hostname.lower().split(".")) | TestSMTP.server_faults
         if "once" in self.words:
             # The faults of a "once" name hold for its first connection alone
             # (which may greet twice, before and after STARTTLS).
@@ -256,6 +265,12 @@ class TestSMTP(SMTP):
         waiting = self._waiting_lines()
         rest, taken = self._split_parameters(arg, self.MAIL_PARAMETERS)
         self.log_event("MAIL", f"{rest} params={' '.join(taken) or '-'} waiting={waiting}")
+        refusal = {"authparam555": "555 5.5.4 Unsupported option: AUTH",
+                   "authparam501": "501 5.5.4 Syntax error in parameters",
+                   "authparam504": "504 5.5.4 Parameter not implemented"}
+        for word, reply in refusal.items():
+            if word in self.words and any(p.upper().startswith("AUTH=") for p in taken):
+                return await self.push(reply)
         if "delaymail" in self.words:
             await asyncio.sleep(DELAY_SECONDS)
         if "refusemail" in self.words:
@@ -439,7 +454,7 @@ async def serve(folder):
         server.close()
 
 
-def start(folder):
+def start(folder, faults=""):
     stop(folder)
     os.makedirs(folder, exist_ok=True)
     for name in ("server.json", "events.log", "server.out"):
@@ -448,7 +463,8 @@ def start(folder):
     shutil.rmtree(os.path.join(folder, "messages"), ignore_errors=True)
     make_certificate(folder)
     with open(os.path.join(folder, "server.out"), "ab") as out:
-        subprocess.Popen([sys.executable, os.path.abspath(__file__), "serve", "--dir", folder],
+        subprocess.Popen([sys.executable, os.path.abspath(__file__), "serve", "--dir", folder,
+                          "--faults", faults],
                          stdout=out, stderr=out, stdin=subprocess.DEVNULL,
                          start_new_session=True)
     deadline = time.monotonic() + 20
@@ -494,10 +510,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("action", choices=["start", "stop", "serve"])
     parser.add_argument("--dir", required=True)
+    parser.add_argument("--faults", default="")
     args = parser.parse_args()
     folder = os.path.abspath(args.dir)
+    TestSMTP.server_faults = {w for w in args.faults.lower().split(",") if w}
     if args.action == "start":
-        return start(folder)
+        return start(folder, args.faults)
     if args.action == "stop":
         return stop(folder)
     asyncio.run(serve(folder))

@@ -4,7 +4,9 @@
 #include "components/htmledit/EditCommands.h"
 #include "content/ContentResults.h"
 #include "platform/FormRegistry.h"
+#include "recipients/GroupManager.h"
 #include "recipients/GroupManagerForm.h"
+#include "recipients/GroupNaming.h"
 #include "recipients/HelpTopic.h"
 #include "recipients/ModalRecipientDialogs.h"
 #include "recipients/ToGroupList.h"
@@ -128,9 +130,13 @@ private slots:
         cursor.setPosition(0);
         cursor.setPosition(5, QTextCursor::KeepAnchor);
         w.editor().setTextCursor(cursor);
+        // The user pressed the button: it holds the focus while its dialog is open.
+        w.showAndFocus(w.button(line ? "LineButton" : "TableButton"));
         w.form->dispatcher().dispatch(id);
         QCOMPARE(w.opened, QStringList{line ? "LineForm" : "TableForm"});
         QCOMPARE(w.editor().toPlainText(), ok ? QStringLiteral("inserted") : QStringLiteral("Hello"));
+        // Typing goes on in the message.
+        QTRY_VERIFY(w.form->Editor()->hasFocus());
     }
 
     void addAttachments_data()
@@ -517,6 +523,59 @@ private slots:
         ModalRecipientDialogs::transferWindowOpener()(QStringLiteral("RecipientImportForm"));
         QCOMPARE(w.opened, QStringList{"RecipientImportForm"});
         helpTopicHook() = {};
+    }
+
+    void groupOperationsKeepTheToChoice_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("group");     // the manager's group it acts on
+        QTest::addColumn<QString>("name");      // the new name
+        QTest::addColumn<QString>("to");        // To afterwards; empty: none chosen
+        QTest::newRow("new group") << "new" << "" << "Clients" << "Test Me";
+        QTest::newRow("rename the chosen group") << "rename" << "Test Me" << "Testers"
+                                                 << "Testers";
+        QTest::newRow("rename another group") << "rename" << "Customers" << "Buyers"
+                                              << "Test Me";
+        QTest::newRow("delete the chosen group") << "delete" << "Test Me" << "" << "";
+        QTest::newRow("delete another group") << "delete" << "Customers" << "" << "Test Me";
+    }
+
+    // The user's choice of To survives the group manager's work on the groups; a
+    // deleted choice leaves To empty, and the send checks then ask for a group.
+    void groupOperationsKeepTheToChoice()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, group);
+        QFETCH(QString, name);
+        QFETCH(QString, to);
+        ComposerWindow w({"Customers", "Test Me"});
+        QComboBox *toList = w.form->ToComboBox();
+        toList->setCurrentIndex(toList->findText(QStringLiteral("Test Me")));
+        GroupManager manager(ModalRecipientDialogs::program());
+        manager.load();
+        if (!group.isEmpty())
+            manager.chooseGroup(int(manager.groupNames().indexOf(group)));
+        if (operation == QLatin1String("new")) {
+            QCOMPARE(GroupNaming(GroupNaming::Mode::New, manager).accept(name),
+                     GroupNaming::Outcome::Done);
+        } else if (operation == QLatin1String("rename")) {
+            QCOMPARE(GroupNaming(GroupNaming::Mode::Rename, manager).accept(name),
+                     GroupNaming::Outcome::Done);
+        } else {
+            w.f.prompts.answerMessage(MessageAnswer::Yes);
+            manager.deleteGroup();
+        }
+        QCOMPARE(toList->count(), manager.groupNames().size());
+        QCOMPARE(toList->currentText(), to);
+        QCOMPARE(toList->currentIndex() < 0, to.isEmpty());
+
+        if (to.isEmpty()) {
+            w.fillAccount();
+            w.form->SubjectTextBox()->setText(QStringLiteral("News"));
+            w.button("SendButton")->click();
+            QVERIFY(!w.opened.contains(QStringLiteral("SendMailForm1")));
+            QCOMPARE(w.f.prompts.messages().last(), QString::fromLatin1(SendChecks::NoGroupMessage));
+        }
     }
 
     void editingKeysStayInTheTextBoxes()

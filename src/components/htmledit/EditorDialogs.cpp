@@ -1,6 +1,7 @@
 #include "components/htmledit/EditorDialogs.h"
 
 #include "platform/DialogStyle.h"
+#include "platform/HelpWindow.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
 
@@ -26,6 +27,8 @@ void prepare(QDialog &dialog, const QString &caption)
     dialog.setWindowFlags(dialog.windowFlags() & ~Qt::WindowContextHelpButtonHint);
     dialog.setModal(true);
     ApplyDialogStyle(&dialog);
+    // The editor's dialogs belong to composing the message.
+    InstallHelpKey(&dialog, QStringLiteral("Message Options.htm"));
 }
 
 // Lays the form out above OK and Cancel and runs the dialog; `width`, when given,

@@ -35,22 +35,43 @@
         return range;
     }
 
-    function placeCaretAfter(range, node) {
-        range.setStartAfter(node);
-        range.collapse(true);
+    // Every insertion goes through the engine's editing commands, which keep the
+    // undo history: a change made to the page behind the engine's back is not in
+    // it, and undo and redo would then put the typed text in the wrong places.
+    // Setting the selection anew ends the engine's current typing step, so that
+    // an insertion is one step of its own in the history, apart from the typing
+    // before and after it.
+    function endTypingStep() {
+        const range = caretRange();
+        if (!range)
+            return null;
         const selection = window.getSelection();
+        const kept = range.cloneRange();
         selection.removeAllRanges();
-        selection.addRange(range);
+        selection.addRange(kept);
+        return kept;
+    }
+
+    function insertHtml(html) {
+        if (!endTypingStep())
+            return false;
+        let done = false;
+        try {
+            // Plain text (a merge field, a date) goes in as typed text does, in the
+            // style at the caret.
+            done = /[<&]/.test(html) ? document.execCommand('insertHTML', false, html)
+                                     : document.execCommand('insertText', false, html);
+        } catch (e) {
+            return false;
+        }
+        endTypingStep();
+        return done;
     }
 
     function insertNode(node) {
-        const range = caretRange();
-        if (!range)
-            return false;
-        range.deleteContents();
-        range.insertNode(node);
-        placeCaretAfter(range, node);
-        return true;
+        const holder = document.createElement('div');
+        holder.appendChild(node);
+        return insertHtml(holder.innerHTML);
     }
 
     // The engine makes a list inside the paragraph it came from, which no parser
@@ -137,16 +158,7 @@
             return true;
         },
         paste: function (html) {
-            const range = caretRange();
-            if (!range)
-                return false;
-            const fragment = range.createContextualFragment(html);
-            const last = fragment.lastChild;
-            range.deleteContents();
-            range.insertNode(fragment);
-            if (last)
-                placeCaretAfter(range, last);
-            return true;
+            return insertHtml(html);
         },
         command: function (name, value) {
             let done = false;

@@ -96,6 +96,8 @@ int SmtpSession::open()
 {
     if (m_busy)
         return Refused;
+    if (!m_open)
+        m_authParameterRefused = false;
     // Held even when this first opening fails: the caller means to send many
     // messages, and each of them should try for one session, not a conversation
     // of its own.
@@ -162,6 +164,7 @@ int SmtpSession::close()
     if (m_busy)
         return Refused;
     m_held = false;
+    m_authParameterRefused = false;
     if (!m_open || !m_socket)
         return Ok;
     return runCall([this] { writeCommand("QUIT", Step::Quit); });
@@ -713,6 +716,15 @@ void SmtpSession::handleReply(const SmtpReply &reply)
 
     case Step::Mail:
         if (!ok) {
+            const int code = reply.code();
+            if (m_tx.authInMail && (code == 555 || code == 501 || code == 504)) {
+                // Pipelined, the RCPTs and DATA already sent are answered first.
+                m_tx.retryWithoutAuth = true;
+                if (!m_tx.pipelined) {
+                    retryWithoutAuthParameter();
+                    return;
+                }
+            }
             m_tx.senderRefused = true;
             if (!m_tx.pipelined)
                 resetTransaction(SenderRefused);
@@ -741,6 +753,10 @@ void SmtpSession::handleReply(const SmtpReply &reply)
                 return;
             }
             sendBody();
+            return;
+        }
+        if (m_tx.retryWithoutAuth) {
+            retryWithoutAuthParameter();
             return;
         }
         resetTransaction(m_tx.senderRefused ? SenderRefused
@@ -880,31 +896,43 @@ void SmtpSession::startTransaction(const QString &sender, const QStringList &rec
                                    QByteArray message)
 {
     m_tx = Transaction();
-    const bool eightBit = hasEightBitBytes(message);
+    m_tx.eightBit = hasEightBitBytes(message);
     m_tx.payload = dataPayload(std::move(message));
+    m_tx.sender = sender.toUtf8();
     m_phase = Phase::Conversation;
 
-    const QByteArray from = sender.toUtf8();
-    QByteArray mail = "MAIL FROM:<" + from + '>';
-    // RFC 6152: 8-bit content is declared to a server that takes it.
-    if (eightBit && offers("8BITMIME"))
-        mail += " BODY=8BITMIME";
-    if (m_loggedIn && m_settings.authInMailFrom && offers("AUTH"))
-        mail += " AUTH=" + (from.isEmpty() ? QByteArray("<>") : xtext(from));
-    const bool dsn = offers("DSN");
-    if (dsn && m_settings.dsnReturn == 1)
-        mail += " RET=HDRS";
-    else if (dsn && m_settings.dsnReturn == 2)
-        mail += " RET=FULL";
-
-    const QByteArray notify = dsn ? notifyParameter(m_settings.dsnNotify) : QByteArray();
+    const QByteArray notify = offers("DSN") ? notifyParameter(m_settings.dsnNotify) : QByteArray();
     for (const QString &recipient : recipients) {
         QByteArray rcpt = "RCPT TO:<" + recipient.toUtf8() + '>';
         if (!notify.isEmpty())
             rcpt += " NOTIFY=" + notify;
         m_tx.recipientCommands.append(rcpt);
     }
+    writeTransactionCommands();
+}
 
+QByteArray SmtpSession::mailCommand()
+{
+    const QByteArray &from = m_tx.sender;
+    QByteArray mail = "MAIL FROM:<" + from + '>';
+    // RFC 6152: 8-bit content is declared to a server that takes it.
+    if (m_tx.eightBit && offers("8BITMIME"))
+        mail += " BODY=8BITMIME";
+    m_tx.authInMail = m_loggedIn && m_settings.authInMailFrom && !m_authParameterRefused
+                      && offers("AUTH");
+    if (m_tx.authInMail)
+        mail += " AUTH=" + (from.isEmpty() ? QByteArray("<>") : xtext(from));
+    const bool dsn = offers("DSN");
+    if (dsn && m_settings.dsnReturn == 1)
+        mail += " RET=HDRS";
+    else if (dsn && m_settings.dsnReturn == 2)
+        mail += " RET=FULL";
+    return mail;
+}
+
+void SmtpSession::writeTransactionCommands()
+{
+    const QByteArray mail = mailCommand();
     m_tx.pipelined = m_settings.pipelining && offers("PIPELINING");
     if (!m_tx.pipelined) {
         writeCommand(mail, Step::Mail);
@@ -917,6 +945,24 @@ void SmtpSession::startTransaction(const QString &sender, const QStringList &rec
         writeCommand(rcpt, Step::Rcpt);
     writeCommand("DATA", Step::Data);
     flushBatch();
+}
+
+// Servers that do not know AUTH= on MAIL FROM (RFC 4954 section 5) answer it as
+// a syntax or parameter error; the message itself is fine without it.
+void SmtpSession::retryWithoutAuthParameter()
+{
+    m_authParameterRefused = true;
+    logLine(QStringLiteral("The server does not take the AUTH= parameter of MAIL FROM; "
+                           "MAIL FROM goes without it for the rest of this session."));
+    if (callEnded() || !m_socket)
+        return;
+    m_tx.next = 0;
+    m_tx.accepted = 0;
+    m_tx.recipientRefused = false;
+    m_tx.senderRefused = false;
+    m_tx.abandon = false;
+    m_tx.retryWithoutAuth = false;
+    writeTransactionCommands();
 }
 
 void SmtpSession::nextRecipientOrData()

@@ -158,6 +158,12 @@ private:
         bool senderRefused = false;
         bool pipelined = false;
         bool abandon = false;
+        // MAIL carries AUTH= and the server turned the parameter down: the
+        // transaction is begun again without it once the refusal is settled.
+        bool authInMail = false;
+        bool retryWithoutAuth = false;
+        QByteArray sender;
+        bool eightBit = false;
         QByteArray payload;
     };
 
@@ -206,6 +212,9 @@ private:
     void loggedIn();
     void startTransaction(const QString &sender, const QStringList &recipients,
                           QByteArray message);
+    QByteArray mailCommand();
+    void writeTransactionCommands();
+    void retryWithoutAuthParameter();
     void nextRecipientOrData();
     void sendBody();
     void writeBodySlices();
@@ -239,6 +248,8 @@ private:
     bool m_afterTls = false;
     bool m_loggedIn = false;
     bool m_inAuthExchange = false;
+    // The server refused AUTH= on MAIL FROM once in this session: never again.
+    bool m_authParameterRefused = false;
     bool m_batching = false;
     QByteArray m_batch;
     int m_status = -1;

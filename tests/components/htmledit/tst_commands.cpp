@@ -143,6 +143,57 @@ private slots:
         QCOMPARE(m_editor->bodyHtml(), QString("<p>one <b>two</b></p>"));
     }
 
+    void undoAndRedoAfterInsertions_data()
+    {
+        QTest::addColumn<int>("command");       // 0: pasted at the caret, as the program does
+        QTest::addColumn<QString>("insert");
+        QTest::addColumn<QString>("inserted");  // what the insertion leaves in the body
+        QTest::newRow("merge field") << 0 << "$*MergeFirstName*$" << "$*MergeFirstName*$";
+        QTest::newRow("table")
+            << 0
+            << "<table border=\"1\" width=\"50%\"><tbody><tr><td>&nbsp;</td><td>&nbsp;</td>"
+               "</tr></tbody></table>"
+            << "<table";
+        QTest::newRow("line") << 0 << "<hr size=\"2\" width=\"100%\" align=\"center\">"
+                              << "<hr";
+        QTest::newRow("date") << 0 << "17/12/2026 - 11:06:28" << "17/12/2026 - 11:06:28";
+        QTest::newRow("link") << int(DECMD_HYPERLINK) << "https://example.org/"
+                              << "<a href=\"https://example.org/\">";
+        QTest::newRow("picture") << int(DECMD_IMAGE) << "logo.png" << "<img src=\"logo.png\"";
+    }
+
+    // Typing, an insertion, typing again; undo twice and redo twice put the text
+    // back in its order, as the engine's history records every step.
+    void undoAndRedoAfterInsertions()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, insert);
+        QFETCH(QString, inserted);
+        m_editor->setDocumentHTML("<html><head><title></title></head><body></body></html>");
+        const auto type = [this](const QString &text) {
+            QVERIFY(m_editor->evaluate("document.execCommand('insertText', false, '" + text + "')")
+                        .toBool());
+        };
+        type("Dear ");
+        if (command == 0)
+            m_editor->pasteHTML(insert);
+        else
+            QVERIFY(m_editor->ExecCommand(command, OLECMDEXECOPT_DONTPROMPTUSER, insert));
+        type(", welcome");
+        const QString full = m_editor->bodyHtml();
+        const qsizetype at = full.indexOf(inserted);
+        QVERIFY2(full.indexOf("Dear") >= 0 && full.indexOf("Dear") < at, qPrintable(full));
+        QVERIFY2(at < full.indexOf(", welcome"), qPrintable(full));
+
+        QVERIFY(m_editor->ExecCommand(DECMD_UNDO));
+        QVERIFY(m_editor->ExecCommand(DECMD_UNDO));
+        QCOMPARE(m_editor->outerText().trimmed(), QStringLiteral("Dear"));
+        QVERIFY2(!m_editor->bodyHtml().contains(inserted), qPrintable(m_editor->bodyHtml()));
+        QVERIFY(m_editor->ExecCommand(DECMD_REDO));
+        QVERIFY(m_editor->ExecCommand(DECMD_REDO));
+        QCOMPARE(m_editor->bodyHtml(), full);
+    }
+
     void listOnAndOffAgain()
     {
         // The caret stays in the list, so the same command takes the list away again.
@@ -231,10 +282,11 @@ private slots:
         start("<p>logo here</p>", "here");
         m_prompts->answerImage({"http://example.com/logo.png", "Our \"logo\""});
         QVERIFY(m_editor->ExecCommand(DECMD_IMAGE, OLECMDEXECOPT_PROMPTUSER));
-        QCOMPARE(m_editor->bodyHtml(),
+        // The engine's insertion keeps the blank before the picture as a fixed one.
+        QCOMPARE(m_editor->bodyHtml().replace("&nbsp;", " "),
                  QString("<p>logo <img src=\"http://example.com/logo.png\" "
                          "alt=\"Our &quot;logo&quot;\"></p>"));
-        QCOMPARE(m_editor->outerText(), QString("logo "));
+        QCOMPARE(m_editor->outerText().replace(QChar(0xa0), u' '), QString("logo "));
 
         start("<p>logo here</p>", "here");
         QVERIFY(!m_editor->ExecCommand(DECMD_IMAGE, OLECMDEXECOPT_PROMPTUSER));

@@ -1,12 +1,18 @@
 #include "InspectableEditor.h"
 
+#include "platform/Folders.h"
+#include "platform/HelpWindow.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -110,6 +116,41 @@ private slots:
         // The first search left "two" selected.
         m_editor->pasteHTML("2");
         QCOMPARE(m_editor->outerText(), QString("one 2 one"));
+    }
+
+    void helpKeyInEveryDialog_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::newRow("Font") << int(DECMD_FONT);
+        QTest::newRow("Find") << int(DECMD_FINDTEXT);
+        QTest::newRow("Picture") << int(DECMD_IMAGE);
+        QTest::newRow("Hyperlink") << int(DECMD_HYPERLINK);
+    }
+
+    // F1 in the editor's dialogs opens the composing topic, as in the program's own.
+    void helpKeyInEveryDialog()
+    {
+        QFETCH(int, command);
+        QTemporaryDir program;
+        Folders::setProgramFolder(program.path());
+        QVERIFY(QDir().mkpath(HelpFolder()));
+        QFile page(HelpFolder() + QStringLiteral("Message Options.htm"));
+        QVERIFY(page.open(QIODevice::WriteOnly));
+        page.write("<html><body>Message Options</body></html>");
+        page.close();
+
+        m_editor->setDocumentHTML("<html><body><p>text</p></body></html>");
+        QString topic;
+        whenShown([&](QDialog *dialog) {
+            QWidget *focused = QApplication::focusWidget();
+            QTest::keyClick(focused ? focused : dialog, Qt::Key_F1);
+            if (HelpWindow *help = HelpWindow::instance())
+                topic = help->currentTopic().fileName();
+            dialog->reject();
+        });
+        m_editor->ExecCommand(command, OLECMDEXECOPT_PROMPTUSER);
+        QCOMPARE(topic, QStringLiteral("Message Options.htm"));
+        Folders::setProgramFolder(QString());
     }
 };
 

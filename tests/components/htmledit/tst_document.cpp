@@ -191,9 +191,11 @@ private slots:
 
         QVERIFY(m_editor->caretAfter("welcome"));
         m_editor->pasteHTML("<hr size=\"2\" noshade=\"\">");
+        // A rule cannot stand inside a paragraph (no parser would read it back so):
+        // the engine ends the paragraph before it.
         QCOMPARE(m_editor->bodyHtml(),
-                 QString("<p>Dear $*MergeFirstName*$<i>!</i>, welcome<hr size=\"2\" "
-                         "noshade=\"\"></p>"));
+                 QString("<p>Dear $*MergeFirstName*$<i>!</i>, welcome</p><hr size=\"2\" "
+                         "noshade=\"\">"));
     }
 
     void pasteWithoutTextRangeDoesNothing()

@@ -245,6 +245,55 @@ private slots:
         QVERIFY2(rcpt[0].endsWith(QStringLiteral(" params=") + rcptParams), qPrintable(rcpt[0]));
     }
 
+    void authParameterRefused_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<bool>("pipelining");
+        QTest::newRow("555") << QStringLiteral("authparam555") << false;
+        QTest::newRow("501") << QStringLiteral("authparam501") << false;
+        QTest::newRow("504") << QStringLiteral("authparam504") << false;
+        QTest::newRow("555, pipelined") << QStringLiteral("authparam555") << true;
+    }
+
+    // A server that offers AUTH but refuses the parameter on MAIL FROM: each
+    // message still goes out, AUTH= is tried once in the session, and the log
+    // says so once.
+    void authParameterRefused()
+    {
+        QFETCH(QString, words);
+        QFETCH(bool, pipelining);
+        const QString name = TestSmtpServer::ehloName(words);
+        SmtpSession session;
+        SmtpSession::Settings s = settings(name, true);
+        s.pipelining = pipelining;
+        session.setSettings(s);
+        QSignalSpy log(&session, &SmtpSession::connectLog);
+        QCOMPARE(session.open(), int(SmtpSession::Ok));
+        for (const QString &to : {QStringLiteral("one@x.test"), QStringLiteral("two@x.test"),
+                                  QStringLiteral("three@x.test")})
+            QCOMPARE(session.send(QStringLiteral("a@postrider.test"), {to}, message(to)),
+                     int(SmtpSession::Ok));
+        QCOMPARE(session.close(), int(SmtpSession::Ok));
+
+        const QStringList mails = TestSmtpServer::matching(m_server.events(name), "MAIL");
+        QCOMPARE(mails.size(), 4);
+        QVERIFY2(mails[0].contains(QLatin1String("params=AUTH=")), qPrintable(mails[0]));
+        for (int i = 1; i < mails.size(); ++i)
+            QVERIFY2(mails[i].contains(QLatin1String("params=-")), qPrintable(mails[i]));
+        QCOMPARE(m_server.messageFiles(name).size(), 3);
+        QCOMPARE(joined(log).count(QLatin1String("AUTH= parameter")), 1);
+
+        // A new session tries the parameter again.
+        QCOMPARE(session.open(), int(SmtpSession::Ok));
+        QCOMPARE(session.send(QStringLiteral("a@postrider.test"), {QStringLiteral("b@x.test")},
+                              message(QStringLiteral("b@x.test"))),
+                 int(SmtpSession::Ok));
+        QCOMPARE(session.close(), int(SmtpSession::Ok));
+        const QStringList again = TestSmtpServer::matching(m_server.events(name), "MAIL");
+        QCOMPARE(again.size(), 6);
+        QVERIFY2(again[4].contains(QLatin1String("params=AUTH=")), qPrintable(again[4]));
+    }
+
     void tls_data()
     {
         QTest::addColumn<QString>("words");
