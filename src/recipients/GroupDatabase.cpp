@@ -214,10 +214,10 @@ RecordSet GroupDatabase::sortedQuery(const QByteArray &select, const QVariant &s
     const QByteArray order = GroupOrderClause(sortSql).toUtf8();
     if (order.isEmpty())
         return m_connection.query(select, {groupId});
-    // The engine is built to keep temporary tables in memory: sorting a million
-    // recipients there took some 200 MB. The sort runs, all of it, in the query's
-    // first step, on the caller's thread; the turns keep its window alive.
-    m_connection.executeScript(QByteArrayLiteral("PRAGMA temp_store = FILE;"));
+    // The sort stays in memory, as the engine is built to keep it: its temporary
+    // files are not encrypted, so a sort spilled to disk would leave the recipients
+    // of a protected database there in the clear. The sort runs, all of it, in the
+    // query's first step, on the caller's thread; the turns keep its window alive.
     TurnsWhileBusy turns(m_connection.db(), turn);
     return m_connection.query(select + order, {groupId});
 }
