@@ -5,6 +5,7 @@
 // fields come back unchanged through the export's quoting, and every address found
 // is plain ASCII with one "@", the same whether the text comes whole or in pieces.
 // The first byte chooses the delimiter and the quotation option.
+#include "FuzzCheck.h"
 #include "transfer/AddressScanner.h"
 #include "transfer/DelimitedValue.h"
 #include "transfer/ImportFields.h"
@@ -19,15 +20,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool condition, const char *what)
-{
-    if (!condition) {
-        fprintf(stderr, "broken: %s\n", what);
-        abort();
-    }
-}
-#define require(condition) check((condition), #condition)
 
 // One scratch file per process: libFuzzer's -jobs workers share FUZZ_WORK.
 QString scratchFile()

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the message object's load, with the work folder on, and
 // checks that every name it hands out stays a plain name inside its folder.
+#include "FuzzCheck.h"
 #include "components/message/MailMessage.h"
 #include "components/message/SafeFileName.h"
 
@@ -13,15 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool condition, const char *what)
-{
-    if (!condition) {
-        fprintf(stderr, "broken: %s\n", what);
-        abort();
-    }
-}
-#define require(condition) check((condition), #condition)
 
 bool plainName(const QString &name)
 {

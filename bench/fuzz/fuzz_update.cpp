@@ -2,6 +2,7 @@
 // version comparison with two versions cut from the same bytes; checks that an
 // outcome only comes from a body the check may take and that it names what the body
 // says.
+#include "FuzzCheck.h"
 #include "tools/UpdateCheck.h"
 
 #include <QString>
@@ -13,15 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-void check(bool condition, const char *what)
-{
-    if (!condition) {
-        fprintf(stderr, "broken: %s\n", what);
-        abort();
-    }
-}
-#define require(condition) check((condition), #condition)
 
 QString mirrored(const QString &result)
 {
