@@ -58,11 +58,20 @@ void ImportReport::finish(qint64 processedBytes, const ImportCounts &counts, boo
                + QStringLiteral("\r\n");
     end += QStringLiteral("\r\n----------------\r\nImport Completed");
     write(end);
+    if (!m_file.isOpen())
+        return;
+    m_writeFailed = !m_file.flush() || m_writeFailed;
     m_file.close();
+    // A report cut short by a full disk would read as the whole record of the run:
+    // it goes, and the Report button then says there is none.
+    if (m_writeFailed || m_file.error() != QFileDevice::NoError)
+        QFile::remove(m_file.fileName());
 }
 
 void ImportReport::write(const QString &text)
 {
-    if (m_file.isOpen())
-        m_file.write(text.toUtf8());
+    if (!m_file.isOpen() || m_writeFailed)
+        return;
+    const QByteArray bytes = text.toUtf8();
+    m_writeFailed = m_file.write(bytes) != bytes.size();
 }

@@ -32,10 +32,12 @@ public:
     void recordLine(const QString &line);
     // The end lines: the size of the file processed, in bytes with the digit grouping
     // of the user's locale, and the counts; "Ignored" only for imports by fields.
+    // A report that could not be written whole is removed.
     void finish(qint64 processedBytes, const ImportCounts &counts, bool withIgnored);
 
 private:
     void write(const QString &text);
 
     QFile m_file;
+    bool m_writeFailed = false;
 };

@@ -1,5 +1,6 @@
 #include "ImportFixture.h"
 
+#include "support/FullDisk.h"
 #include "support/ReadOnlyFolder.h"
 #include "transfer/ImportFields.h"
 #include "transfer/ImportRun.h"
@@ -642,6 +643,30 @@ private slots:
         QCOMPARE(second.counts().notAdded, 2);
         QCOMPARE(ImportFixture::reportRecords().mid(3, 2),
                  QStringList({"Email Not Added : r3@x.com", "Email Not Added : r4@x.com"}));
+    }
+
+    // The report on a full disk is not left cut short as if it were the whole record.
+    void reportOnAFullDisk()
+    {
+        ImportFixture fx;
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.reason()));
+        const QString usual = Folders::tempFolder();
+        const QString temp = disk.filePath(QStringLiteral("Temp"));
+        QVERIFY(QDir().mkpath(temp));
+        Folders::setTempFolder(temp);
+        QVERIFY(disk.fill());
+        QByteArray addresses;
+        for (int i = 0; i < 2000; ++i)
+            addresses += "r" + QByteArray::number(i) + "@x.com\r\n";
+        ImportRun run(addressesRequest(fx.file(addresses)));
+        const ImportRun::Result result = run.run();
+        const bool reportLeft = ImportReport::exists();
+        Folders::setTempFolder(usual);
+        QCOMPARE(result, ImportRun::Result::Completed);
+        QCOMPARE(run.counts().added, 2000);
+        QVERIFY(!reportLeft);
     }
 
     void refusedRuns()
