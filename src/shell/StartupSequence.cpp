@@ -1,5 +1,6 @@
 #include "shell/StartupSequence.h"
 
+#include "platform/FirstPaintReport.h"
 #include "platform/Folders.h"
 #include "platform/Hourglass.h"
 #include "platform/Platform.h"
@@ -79,6 +80,7 @@ bool StartupSequence::run()
     splash.close();
 
     centreOnScreen(m_main.get());
+    FirstPaintReport::watch(m_main.get());
     m_main->show();
     Hourglass::restore();
 
