@@ -11,6 +11,7 @@
 // paints after its end included (BENCH_TRACE=1: the five longest gaps and where).
 //   postrider_bench_sending [recipients = 5000] [rounds = 3] [block = count / 10,
 //                            at least 1,000, at most 100,000]
+// BENCH_ONLY=window runs the window alone (for a profiler), without its references.
 
 #include "BenchSupport.h"
 #include "sending/FixtureComposer.h"
@@ -263,6 +264,7 @@ int main(int argc, char *argv[])
         return sourceClock.nsecsElapsed() / 1e9;
     };
 
+    const bool windowOnly = qgetenv("BENCH_ONLY") == "window";
     std::printf("recipients: %d, %d rounds interleaved, blocks of %d\n", count, rounds, block);
     for (int round = 0; round < rounds; ++round) {
         double rate[Senders] = {};
@@ -270,6 +272,8 @@ int main(int argc, char *argv[])
         // whose first message gives smtp-source its size.
         for (int k = 0; k < Senders; ++k) {
             const int s = (k + round) % Senders;
+            if (windowOnly && s != Window)
+                continue;
             const double load = loadAverage();
             loads[s].push_back(load);
             const double seconds = s == Window ? runWindow(round) : s == Floor ? runFloor()
@@ -290,6 +294,8 @@ int main(int argc, char *argv[])
     std::printf("\nrecipients: %d, message size: %lld bytes; median of %d rounds [min-max]\n",
                 count, qint64(messageSize), rounds);
     for (int s = 0; s < Senders; ++s) {
+        if (loads[s].empty())
+            continue;
         const auto [lo, hi] = std::minmax_element(loads[s].begin(), loads[s].end());
         std::printf("%-20s %8.1f msg/s [%.1f-%.1f] spread %.0f%%, load %.1f-%.1f\n", names[s],
                     rates[s].median(), rates[s].min(), rates[s].max(), rates[s].spread() * 100,

@@ -23,12 +23,11 @@ void removeFile(const QString &path)
     QFile::remove(path);
 }
 
-// The scratch copy last written, and the file as it stood after the write.
+// The scratch copy last written: the document it was made from, and the file.
 struct ScratchCopy
 {
-    QString path;
     QString html;
-    FileStamp stamp;
+    WrittenFile file;
 };
 
 ScratchCopy &lastCopy()
@@ -40,19 +39,20 @@ ScratchCopy &lastCopy()
 // A scratch copy for one import, in place of the one there: not synced to disk
 // the way a user's file is. Its bytes are those of the editor's own save: the
 // import reads them by the charset the document declares. A run writes the same
-// document for every recipient; while the file is the one written last, untouched
-// since, it already holds these bytes and is left as it is.
+// document for every recipient; while the file is the one written last and still
+// holds its bytes, it is left as it is.
 bool writeCopy(const QString &path, const QString &html)
 {
     ScratchCopy &last = lastCopy();
-    if (last.stamp.isValid() && last.path == path && last.html == html
-        && FileStamp::of(path) == last.stamp)
+    if (last.file.path() == path && last.html == html && last.file.isIntact())
         return true;
     last = {};
     removeFile(path);
-    if (!FileSave::write(path, HtmlEncoding::encode(html), FileSave::Sync::Scratch))
+    const QByteArray bytes = HtmlEncoding::encode(html);
+    if (!FileSave::write(path, bytes, FileSave::Sync::Scratch))
         return false;
-    last = {path, html, FileStamp::of(path)};
+    last.html = html;
+    last.file.remember(path, bytes);
     return true;
 }
 
