@@ -4,6 +4,9 @@
 #include "sending/AccountSettings.h"
 #include "sending/CharacterSettings.h"
 #include "sending/RecipientRow.h"
+#include "recipients/RecipientColumns.h"
+
+#include <array>
 
 const QList<QPair<QString, QString>> &MergeTokens::tokens()
 {
@@ -30,24 +33,43 @@ const QList<QPair<QString, QString>> &MergeTokens::tokens()
     return table;
 }
 
+namespace {
+
+// The record column of each token, by position.
+const std::array<int, 18> &tokenColumns()
+{
+    static const std::array<int, 18> columns = [] {
+        std::array<int, 18> c{};
+        for (size_t i = 0; i < c.size(); ++i)
+            c[i] = RecipientColumnIndex(MergeTokens::tokens()[qsizetype(i)].second);
+        return c;
+    }();
+    return columns;
+}
+
+} // namespace
+
 void MergeTokens::ReplaceBodyTokens(SmtpComponent &smtp, const RecipientRow &row)
 {
-    for (const auto &token : tokens()) {
-        const QVariant value = row.value(token.second);
-        if (value.isValid())
-            smtp.ReplaceToken(token.first, value.toString(), 1);
+    // All tokens in one call: the component then walks each body part once
+    // instead of once per token.
+    QList<std::pair<QString, QString>> replacements;
+    replacements.reserve(tokens().size());
+    for (qsizetype i = 0; i < tokens().size(); ++i) {
+        if (const std::optional<QString> &value = row.at(tokenColumns()[size_t(i)]))
+            replacements.append({tokens()[i].first, *value});
     }
+    smtp.ReplaceTokens(replacements);
 }
 
 QString MergeTokens::MergeSubject(const QString &subject, const RecipientRow &row)
 {
     QString text = subject;
-    for (const auto &token : tokens()) {
-        const QVariant value = row.value(token.second);
+    for (qsizetype i = 0; i < tokens().size(); ++i) {
         // QString::replace goes left to right over non-overlapping matches and does
         // not search the inserted text again.
-        if (value.isValid())
-            text.replace(token.first, value.toString(), Qt::CaseSensitive);
+        if (const std::optional<QString> &value = row.at(tokenColumns()[size_t(i)]))
+            text.replace(tokens()[i].first, *value, Qt::CaseSensitive);
     }
     return text;
 }

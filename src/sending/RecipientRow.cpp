@@ -16,13 +16,19 @@ RecipientRow RecipientRow::fromRecord(const RecordSet &rows)
 
 QVariant RecipientRow::value(const QString &column) const
 {
-    const int i = RecipientColumnIndex(column);
-    return i < 0 ? QVariant() : m_values[size_t(i)];
+    const std::optional<QString> &text = at(RecipientColumnIndex(column));
+    return text ? QVariant(*text) : QVariant();
+}
+
+const std::optional<QString> &RecipientRow::at(int index) const
+{
+    static const std::optional<QString> null;
+    return index < 0 || index >= int(m_values.size()) ? null : m_values[size_t(index)];
 }
 
 void RecipientRow::set(const QString &column, const QVariant &value)
 {
     const int i = RecipientColumnIndex(column);
     if (i >= 0)
-        m_values[size_t(i)] = value.isNull() ? QVariant() : QVariant(value.toString());
+        m_values[size_t(i)] = value.isNull() ? std::nullopt : std::optional(value.toString());
 }

@@ -4,6 +4,7 @@
 #include <QVariant>
 
 #include <array>
+#include <optional>
 
 class RecordSet;
 
@@ -18,9 +19,11 @@ public:
 
     // By column name ("G-FirstName"), letter case ignored; Null for an unknown name.
     QVariant value(const QString &column) const;
+    // By position in record order (0 for G-Email); Null outside the eighteen.
+    const std::optional<QString> &at(int index) const;
     // A column set as text; `null` leaves it Null.
     void set(const QString &column, const QVariant &value);
 
 private:
-    std::array<QVariant, 18> m_values;
+    std::array<std::optional<QString>, 18> m_values;
 };

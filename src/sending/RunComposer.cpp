@@ -11,16 +11,18 @@ RunDocument::RunDocument(EditorDocument &editor)
 
 bool RunDocument::SaveDocument(const QString &path)
 {
-    if (!m_savedPath.isEmpty() && path == m_savedPath) {
-        // Untouched since the last save, the file holds these bytes already: a
-        // durable write per recipient would only sync the same bytes again.
-        if (m_savedStamp.isValid() && FileStamp::of(path) == m_savedStamp) {
+    if (!m_saved.path().isEmpty() && path == m_saved.path()) {
+        // Still holding these bytes, the file needs no durable write per
+        // recipient: that would only sync the same bytes again.
+        if (m_saved.isIntact()) {
             m_saveError.clear();
             return true;
         }
-        const FileSave::Result saved = FileSave::write(path, m_savedBytes);
+        const QByteArray bytes = m_saved.bytes();
+        const FileSave::Result saved = FileSave::write(path, bytes);
         m_saveError = saved.error;
-        m_savedStamp = saved.ok ? FileStamp::of(path) : FileStamp();
+        if (saved.ok)
+            m_saved.remember(path, bytes);
         return saved.ok;
     }
     if (!m_editor.SaveDocument(path)) {
@@ -29,11 +31,8 @@ bool RunDocument::SaveDocument(const QString &path)
     }
     m_saveError.clear();
     QFile saved(path);
-    if (saved.open(QIODevice::ReadOnly)) {
-        m_savedStamp = FileStamp::of(path);
-        m_savedBytes = saved.readAll();
-        m_savedPath = path;
-    }
+    if (saved.open(QIODevice::ReadOnly))
+        m_saved.remember(path, saved.readAll());
     return true;
 }
 

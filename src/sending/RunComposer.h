@@ -42,9 +42,7 @@ private:
     EditorDocument &m_editor;
     mutable std::optional<QString> m_html;
     mutable std::optional<QString> m_text;
-    QString m_savedPath;
-    QByteArray m_savedBytes;
-    FileStamp m_savedStamp;
+    WrittenFile m_saved;
     QString m_saveError;
 };
 

@@ -2,6 +2,7 @@
 #include "platform/MemorySettingsStore.h"
 #include "platform/Platform.h"
 #include "sending/CharacterSettings.h"
+#include "sending/FileStamp.h"
 #include "sending/GetBoundaryMarkPrefix.h"
 #include "sending/GetComputerName.h"
 #include "sending/MessageAssembly.h"
@@ -9,6 +10,7 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class TestSendingHelpers : public QObject
@@ -29,6 +31,7 @@ private slots:
     void sendErrorText();
     void reportBlocks();
     void importFailureTexts();
+    void writtenFileChangedRightAfter();
 
 private:
     MemorySettingsStore m_store;
@@ -195,6 +198,39 @@ void TestSendingHelpers::importFailureTexts()
              QStringLiteral("Error 101: Exception was thrown during parsing."));
     QCOMPARE(MessageAssembly::ImportFailureText(0), QString());
     QCOMPARE(MessageAssembly::ImportFailureText(5), QString());
+}
+
+
+// A file changed again right after the program wrote it, with as many bytes: the
+// second change falls in the same tick of the file times as the first, and only
+// reading the file tells it.
+void TestSendingHelpers::writtenFileChangedRightAfter()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("letter.htm"));
+    const auto write = [&](const QByteArray &bytes) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    };
+    for (int i = 0; i < 20; ++i) {
+        write("<p>ours</p>");
+        WrittenFile written;
+        written.remember(path, "<p>ours</p>");
+        QVERIFY(written.isIntact());
+        write("<p>else</p>");
+        QVERIFY(!written.isIntact());
+    }
+
+    // Once the stamp has settled, a later change shows in the stamp itself.
+    write("<p>ours</p>");
+    WrittenFile written;
+    written.remember(path, "<p>ours</p>");
+    QTest::qWait(int(FileStamp::SettleNs / 1000000) + 20);
+    QVERIFY(written.isIntact());
+    QVERIFY(FileStamp::of(path).isSettled());
+    write("<p>else</p>");
+    QVERIFY(!written.isIntact());
 }
 
 QTEST_GUILESS_MAIN(TestSendingHelpers)

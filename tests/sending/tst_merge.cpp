@@ -7,6 +7,7 @@
 #include "sending/RecipientRow.h"
 #include "sending/RunHistory.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -85,6 +86,76 @@ private slots:
         QVERIFY2(bytes.contains("$*MergeTitle*$"), bytes.constData());
         QVERIFY(!bytes.contains("$*MergeFirstName*$"));
         QVERIFY(!bytes.contains("$*MergeCity*$"));
+    }
+
+    // The body's tokens are replaced as the subject's are: in table order over
+    // the whole text, each value left as it went in.
+    void bodyTokensInTurn_data()
+    {
+        mergeSubject_data();
+        QTest::newRow("adjacent tokens")
+            << "$*MergeFirstName*$$*MergeLastName*$" << QStringList{"G-FirstName=Ann", "G-LastName=Lee"}
+            << "AnnLee";
+        QTest::newRow("letter before a token")
+            << "Mr$*MergeLastName*$, <b>$*MergeCity*$</b>"
+            << QStringList{"G-LastName=Lee", "G-City=Leeds"} << "MrLee, <b>Leeds</b>";
+        QTest::newRow("empty value joins a later token")
+            << "$*Merge$*MergeTitle*$City*$" << QStringList{"G-Title=", "G-City=Leeds"} << "Leeds";
+        QTest::newRow("two values join a later token")
+            << "$*Merge$*MergeEmail*$$*MergeTitle*$*$"
+            << QStringList{"G-Email=Ci", "G-Title=ty", "G-City=Leeds"} << "Leeds";
+        QTest::newRow("value joins the text to a later token")
+            << "$*MergeEmail*$City*$" << QStringList{"G-Email=$*Merge", "G-City=Leeds"} << "Leeds";
+        QTest::newRow("overlapping tokens, the earlier row first")
+            << "$*MergeTitle*$*MergeEmail*$" << QStringList{"G-Email=e", "G-Title=t"}
+            << "$*MergeTitle*e";
+    }
+
+    void bodyTokensInTurn()
+    {
+        QFETCH(QString, subject);
+        QFETCH(QStringList, row);
+        QFETCH(QString, merged);
+        SmtpComponent smtp;
+        smtp.setBodyText(subject);
+        MergeTokens::ReplaceBodyTokens(smtp, rowOf(row));
+        QCOMPARE(smtp.bodyText(), merged);
+    }
+
+    // Texts and values made of tokens, parts of tokens and their characters: the
+    // body merged at once equals the body merged one token after the other.
+    void bodyTokensAsOneAfterTheOther()
+    {
+        const QStringList pieces = {"$*MergeEmail*$", "$*MergeTitle*$", "$*MergeCity*$",
+                                    "$*MergeField1*$", "$*Merge", "City*$", "Title*$", "$", "*",
+                                    "*$", "$*", "e", " ", "<p>", "Field1"};
+        const QStringList columns = {"G-Email", "G-Title", "G-City", "G-Add1"};
+        QRandomGenerator random(28);
+        const auto text = [&](int most) {
+            QString t;
+            for (int n = int(random.bounded(most + 1)); n > 0; --n)
+                t += pieces[random.bounded(int(pieces.size()))];
+            return t;
+        };
+        for (int i = 0; i < 5000; ++i) {
+            RecipientRow row;
+            for (const QString &column : columns) {
+                if (random.bounded(4) != 0)
+                    row.set(column, text(3));
+            }
+            const QString body = text(10);
+            SmtpComponent once;
+            once.setBodyText(body);
+            MergeTokens::ReplaceBodyTokens(once, row);
+            SmtpComponent inTurn;
+            inTurn.setBodyText(body);
+            for (const auto &[token, column] : MergeTokens::tokens()) {
+                const QVariant value = row.value(column);
+                if (value.isValid())
+                    inTurn.ReplaceToken(token, value.toString(), 1);
+            }
+            QCOMPARE(once.bodyText(), inTurn.bodyText());
+        }
     }
 
     void rowRecipient_data()

@@ -15,6 +15,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 const QString Subject = QStringLiteral("Hello $*MergeFirstName*$ from $*MergeCity*$!");
@@ -429,6 +432,76 @@ private slots:
         QCOMPARE(received.size(), 2);
         const QJsonObject m = readMessage(received[1]);
         QVERIFY(partOfType(m, "text/html").value("text").toString().contains("Dear First Last,"));
+    }
+
+    // The file the document is sent from, changed by another program between two
+    // recipients (its own file, or the temporary copy): the next recipient's copy is
+    // written again, so every message carries the document as composed and the
+    // file ends holding it.
+    void documentChangedBetweenRecipients_data()
+    {
+        QTest::addColumn<bool>("ownFile");
+        QTest::addColumn<QString>("change");
+        for (const bool own : {true, false}) {
+            for (const char *change : {"same size", "same size, time put back", "replaced",
+                                       "removed"})
+                QTest::addRow("%s, %s", own ? "own file" : "temporary copy", change)
+                    << own << QString::fromLatin1(change);
+        }
+    }
+
+    void documentChangedBetweenRecipients()
+    {
+        QFETCH(bool, ownFile);
+        QFETCH(QString, change);
+        RunFixture f;
+        f.addGroup(QStringLiteral("Customers"),
+                   recipients({"one@example.org", "two@example.org", "three@example.org"}));
+        f.composer.document.html = Body;
+        const QString own = f.dir.filePath(QStringLiteral("letter.htm"));
+        if (ownFile)
+            f.composer.document.path = own;
+        const QString file =
+            ownFile ? own : f.dir.filePath(QStringLiteral("temp/Preview.htm"));
+        QByteArray other;
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        connect(&run, &SendingRun::overallProgress, this, [&](qint64 handled, qint64) {
+            if (handled != 1)
+                return;
+            // The same number of bytes, so that only the file's times tell the change.
+            other = fileBytes(file);
+            QVERIFY(other.contains("Dear $*MergeFirstName*$"));
+            other.replace("Dear", "Dead");
+            struct stat before{};
+            QCOMPARE(::stat(QFile::encodeName(file).constData(), &before), 0);
+            if (change == QLatin1String("replaced")) {
+                writeFile(file + QStringLiteral(".new"), other);
+                QCOMPARE(::rename(QFile::encodeName(file + QStringLiteral(".new")).constData(),
+                                  QFile::encodeName(file).constData()),
+                         0);
+            } else if (change == QLatin1String("removed")) {
+                QVERIFY(QFile::remove(file));
+            } else {
+                writeFile(file, other);
+            }
+            if (change == QLatin1String("same size, time put back")) {
+                const timespec times[2] = {before.st_atim, before.st_mtim};
+                QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+            }
+        });
+        QCOMPARE(run.Send(), SendingRun::End::Normal);
+        QCOMPARE(run.sentCount(), 3);
+
+        const QStringList received = f.server.messageFiles(f.ehloName);
+        QCOMPARE(received.size(), 3);
+        for (const QString &message : received) {
+            const QString html = partOfType(readMessage(message), "text/html").value("text").toString();
+            QVERIFY2(html.contains("Dear First Last,"), qPrintable(html));
+        }
+        const QByteArray last = fileBytes(file);
+        QVERIFY2(last.contains("Dear $*MergeFirstName*$"), last.constData());
+        QVERIFY(!last.contains("Dead"));
     }
 };
 

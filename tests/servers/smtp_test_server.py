@@ -29,6 +29,13 @@ recipient addresses.
                  refusedata    DATA refused
                  delaymail     the reply to MAIL comes three seconds late
                  dropdata      the connection is dropped after the 354
+                 stalldata     the message is taken but its reply never comes
+                 splitreplies  every reply goes out three bytes at a time, each
+                               piece in a segment of its own
+                 batchreplies  replies are held while more commands wait and go
+                               out together, in one segment
+                 slowdata      a small receive window, and after the 354 nothing
+                               is read for half a second
                  badchallenge  the CRAM-MD5 challenge is not base64
                  badquit       QUIT is answered with 500
                  ntlm          AUTH NTLM offered as well (NTLMv2 checked)
@@ -62,6 +69,7 @@ import logging
 import os
 import shutil
 import signal
+import socket
 import ssl
 import struct
 import subprocess
@@ -147,6 +155,8 @@ class Handler:
         server.log_event("DATA", f"from=<{envelope.mail_from}> "
                          f"to={','.join('<' + r + '>' for r in envelope.rcpt_tos)} "
                          f"bytes={len(envelope.original_content)} stored={name}")
+        if "stalldata" in server.words:
+            await asyncio.sleep(DELAY_SECONDS * 4)
         return "250 2.0.0 OK queued"
 
 
@@ -229,6 +239,10 @@ class TestSMTP(SMTP):
     def take_name(self, hostname):
         self.ehlo_name = hostname
         self.words = set(hostname.lower().split(".")) | TestSMTP.server_faults
+        if "slowdata" in self.words:
+            raw = self.transport.get_extra_info("socket")
+            if raw is not None:
+                raw.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 64 * 1024)
         if "once" in self.words:
             # The faults of a "once" name hold for its first connection alone
             # (which may greet twice, before and after STARTTLS).
@@ -238,6 +252,28 @@ class TestSMTP(SMTP):
 
     def log_event(self, event, details=""):
         self.log.write(self, event, details)
+
+    async def push(self, status):
+        if not self.words & {"splitreplies", "batchreplies", "slowdata"}:
+            return await super().push(status)
+        data = (status.encode("utf-8") if isinstance(status, str) else status) + b"\r\n"
+        if "splitreplies" in self.words:
+            for at in range(0, len(data), 3):
+                self._writer.write(data[at:at + 3])
+                await self._writer.drain()
+                await asyncio.sleep(0.002)
+            return
+        if "batchreplies" in self.words:
+            self.held = getattr(self, "held", b"") + data
+            if self._waiting_lines() > 0:
+                return
+            data, self.held = self.held, b""
+        self._writer.write(data)
+        await self._writer.drain()
+        if "slowdata" in self.words and data.startswith(b"354"):
+            # The client's writes fill the connection and wait for it to drain.
+            self.transport.pause_reading()
+            asyncio.get_running_loop().call_later(0.5, self.transport.resume_reading)
 
     def connection_made(self, transport):
         first = self.transport is None

@@ -41,6 +41,80 @@ void replaceAll(QString &text, const QString &token, const QString &value)
     text = std::move(out);
 }
 
+// Every replacement in turn, as replaceAll one after the other would make them,
+// but in one pass over the text where that gives the same result: no two
+// occurrences overlap, no value holds the first character of a token, and no
+// replaced occurrence follows a character of a token. Then no value and no join
+// of a value with its neighbours can make a token that a later replacement would
+// find, and each occurrence simply gives way to its value. Any other text takes
+// the replacements one after the other.
+void replaceInTurn(QString &text, const QList<std::pair<QString, QString>> &replacements)
+{
+    QString firsts;
+    QString tokenChars;
+    for (const auto &[token, value] : replacements) {
+        if (!firsts.contains(token.front()))
+            firsts.append(token.front());
+        for (const QChar c : token) {
+            if (!tokenChars.contains(c))
+                tokenChars.append(c);
+        }
+    }
+    const auto sequential = [&] {
+        for (const auto &[token, value] : replacements)
+            replaceAll(text, token, value);
+    };
+    for (const auto &[token, value] : replacements) {
+        for (const QChar c : firsts) {
+            if (value.contains(c))
+                return sequential();
+        }
+    }
+
+    struct Place
+    {
+        qsizetype at;
+        qsizetype length;
+        qsizetype replacement;
+    };
+    QList<Place> places;
+    const QStringView view(text);
+    qsizetype end = 0;   // of the last occurrence found
+    for (qsizetype at = 0; at < view.size(); ++at) {
+        if (firsts.size() == 1) {
+            at = view.indexOf(firsts.front(), at);
+            if (at < 0)
+                break;
+        } else if (!firsts.contains(view[at])) {
+            continue;
+        }
+        for (qsizetype r = 0; r < replacements.size(); ++r) {
+            const QString &token = replacements[r].first;
+            if (!view.sliced(at).startsWith(token))
+                continue;
+            if (at < end || (at > 0 && tokenChars.contains(view[at - 1])))
+                return sequential();
+            places.append({at, token.size(), r});
+            end = at + token.size();
+        }
+    }
+    if (places.isEmpty())
+        return;
+    qsizetype size = text.size();
+    for (const Place &p : std::as_const(places))
+        size += replacements[p.replacement].second.size() - p.length;
+    QString out;
+    out.reserve(size);
+    qsizetype last = 0;
+    for (const Place &p : std::as_const(places)) {
+        out += view.sliced(last, p.at - last);
+        out += replacements[p.replacement].second;
+        last = p.at + p.length;
+    }
+    out += view.sliced(last);
+    text = std::move(out);
+}
+
 } // namespace
 
 SmtpComponent::SmtpComponent(QObject *parent)
@@ -159,6 +233,20 @@ int SmtpComponent::ReplaceToken(const QString &token, const QString &value, int 
     replaceAll(m_bodyText, token, value);
     replaceAll(m_htmlBody, token, value);
     replaceAll(m_htmlTextPart, token, value);
+    return Ok;
+}
+
+int SmtpComponent::ReplaceTokens(const QList<std::pair<QString, QString>> &replacements)
+{
+    for (const auto &[token, value] : replacements) {
+        if (token.isEmpty())
+            return ImportInvalidParameter;
+    }
+    if (replacements.isEmpty())
+        return Ok;
+    replaceInTurn(m_bodyText, replacements);
+    replaceInTurn(m_htmlBody, replacements);
+    replaceInTurn(m_htmlTextPart, replacements);
     return Ok;
 }
 

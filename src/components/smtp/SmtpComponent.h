@@ -154,6 +154,9 @@ public:
     int ImportHtmlBody(const QString &path, int flags, const QString &baseFolder = QString());
     // Replaces the literal token by the value in every body part (flag 1).
     int ReplaceToken(const QString &token, const QString &value, int flags);
+    // Each (token, value) in turn, with the same result as ReplaceToken called for
+    // each in order, but without a pass over every body part per token.
+    int ReplaceTokens(const QList<std::pair<QString, QString>> &replacements);
     // One header text encoded as RFC 2047 words: method 1 "Q", 2 "B", in the given
     // charset (empty: UTF-8). "ERR:..." when the text cannot be written in it.
     QString EncodeHeader(const QString &text, const QString &charset, int method, int flags);

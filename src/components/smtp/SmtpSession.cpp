@@ -3,17 +3,23 @@
 #include "components/smtp/CramMd5.h"
 #include "components/smtp/Ntlm.h"
 
-#include <QEventLoop>
+#include <QCoreApplication>
 #include <QFile>
 #include <QHostInfo>
 #include <QSslCertificate>
 #include <QSslCipher>
 #include <QSslConfiguration>
+#include <QPointer>
 #include <QSslSocket>
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <cerrno>
 #include <cstring>
+#include <limits>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,8 +75,6 @@ SmtpSession::~SmtpSession()
 {
     if (m_lookupId >= 0)
         QHostInfo::abortHostLookup(m_lookupId);
-    if (m_loop)
-        m_loop->exit();
 }
 
 // ---- Calls
@@ -81,13 +85,15 @@ int SmtpSession::runCall(Start start)
     m_busy = true;
     m_status = -1;
     start();
-    if (!callEnded()) {
-        QEventLoop loop;
-        m_loop = &loop;
-        loop.exec();
-        m_loop = nullptr;
+    // One turn of the event loop at a time until the call has ended: an event
+    // loop of its own would be woken once more just to be told to stop. The
+    // deadline's timer runs on between calls; it is only re-armed when it fires.
+    const QPointer<SmtpSession> alive(this);
+    while (!callEnded()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        if (!alive)
+            return Aborted;
     }
-    m_timer->stop();
     m_busy = false;
     return m_status;
 }
@@ -196,9 +202,6 @@ void SmtpSession::finish(int status)
     if (callEnded())
         return;
     m_status = status;
-    m_timer->stop();
-    if (m_loop)
-        m_loop->exit();
 }
 
 void SmtpSession::fail(int status, const QString &reason)
@@ -208,11 +211,8 @@ void SmtpSession::fail(int status, const QString &reason)
     // The status first: a handler of the log line below may call abort().
     m_status = status;
     dropConnection();
-    m_timer->stop();
     if (!reason.isEmpty())
         logLine(reason);
-    if (m_loop)
-        m_loop->exit();
 }
 
 void SmtpSession::dropConnection()
@@ -312,7 +312,6 @@ void SmtpSession::connectNext()
     }
     const QHostAddress address = m_addresses.takeFirst();
     retireSocket();
-    m_socket = new QSslSocket(this);
     QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     if (!m_settings.trustedCertificateFile.isEmpty()) {
@@ -325,16 +324,8 @@ void SmtpSession::connectNext()
             return;
         tls.addCaCertificates(extra);
     }
-    m_socket->setSslConfiguration(tls);
-    // What a reply may hold is bounded, so what waits unread may be too.
-    m_socket->setReadBufferSize(64 * 1024);
-    m_socket->setPeerVerifyName(m_settings.server.trimmed());
-    connect(m_socket, &QSslSocket::connected, this, &SmtpSession::onConnected);
-    connect(m_socket, &QSslSocket::encrypted, this, &SmtpSession::onEncrypted);
-    connect(m_socket, &QSslSocket::readyRead, this, &SmtpSession::onReadyRead);
-    connect(m_socket, &QSslSocket::errorOccurred, this, &SmtpSession::onSocketError);
-    connect(m_socket, &QSslSocket::sslErrors, this, &SmtpSession::onSslErrors);
-    connect(m_socket, &QSslSocket::bytesWritten, this, &SmtpSession::onBytesWritten);
+    m_tlsConfiguration = tls;
+    m_socket = newSocket();
 
     m_phase = Phase::Connecting;
     m_input.clear();
@@ -346,7 +337,52 @@ void SmtpSession::connectNext()
     if (callEnded())
         return;
     restartTimer();
-    m_socket->connectToHost(address, quint16(m_settings.port));
+    // TLS from the first byte keeps Qt's buffering, which the encryption needs.
+    m_unbuffered = !m_settings.implicitTls;
+    m_socket->connectToHost(address, quint16(m_settings.port),
+                            m_unbuffered ? QIODevice::ReadWrite | QIODevice::Unbuffered
+                                         : QIODevice::ReadWrite);
+}
+
+QSslSocket *SmtpSession::newSocket()
+{
+    auto *socket = new QSslSocket(this);
+    socket->setSslConfiguration(m_tlsConfiguration);
+    // What a reply may hold is bounded, so what waits unread may be too.
+    socket->setReadBufferSize(64 * 1024);
+    socket->setPeerVerifyName(m_settings.server.trimmed());
+    connect(socket, &QSslSocket::connected, this, &SmtpSession::onConnected);
+    connect(socket, &QSslSocket::encrypted, this, &SmtpSession::onEncrypted);
+    connect(socket, &QSslSocket::readyRead, this, &SmtpSession::onReadyRead);
+    connect(socket, &QSslSocket::errorOccurred, this, &SmtpSession::onSocketError);
+    connect(socket, &QSslSocket::sslErrors, this, &SmtpSession::onSslErrors);
+    connect(socket, &QSslSocket::bytesWritten, this, &SmtpSession::onBytesWritten);
+    return socket;
+}
+
+// The plain conversation runs unbuffered, which TLS cannot: after STARTTLS the
+// connection moves to a buffered socket of its own. The old socket then closes
+// only its own descriptor; the connection stays with the new one.
+bool SmtpSession::moveToTlsSocket()
+{
+    const int descriptor = ::fcntl(int(m_socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    if (descriptor < 0) {
+        fail(InitiateFailed, QStringLiteral("TLS could not be set up: %1")
+                                 .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        return false;
+    }
+    QSslSocket *socket = newSocket();
+    if (!socket->setSocketDescriptor(descriptor)) {
+        const QString reason = socket->errorString();
+        delete socket;
+        ::close(descriptor);
+        fail(InitiateFailed, QStringLiteral("TLS could not be set up: %1").arg(reason));
+        return false;
+    }
+    retireSocket();
+    m_socket = socket;
+    m_unbuffered = false;
+    return true;
 }
 
 void SmtpSession::onConnected()
@@ -408,6 +444,19 @@ void SmtpSession::onSslErrors(const QList<QSslError> &errors)
 void SmtpSession::onSocketError(QAbstractSocket::SocketError error)
 {
     const SocketSignal guard(this);
+    socketFailed(error, m_socket ? m_socket->errorString() : QString());
+}
+
+// Unbuffered, the socket reports a peer that is gone only by the failed read or
+// write itself; the same words as the buffered socket's report.
+void SmtpSession::connectionLost()
+{
+    socketFailed(QAbstractSocket::RemoteHostClosedError,
+                 QStringLiteral("The remote host closed the connection"));
+}
+
+void SmtpSession::socketFailed(QAbstractSocket::SocketError error, const QString &text)
+{
     if (callEnded() || !m_socket) {
         // A dropped idle connection: the next call connects anew.
         if (!m_busy && m_socket) {
@@ -416,7 +465,6 @@ void SmtpSession::onSocketError(QAbstractSocket::SocketError error)
         }
         return;
     }
-    const QString text = m_socket->errorString();
     if (m_phase == Phase::Connecting) {
         if (!m_addresses.isEmpty()) {
             logLine(text);
@@ -453,6 +501,10 @@ void SmtpSession::onTimeout()
 {
     if (!m_busy || callEnded())
         return;
+    if (const qint64 left = m_deadline.remainingTime(); left > 0) {
+        m_timer->start(int(qMin<qint64>(left, std::numeric_limits<int>::max())));
+        return;
+    }
     switch (m_phase) {
     case Phase::Resolving:
         fail(ResolveTimeout, QStringLiteral("Timed out looking up the mail server."));
@@ -469,10 +521,14 @@ void SmtpSession::onTimeout()
 // The time-out is a deadline, not an inactivity timer: the connect, the TLS
 // handshake and each reply must be complete within it, so that a server that
 // trickles a reply out a line at a time cannot hold a run for as long as it likes.
+// Only the deadline moves for each command; the timer, when it fires early,
+// waits out what is left of it.
 void SmtpSession::restartTimer()
 {
     const int seconds = m_settings.timeoutSeconds > 0 ? m_settings.timeoutSeconds : 60;
-    m_timer->start(seconds * 1000);
+    m_deadline.setRemainingTime(qint64(seconds) * 1000);
+    if (!m_timer->isActive())
+        m_timer->start(seconds * 1000);
 }
 
 // ---- Reading
@@ -480,9 +536,8 @@ void SmtpSession::restartTimer()
 void SmtpSession::onReadyRead()
 {
     const SocketSignal guard(this);
-    if (!m_socket)
+    if (!m_socket || !readInput())
         return;
-    m_input.append(m_socket->readAll());
     // Between calls too: a 421 said to an idle session ends it there and then.
     const auto stopped = [this] { return !m_socket || (m_busy && callEnded()); };
     qsizetype start = 0;
@@ -526,6 +581,27 @@ void SmtpSession::onReadyRead()
     if (pending > MaxReplyLineLength || (pending < 0 && m_input.size() > MaxReplyLineLength))
         protocolFailure(QStringLiteral("The server sent a line longer than %1 bytes.")
                             .arg(MaxReplyLineLength));
+}
+
+// What the socket holds, up to a bound per turn; false when the connection is gone.
+bool SmtpSession::readInput()
+{
+    constexpr qint64 Chunk = 16 * 1024;
+    char chunk[Chunk];
+    for (qint64 taken = 0; taken < 4 * Chunk;) {
+        const qint64 got = m_socket->read(chunk, Chunk);
+        if (got < 0) {
+            if (!m_unbuffered)
+                return true;
+            connectionLost();
+            return false;
+        }
+        m_input.append(chunk, got);
+        taken += got;
+        if (got < Chunk)
+            break;
+    }
+    return true;
 }
 
 int SmtpSession::protocolFailureStatus() const
@@ -628,6 +704,8 @@ void SmtpSession::handleReply(const SmtpReply &reply)
             m_input.clear();
             m_phase = Phase::Handshake;
             restartTimer();
+            if (m_unbuffered && !moveToTlsSocket())
+                return;
             m_socket->startClientEncryption();
             return;
         }
@@ -815,19 +893,27 @@ void SmtpSession::takeCapabilities(const SmtpReply &reply)
         m_capabilities.append(reply.lines()[i].trimmed().toUpper());
 }
 
-bool SmtpSession::offers(const QByteArray &keyword) const
+bool SmtpSession::offers(QByteArrayView keyword) const
 {
     for (const QByteArray &line : m_capabilities) {
-        if (line == keyword || line.startsWith(keyword + ' ') || line.startsWith(keyword + '='))
+        if (!line.startsWith(keyword))
+            continue;
+        if (line.size() == keyword.size())
+            return true;
+        const char next = line.at(keyword.size());
+        if (next == ' ' || next == '=')
             return true;
     }
     return false;
 }
 
-QByteArray SmtpSession::capability(const QByteArray &keyword) const
+QByteArray SmtpSession::capability(QByteArrayView keyword) const
 {
     for (const QByteArray &line : m_capabilities) {
-        if (line.startsWith(keyword + ' ') || line.startsWith(keyword + '='))
+        if (line.size() <= keyword.size() || !line.startsWith(keyword))
+            continue;
+        const char next = line.at(keyword.size());
+        if (next == ' ' || next == '=')
             return line.mid(keyword.size() + 1);
     }
     return QByteArray();
@@ -896,8 +982,7 @@ void SmtpSession::startTransaction(const QString &sender, const QStringList &rec
                                    QByteArray message)
 {
     m_tx = Transaction();
-    m_tx.eightBit = hasEightBitBytes(message);
-    m_tx.payload = dataPayload(std::move(message));
+    m_tx.payload = dataPayload(std::move(message), &m_tx.eightBit);
     m_tx.sender = sender.toUtf8();
     m_phase = Phase::Conversation;
 
@@ -997,6 +1082,8 @@ void SmtpSession::sendBody()
     restartTimer();
     writeBodySlices();
     pushOut();
+    if (m_unbuffered)
+        reportBodyProgress();
 }
 
 void SmtpSession::pushOut()
@@ -1004,34 +1091,63 @@ void SmtpSession::pushOut()
     // Written now rather than on the event loop's next turn, which costs a
     // round of polling for every command. Not from inside bytesWritten: the
     // socket reports no bytes written by a flush nested in its own report.
-    if (m_socket && !m_inBytesWritten)
+    // Unbuffered, everything the system took is out already.
+    if (m_socket && !m_unbuffered && !m_inBytesWritten)
         m_socket->flush();
 }
 
-// The message goes to the socket a slice at a time as the socket drains: the
-// socket's buffer then stays small and is used again, where a whole large
-// message would be copied into fresh memory each time.
+// False when the connection is gone (and the call has failed).
+bool SmtpSession::writeOut(const char *data, qsizetype size)
+{
+    if (m_socket->write(data, size) >= 0 || !m_unbuffered)
+        return true;
+    connectionLost();
+    return false;
+}
+
+// Unbuffered, what the system took at once is never reported as written: the
+// part still waiting in the socket is what has not gone yet.
+void SmtpSession::reportBodyProgress()
+{
+    if (!m_socket || !m_writingBody)
+        return;
+    const qint64 done = qBound<qint64>(0, m_bodyQueued - m_socket->bytesToWrite(), m_bodyTotal);
+    if (done <= m_bodyWritten)
+        return;
+    m_bodyWritten = done;
+    emit progress(int(m_bodyWritten), int(m_bodyTotal));
+}
+
+// The message goes to the socket a slice at a time as the socket drains: what
+// the socket buffers then stays small, where a whole large message would be
+// copied into fresh memory each time. Unbuffered, the next slice goes as soon as
+// the system has taken the last one whole. The end of the message goes in one
+// write with the final dot: written apart, its three bytes would be a segment
+// and a wake-up of the server of their own.
 void SmtpSession::writeBodySlices()
 {
-    constexpr qsizetype Slice = 64 * 1024;
+    constexpr qsizetype Slice = 256 * 1024;
+    constexpr qsizetype LastSlice = 64 * 1024;
     const qsizetype total = m_tx.payload.size();
-    while (m_socket && m_bodyQueued < total && m_socket->bytesToWrite() < Slice) {
-        const qsizetype length = qMin(Slice, total - m_bodyQueued);
+    const qint64 waiting = m_unbuffered ? 1 : Slice;
+    while (m_socket && m_bodyQueued < total && m_socket->bytesToWrite() < waiting) {
+        const qsizetype left = total - m_bodyQueued;
         const char *data = m_tx.payload.constData() + m_bodyQueued;
-        m_bodyQueued += length;
-        if (m_bodyQueued < total) {
-            m_socket->write(data, length);
+        if (left > LastSlice) {
+            const qsizetype length = qMin(Slice, left - LastSlice / 16);
+            m_bodyQueued += length;
+            if (!writeOut(data, length))
+                return;
             continue;
         }
-        // The final dot in the same write as the end of the message: written
-        // apart, its three bytes wait for the acknowledgement of the body's
-        // last segment.
-        QByteArray last;
-        last.reserve(length + 3);
-        last.append(data, length);
-        last.append(".\r\n");
-        m_socket->write(last);
+        m_lastSlice.resize(0);
+        m_lastSlice.reserve(left + 3);
+        m_lastSlice.append(data, left);
+        m_lastSlice.append(".\r\n");
+        m_bodyQueued = total;
         m_tx.payload = QByteArray();
+        if (!writeOut(m_lastSlice.constData(), m_lastSlice.size()))
+            return;
     }
 }
 
@@ -1050,6 +1166,11 @@ void SmtpSession::onBytesWritten(qint64 bytes)
     // A large message may take longer than the time-out to cross a slow link: while
     // it moves the clock waits, and the reply's own time-out starts after its last byte.
     restartTimer();
+    if (m_unbuffered) {
+        writeBodySlices();
+        reportBodyProgress();
+        return;
+    }
     m_bodyWritten = qMin(m_bodyTotal, m_bodyWritten + bytes);
     writeBodySlices();
     emit progress(int(m_bodyWritten), int(m_bodyTotal));
@@ -1079,7 +1200,9 @@ void SmtpSession::writeCommand(const QByteArray &line, Step step, bool secret)
         return;
     }
     restartTimer();
-    m_socket->write(line + "\r\n");
+    const QByteArray bytes = line + "\r\n";
+    if (!writeOut(bytes.constData(), bytes.size()))
+        return;
     pushOut();
 }
 
@@ -1089,8 +1212,9 @@ void SmtpSession::flushBatch()
     if (!m_socket || callEnded())
         return;
     restartTimer();
-    m_socket->write(m_batch);
-    m_batch.clear();
+    const QByteArray batch = std::exchange(m_batch, {});
+    if (!writeOut(batch.constData(), batch.size()))
+        return;
     pushOut();
 }
 
@@ -1103,19 +1227,48 @@ void SmtpSession::logLine(const QString &line)
 
 QByteArray SmtpSession::dataPayload(QByteArray message)
 {
+    bool eightBit = false;
+    return dataPayload(std::move(message), &eightBit);
+}
+
+QByteArray SmtpSession::dataPayload(QByteArray message, bool *eightBit)
+{
     // Most messages are already CR LF throughout with no line starting with a
-    // dot: they go as they are, without a copy.
+    // dot: they go as they are, without a copy. One pass, eight bytes at a time,
+    // looks at the bytes one by one only in a word that holds a CR or an LF.
+    constexpr quint64 Ones = 0x0101010101010101ULL;
+    constexpr quint64 Highs = 0x8080808080808080ULL;
+    const auto holds = [](quint64 word, char byte) {
+        const quint64 x = word ^ (Ones * static_cast<unsigned char>(byte));
+        return ((x - Ones) & ~x & Highs) != 0;
+    };
     const char *data = message.constData();
     const qsizetype size = message.size();
+    quint64 high = 0;
     bool clean = size == 0 || data[0] != '.';
-    for (qsizetype at = message.indexOf('\n'); clean && at >= 0; at = message.indexOf('\n', at + 1))
-        clean = at > 0 && data[at - 1] == '\r' && (at + 1 >= size || data[at + 1] != '.');
-    if (clean) {
-        for (qsizetype at = message.indexOf('\r'); clean && at >= 0;
-             at = message.indexOf('\r', at + 1))
+    const auto look = [&](qsizetype at) {
+        const char c = data[at];
+        if (c == '\n')
+            clean = at > 0 && data[at - 1] == '\r' && (at + 1 >= size || data[at + 1] != '.');
+        else if (c == '\r')
             clean = at + 1 < size && data[at + 1] == '\n';
+    };
+    qsizetype i = 0;
+    for (; clean && i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, sizeof word);
+        high |= word;
+        if (!holds(word, '\r') && !holds(word, '\n'))
+            continue;
+        for (qsizetype at = i; clean && at < i + 8; ++at)
+            look(at);
+    }
+    for (; clean && i < size; ++i) {
+        high |= static_cast<unsigned char>(data[i]);
+        look(i);
     }
     if (clean) {
+        *eightBit = (high & Highs) != 0;
         if (size > 0 && !message.endsWith("\r\n"))
             message.append("\r\n");
         return message;
@@ -1124,15 +1277,18 @@ QByteArray SmtpSession::dataPayload(QByteArray message)
     QByteArray out;
     out.reserve(size + size / 50 + 8);
     bool lineStart = true;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char c = data[i];
+    unsigned char any = 0;
+    for (qsizetype at = 0; at < size; ++at) {
+        const char c = data[at];
+        any |= static_cast<unsigned char>(c);
         if (lineStart && c == '.')
             out.append('.');
-        if (c == '\n' && (i == 0 || data[i - 1] != '\r'))
+        if (c == '\n' && (at == 0 || data[at - 1] != '\r'))
             out.append('\r');
         out.append(c);
         lineStart = c == '\n';
     }
+    *eightBit = (any & 0x80) != 0;
     if (!out.isEmpty() && !out.endsWith("\r\n"))
         out.append("\r\n");
     return out;

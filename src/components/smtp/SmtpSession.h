@@ -4,16 +4,18 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QSslError>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-class QEventLoop;
 class QHostInfo;
 class QSslSocket;
 class QTimer;
@@ -23,9 +25,9 @@ class QTimer;
 // command in flight has its step, and each reply is matched against the step it
 // answers.
 //
-// Every call blocks its caller until it is done but runs a local event loop, so
-// that connectLog and progress reach the window (and its Cancel button works)
-// while it runs. A call made while another is still running is refused.
+// Every call blocks its caller until it is done but runs the event loop while it
+// waits, so that connectLog and progress reach the window (and its Cancel button
+// works). A call made while another is still running is refused.
 class SmtpSession : public QObject
 {
     Q_OBJECT
@@ -109,6 +111,8 @@ public:
     // The message as it goes between DATA and its final dot: CR LF line ends,
     // lines that start with a dot get a second one, and it ends with CR LF.
     static QByteArray dataPayload(QByteArray message);
+    // The same, in one pass that also tells whether any byte has its high bit set.
+    static QByteArray dataPayload(QByteArray message, bool *eightBit);
     static bool hasEightBitBytes(const QByteArray &bytes);
     // The address as an xtext (RFC 3461), for AUTH= and ENVID=.
     static QByteArray xtext(const QByteArray &text);
@@ -203,6 +207,13 @@ private:
     void onBytesWritten(qint64 bytes);
     void onTimeout();
     void restartTimer();
+    void socketFailed(QAbstractSocket::SocketError error, const QString &text);
+    void connectionLost();
+    QSslSocket *newSocket();
+    bool moveToTlsSocket();
+    bool readInput();
+    bool writeOut(const char *data, qsizetype size);
+    void reportBodyProgress();
 
     void handleReply(const SmtpReply &reply);
     void sendHello(bool extended);
@@ -221,8 +232,8 @@ private:
     void pushOut();
     void resetTransaction(int status);
 
-    bool offers(const QByteArray &keyword) const;
-    QByteArray capability(const QByteArray &keyword) const;
+    bool offers(QByteArrayView keyword) const;
+    QByteArray capability(QByteArrayView keyword) const;
 
     // The one way out: every command goes through here and is logged here.
     void writeCommand(const QByteArray &line, Step step, bool secret = false);
@@ -233,10 +244,14 @@ private:
 
     Settings m_settings;
     QSslSocket *m_socket = nullptr;
+    // A plain connection is unbuffered: what we write goes to the system at once,
+    // without Qt's write buffer and the wake-ups of its write notifier.
+    bool m_unbuffered = false;
+    QSslConfiguration m_tlsConfiguration;
     QList<QSslSocket *> m_retired;      // dropped, to be closed outside their signals
     int m_inSocketSignal = 0;
     QTimer *m_timer = nullptr;
-    QEventLoop *m_loop = nullptr;
+    QDeadlineTimer m_deadline;
     int m_lookupId = -1;
     QList<QHostAddress> m_addresses;
 
@@ -269,5 +284,6 @@ private:
     qint64 m_bodyWritten = 0;
     bool m_writingBody = false;
     qsizetype m_bodyQueued = 0;     // bytes of the payload handed to the socket
+    QByteArray m_lastSlice;         // the payload's end with the final dot, one write
     bool m_inBytesWritten = false;
 };

@@ -114,16 +114,31 @@ private slots:
         QCOMPARE(TestSmtpServer::matching(events, "QUIT").size(), 1);
     }
 
+    void bodyArrivesIntact_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("TLS") << QString() << 2000;
+        QTest::newRow("plain") << QStringLiteral("notls") << 60000;
+        // Megabytes to a server that reads slowly: more than the system takes in
+        // one write, so the rest waits in the socket and goes as it drains.
+        QTest::newRow("plain, larger than the socket takes at once")
+            << QStringLiteral("slowdata.notls") << 100000;
+    }
+
     // What DATA carries arrives byte for byte: dot-stuffing undone by the server.
     void bodyArrivesIntact()
     {
-        const QString name = TestSmtpServer::ehloName();
+        QFETCH(QString, words);
+        QFETCH(int, lines);
+        const QString name = TestSmtpServer::ehloName(words);
         SmtpSession session;
         session.setSettings(settings(name));
         QSignalSpy progress(&session, &SmtpSession::progress);
         QByteArray body = ".starts with a dot\r\n.\r\n..two\r\nend\r\n";
-        for (int i = 0; i < 2000; ++i)
+        for (int i = 0; i < lines; ++i)
             body += "A line of text to make the message larger than one write.\r\n";
+        body += ".the last line starts with a dot\r\n";
         const QByteArray sent = message(QStringLiteral("b@x.test"), body);
         QCOMPARE(session.open(), int(SmtpSession::Ok));
         QCOMPARE(session.send(QStringLiteral("a@postrider.test"), {QStringLiteral("b@x.test")},
@@ -391,6 +406,8 @@ private slots:
         QTest::newRow("no recipient") << QString() << QString() << QString() << 8;
         QTest::newRow("DATA refused") << QStringLiteral("refusedata") << QString() << to << 4;
         QTest::newRow("dropped during DATA") << QStringLiteral("dropdata") << QString() << to << 16;
+        QTest::newRow("dropped during DATA, plain")
+            << QStringLiteral("dropdata.notls") << QString() << to << 16;
         QTest::newRow("reply too late") << QStringLiteral("delaymail") << QStringLiteral("timeout1") << to << 27;
         QTest::newRow("QUIT refused") << QStringLiteral("badquit") << QString() << to << 6;
         // A name that would end the EHLO line and start a command of its own.
@@ -498,6 +515,8 @@ private slots:
         QTest::newRow("dropped in DATA") << QStringLiteral("dropdata.once") << 16;
         QTest::newRow("421 to MAIL") << QStringLiteral("closemail.once") << 18;
         QTest::newRow("reply too late") << QStringLiteral("delaymail.once") << 27;
+        QTest::newRow("dropped in DATA, plain") << QStringLiteral("dropdata.once.notls") << 16;
+        QTest::newRow("421 to MAIL, plain") << QStringLiteral("closemail.once.notls") << 18;
     }
 
     void lostSessionOpenedAgain()
@@ -526,6 +545,85 @@ private slots:
         QCOMPARE(TestSmtpServer::matching(events, "DATA").size(), 3);
         QCOMPARE(TestSmtpServer::matching(events, "QUIT").size(), 1);
         QCOMPARE(joined(log).count(QStringLiteral("Opening the session again.")), 1);
+    }
+
+    void repliesInPieces_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<bool>("pipelining");
+        QTest::newRow("each reply in many segments")
+            << QStringLiteral("splitreplies.notls") << false;
+        QTest::newRow("each reply in many segments, pipelined")
+            << QStringLiteral("splitreplies.notls") << true;
+        QTest::newRow("pipelined replies in one segment")
+            << QStringLiteral("batchreplies.notls") << true;
+        QTest::newRow("pipelined replies in one segment, TLS")
+            << QStringLiteral("batchreplies") << true;
+    }
+
+    // However the server's replies are cut into segments, each is matched to
+    // its command: a refused recipient between two messages costs only its own.
+    void repliesInPieces()
+    {
+        QFETCH(QString, words);
+        QFETCH(bool, pipelining);
+        const QString name = TestSmtpServer::ehloName(words);
+        SmtpSession::Settings s = settings(name, true);
+        s.pipelining = pipelining;
+        SmtpSession session;
+        session.setSettings(s);
+        QSignalSpy log(&session, &SmtpSession::connectLog);
+        QCOMPARE(session.open(), int(SmtpSession::Ok));
+        QList<int> statuses;
+        for (const QString &to : {QStringLiteral("one@x.test"), QStringLiteral("refused@x.test"),
+                                  QStringLiteral("three@x.test")})
+            statuses.append(session.send(QStringLiteral("a@postrider.test"), {to}, message(to)));
+        QCOMPARE(statuses, (QList<int>{0, SmtpSession::RecipientRefused, 0}));
+        QCOMPARE(session.close(), int(SmtpSession::Ok));
+
+        const QStringList events = m_server.events(name);
+        QCOMPARE(TestSmtpServer::matching(events, "CONNECT").size(), 1);
+        QCOMPARE(TestSmtpServer::matching(events, "RSET").size(), 1);
+        QCOMPARE(m_server.messageFiles(name).size(), 2);
+        for (const QString &mail : TestSmtpServer::matching(events, "MAIL"))
+            QCOMPARE(mail.endsWith(QLatin1String("waiting=2")), pipelining);
+        // Every reply line reaches the log whole, once.
+        QCOMPARE(joined(log).count(QLatin1String("250 2.0.0 OK queued\r\n")), 2);
+    }
+
+    void deadlineAfterTheMessage_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("idleMs");
+        QTest::newRow("plain") << QStringLiteral("stalldata.notls") << 0;
+        QTest::newRow("TLS") << QStringLiteral("stalldata") << 0;
+        QTest::newRow("plain, after an idle while") << QStringLiteral("stalldata.notls") << 1200;
+    }
+
+    // A server that takes the message and never answers its final dot: the
+    // reply's deadline ends the call, counted from the message's end whatever
+    // waits came before it, and the connection is given up.
+    void deadlineAfterTheMessage()
+    {
+        QFETCH(QString, words);
+        QFETCH(int, idleMs);
+        const QString name = TestSmtpServer::ehloName(words);
+        SmtpSession::Settings s = settings(name);
+        s.timeoutSeconds = 2;
+        SmtpSession session;
+        session.setSettings(s);
+        QCOMPARE(session.open(), int(SmtpSession::Ok));
+        if (idleMs > 0)
+            QTest::qWait(idleMs);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(session.send(QStringLiteral("a@postrider.test"), {QStringLiteral("b@x.test")},
+                              message(QStringLiteral("b@x.test"))),
+                 int(SmtpSession::ReplyTimeout));
+        QVERIFY2(clock.elapsed() >= 1900, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 8000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!session.isOpen());
+        QCOMPARE(m_server.messageFiles(name).size(), 1);
     }
 
     // A session the caller closed stays closed: a later message is a conversation

@@ -139,6 +139,26 @@ private slots:
         QTest::newRow("a dot after a bare line feed")
             << QByteArray("a\r\nb\n.c\r\n") << QByteArray("a\r\nb\r\n..c\r\n");
         QTest::newRow("empty") << QByteArray() << QByteArray();
+        // The scan goes eight bytes at a time: line ends and dots on both sides
+        // of a word's edge, 8-bit bytes in clean and in stuffed messages.
+        QTest::newRow("a dot after a line end at a word's edge")
+            << QByteArray("1234567\r\n.abcdefgh\r\n") << QByteArray("1234567\r\n..abcdefgh\r\n");
+        QTest::newRow("a line end across a word's edge")
+            << QByteArray("abcdefg\r\nhijklmnopqrstu\r\n")
+            << QByteArray("abcdefg\r\nhijklmnopqrstu\r\n");
+        QTest::newRow("a bare line feed deep in a long line")
+            << QByteArray("abcdefghijklmnopqrstuvwxyz0123456789\nend\r\n")
+            << QByteArray("abcdefghijklmnopqrstuvwxyz0123456789\r\nend\r\n");
+        QTest::newRow("a lone carriage return ending a word")
+            << QByteArray("abcdefg\rhijklmnop\r\n") << QByteArray("abcdefg\rhijklmnop\r\n");
+        QTest::newRow("8-bit, clean")
+            << QByteArray("Subject: Gr\xc3\xbc\xc3\x9f aus der Stadt\r\n\r\nText\r\n")
+            << QByteArray("Subject: Gr\xc3\xbc\xc3\x9f aus der Stadt\r\n\r\nText\r\n");
+        QTest::newRow("8-bit in the last bytes")
+            << QByteArray("0123456789abcdef\r\nx\xe9") << QByteArray("0123456789abcdef\r\nx\xe9\r\n");
+        QTest::newRow("8-bit after a stuffed dot")
+            << QByteArray(".first line\r\nthen caf\xc3\xa9 and more text\r\n")
+            << QByteArray("..first line\r\nthen caf\xc3\xa9 and more text\r\n");
     }
 
     void dataPayload()
@@ -146,6 +166,9 @@ private slots:
         QFETCH(QByteArray, message);
         QFETCH(QByteArray, payload);
         QCOMPARE(SmtpSession::dataPayload(message), payload);
+        bool eightBit = !SmtpSession::hasEightBitBytes(message);
+        QCOMPARE(SmtpSession::dataPayload(message, &eightBit), payload);
+        QCOMPARE(eightBit, SmtpSession::hasEightBitBytes(message));
     }
 
     // A target info that fills its 16-bit length makes an NT response that does
