@@ -104,9 +104,12 @@ int main(int argc, char *argv[])
         form.installEventFilter(&painted);
         const long rssBefore = statusKb("VmRSS");
         std::vector<qint64> turns;
+        qint64 inTurns = 0;
         form.manager().setYield([&] {
-            turns.push_back(clock.nsecsElapsed());
+            const qint64 at = clock.nsecsElapsed();
+            turns.push_back(at);
             QCoreApplication::processEvents();
+            inTurns += clock.nsecsElapsed() - at;
         });
 
         clock.start();
@@ -150,10 +153,10 @@ int main(int argc, char *argv[])
         blocks.push_back(ms(blocked));
         rssGrowthKb = rssAfter - rssBefore;
         std::printf("run %d: bare query %.1f ms, grid load %.1f ms (%.2fx), %zu turns, "
-                    "longest without a turn %.1f ms, %zu paints, longest without paint "
-                    "%.1f ms, resident +%ld kB (%.0f bytes/row)\n",
+                    "%.1f ms in them, longest without a turn %.1f ms, %zu paints, longest without "
+                    "paint %.1f ms, resident +%ld kB (%.0f bytes/row)\n",
                     run + 1, ms(bareNs), ms(loadNs), double(loadNs) / double(bareNs),
-                    turns.size(), ms(blocked), painted.paints.size(), ms(longest),
+                    turns.size(), ms(inTurns), ms(blocked), painted.paints.size(), ms(longest),
                     rssGrowthKb, 1024.0 * double(rssGrowthKb) / rows);
     }
     std::printf("median: bare query %.1f ms, grid load %.1f ms, ratio %.2fx, longest "

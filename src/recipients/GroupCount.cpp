@@ -11,12 +11,7 @@ GroupCount CountGroupAddressesOrFailure(const QString &groupName)
         return result;
     }
     const GroupLookup group = db.FindGroupId(groupName);
-    RecordSet rows = db.SelectGroupAddresses(group.id);
-    while (!rows.Eof()) {
-        ++result.count;
-        rows.MoveNext();
-    }
-    rows.Close();
+    result.count = db.CountGroupRows(group.id);
     db.Close();
     return result;
 }

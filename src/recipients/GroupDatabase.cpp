@@ -208,6 +208,14 @@ RecordSet GroupDatabase::SelectGroupAddresses(qint64 groupId)
                               {groupId});
 }
 
+qint64 GroupDatabase::CountGroupRows(qint64 groupId, const std::function<void()> &turn)
+{
+    TurnsWhileBusy turns(m_connection.db(), turn);
+    const RecordSet count = m_connection.query(
+        QByteArrayLiteral("SELECT count(*) AS [Rows] FROM [Emails] WHERE [G-ID] = ?"), {groupId});
+    return count.IdField(QStringLiteral("Rows"));
+}
+
 RecordSet GroupDatabase::sortedQuery(const QByteArray &select, const QVariant &sortSql,
                                      qint64 groupId, const std::function<void()> &turn)
 {

@@ -5,6 +5,7 @@
 #include "recipients/DialogResults.h"
 #include "recipients/FG_AlternateRowColors.h"
 #include "recipients/GroupDatabase.h"
+#include "recipients/GroupRowCounter.h"
 #include "recipients/RecipientDialogs.h"
 #include "recipients/RecipientRowActions.h"
 #include "recipients/ToGroupList.h"
@@ -107,9 +108,13 @@ void GroupManager::ReadGroup()
         return true;
     };
 
-    // One connection serves the count for the progress bar and the read: opening one
-    // (its key derivation) is the longest step of a read that cannot give a turn.
-    GroupDatabase db = OpenGroupDatabase();
+    // The count for the bar goes on beside the read, on a thread and a connection of
+    // its own; until it is known the bar stays busy. Opening the read's connection (its
+    // key derivation) is the longest step of a read that cannot give a turn.
+    const QString file = GroupDatabase::fileName();
+    const QString password = GroupDatabase::password();
+    GroupRowCounter counter(file, password, group);
+    GroupDatabase db = OpenGroupDatabase(file, password);
     if (!turn() && stopped())
         return;
     if (!db.isOpen()) {
@@ -121,36 +126,27 @@ void GroupManager::ReadGroup()
         return;
     }
     const GroupLookup found = db.FindGroupId(group);
-    RecordSet addresses = db.SelectGroupAddresses(found.id);
-    if (!turn() && stopped())
-        return;
-    qint64 count = 0;
-    for (; !addresses.Eof(); addresses.MoveNext()) {
-        ++count;
-        if (slice.elapsed() >= m_timeSliceMs && !turn())
-            break;
-    }
-    addresses.Close();
-    if (stopped())
-        return;
-    m_progressMaximum = int(qMin<qint64>(count, INT_MAX));
-    emit progressChanged(m_progressValue, m_progressMaximum);
-
+    bool counted = false;
     RecordSet rows = db.SelectGroupGridRows(found.id, found.sortSql, [&] { turn(); });
     m_grid.resetToHeader();
     // The grid is hidden while it is read, so the rows reach it in one piece at the
     // end rather than one view update per row. The texts go in as the file holds
     // them, without a string per cell.
     GridRows read;
-    read.reserve(size_t(count));
     const int first = rows.ColumnIndex(QStringLiteral("G-FirstName"));
     const int last = rows.ColumnIndex(QStringLiteral("G-LastName"));
     const int email = rows.ColumnIndex(QStringLiteral("G-Email"));
     for (; !rows.Eof(); rows.MoveNext()) {
         read.append(rows.TextBytes(first), rows.TextBytes(last), rows.TextBytes(email));
         if (slice.elapsed() >= m_timeSliceMs) {
+            if (!counted && counter.finished()) {
+                counted = true;
+                const qint64 count = counter.count();
+                m_progressMaximum = int(qMin<qint64>(count, INT_MAX));
+                read.reserve(size_t(count));
+            }
             m_progressValue = int(qMin<size_t>(read.size(), INT_MAX));
-            emit progressChanged(m_progressValue, m_progressMaximum);
+            emit progressChanged(m_progressValue, counted ? m_progressMaximum : -1);
             if (!turn())
                 break;
         }
@@ -159,6 +155,7 @@ void GroupManager::ReadGroup()
     db.Close();
     if (stopped())
         return;
+    m_progressMaximum = int(qMin<qint64>(counter.count(), INT_MAX));
     m_progressValue = int(qMin<size_t>(read.size(), INT_MAX));
     emit progressChanged(m_progressValue, m_progressMaximum);
     m_total = int(qMin<size_t>(read.size(), INT_MAX));

@@ -118,17 +118,12 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
         return outcome;
     }
     const GroupLookup group = db.FindGroupId(choice.groupName);
-    qint64 maximum = 1;
-    for (RecordSet addresses = db.SelectGroupAddresses(group.id); !addresses.Eof();
-         addresses.MoveNext()) {
-        ++maximum;
-        if (slice.elapsed() >= m_timeSliceMs) {
-            turn();
-            if (m_cancelRequested) {
-                emit progressChanged(0, maximum);
-                return outcome;
-            }
-        }
+    const qint64 maximum = 1 + db.CountGroupRows(group.id, turn);
+    if (slice.elapsed() >= m_timeSliceMs)
+        turn();
+    if (m_cancelRequested) {
+        emit progressChanged(0, maximum);
+        return outcome;
     }
 
     RecordSet rows = db.SelectGroupRecipients(group.id, group.sortSql);

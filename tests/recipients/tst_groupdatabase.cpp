@@ -2,6 +2,7 @@
 
 #include "platform/ProtectedData.h"
 #include "recipients/GroupCount.h"
+#include "recipients/GroupRowCounter.h"
 #include "recipients/RecipientColumns.h"
 #include "recipients/TransactionBatch.h"
 #include "support/FullDisk.h"
@@ -20,6 +21,13 @@ QStringList record(const QString &email, const QString &first, const QString &la
     fields[2] = first;
     fields[3] = last;
     return fields;
+}
+
+// The count a window makes beside its read, on a thread of its own.
+qint64 countBeside(const QString &groupName)
+{
+    GroupRowCounter counter(GroupDatabase::fileName(), GroupDatabase::password(), groupName);
+    return counter.count();
 }
 
 } // namespace
@@ -383,6 +391,11 @@ private slots:
         QCOMPARE(CountGroupAddresses("Empty"), qint64(0));
         QCOMPARE(CountGroupAddresses(""), qint64(0));
         QCOMPARE(CountGroupAddresses("Nobody"), qint64(0));
+        QCOMPARE(countBeside("a"), qint64(1));
+        QCOMPARE(countBeside("B"), qint64(2));
+        QCOMPARE(countBeside("Empty"), qint64(0));
+        QCOMPARE(countBeside(""), qint64(0));
+        QCOMPARE(countBeside("Nobody"), qint64(0));
     }
 
     void unusableDatabaseGivesEmptyWalks_data()
@@ -423,6 +436,7 @@ private slots:
         QVERIFY(!db.InsertGroup("H"));
         QVERIFY(!db.DeleteGroup("G", 1));
         QCOMPARE(CountGroupAddresses("G"), qint64(0));
+        QCOMPARE(countBeside("G"), qint64(0));
         if (how == "missing")
             QVERIFY(!QFile::exists(fx.fileName()));
     }

@@ -592,9 +592,12 @@ private slots:
             QVERIFY(!form.grid()->isVisible());
         });
         choose(form, "Big");
-        QVERIFY(turns >= 1000);  // the count and the read each give a turn per row here
+        QVERIFY(turns >= 500);  // the read gives a turn per row here
         QCOMPARE(bar->maximum(), 500);
-        QCOMPARE(lastValue, 500);
+        // The bar ends full; whether a turn saw it so depends on when the count, made
+        // beside the read, came in.
+        QCOMPARE(bar->value(), 500);
+        QVERIFY(lastValue <= 500);
         QCOMPARE(form.manager().grid().recipientRows(), 500);
         QCOMPARE(total(form)->text(), QStringLiteral("500"));
         QVERIFY(groupList(form)->isEnabled() && button(form, "AddButton")->isEnabled());
@@ -607,8 +610,10 @@ private slots:
     void closingDuringAReadStopsIt_data()
     {
         QTest::addColumn<int>("closeAt");
+        // The group is counted beside the read, on a thread of its own: early on the
+        // count still goes, and the close stops it too.
         QTest::newRow("while counting") << 10;
-        QTest::newRow("while reading the rows") << 450;
+        QTest::newRow("while reading the rows") << 150;
     }
 
     void closingDuringAReadStopsIt()

@@ -117,14 +117,14 @@ private slots:
         int turns = 0;
         form.manager().setTimeSlice(0);
         form.manager().setYield([&] {
-            if (++turns == 60) {
+            if (++turns == 20) {
                 QCoreApplication::processEvents();
                 form.grab().save(folder + QStringLiteral("GroupManagerForm-reading.png"));
             }
         });
         QComboBox *groups = form.findChild<QComboBox *>(QStringLiteral("GroupComboBox"));
         emit groups->activated(0);
-        QVERIFY(turns >= 60);
+        QVERIFY(turns >= 20);
         QVERIFY(form.grab().save(folder + QStringLiteral("GroupManagerForm-read.png")));
     }
 
