@@ -69,8 +69,8 @@ void SplashForm::setWinVer(const QString &name)
 void SplashForm::runProgress()
 {
     // Every value is set in turn; the bar is painted at most once a frame and at the
-    // end. Left to itself it painted nearly every value, at once, one by one, which
-    // took longer than anything the splash waits for.
+    // end. Left to itself it repainted and flushed itself for nearly every value:
+    // tens of milliseconds of start-up spent on a bar nobody can follow that fast.
     constexpr qint64 FrameMs = 16;
     m_progress->setUpdatesEnabled(false);
     QElapsedTimer frame;
