@@ -117,7 +117,15 @@ SqlCipherConnection SqlCipherConnection::open(const QString &fileName, const QSt
 {
     if (fileName.isEmpty())
         return failed(QStringLiteral("no data folder"));
-    int flags = SQLITE_OPEN_READWRITE;
+    // Every connection is used by one thread only (each operation opens its own, and a
+    // helper thread opens its own too), so the engine need not lock each call; nor does
+    // the program read the engine's memory statistics, which lock every allocation.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    Q_UNUSED(configured);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::Create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *db = nullptr;
