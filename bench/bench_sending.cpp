@@ -8,7 +8,8 @@
 // decide a ratio. The window's run prints, per block of recipients (100,000 at
 // a million), the seconds, the CPU, the resident memory and the seconds per
 // 1,000; then its memory growth and its longest gap between two paints, the
-// paints after its end included (BENCH_TRACE=1: the five longest gaps and where).
+// paints after its end included (BENCH_TRACE=1: the five longest gaps and where),
+// and the longest time its event loop took no turn.
 //   postrider_bench_sending [recipients = 5000] [rounds = 3] [block = count / 10,
 //                            at least 1,000, at most 100,000]
 // BENCH_ONLY=window runs the window alone (for a profiler), without its references.
@@ -34,6 +35,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -147,7 +149,7 @@ int main(int argc, char *argv[])
     int exitCode = 0;
     enum Sender { Window, Floor, Source, Senders };
     const char *names[Senders] = {"sending window run", "component floor", "smtp-source -d -s 1"};
-    Samples rates[Senders], ratioFloor, ratioSource, growth, stalls, flatness;
+    Samples rates[Senders], ratioFloor, ratioSource, growth, stalls, turnGaps, flatness;
     std::vector<double> loads[Senders];
 
     // 1. The real sending window, a new one per round.
@@ -177,6 +179,19 @@ int main(int argc, char *argv[])
                              std::fflush(stdout);
                          });
         app.installEventFilter(&paints);
+        // The window's turns: a 10 ms timer fires at every turn of the event loop
+        // that comes after its time. A gap between paints while the turns go on is
+        // a window with nothing new to show; a gap in the turns is a freeze.
+        QTimer probe;
+        probe.setInterval(10);
+        qint64 lastTurn = 0;
+        qint64 longestTurnGap = 0;
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            longestTurnGap = std::max(longestTurnGap, now - lastTurn);
+            lastTurn = now;
+        });
+        probe.start();
         clock.start();
         window.SendButton()->click();
         const qint64 runNs = clock.nsecsElapsed();
@@ -186,6 +201,7 @@ int main(int argc, char *argv[])
         while (settle.elapsed() < 300)
             QApplication::processEvents(QEventLoop::AllEvents, 50);
         app.removeEventFilter(&paints);
+        probe.stop();
         const long rssAfter = statusKb("VmRSS");
         qint64 stall = 0;
         std::vector<std::pair<qint64, qint64>> gaps;   // (length, start)
@@ -219,8 +235,11 @@ int main(int argc, char *argv[])
             const size_t lastFull = count % block ? blockEnds.size() - 2 : blockEnds.size() - 1;
             flatness.add(double(blockEnds[lastFull] - blockEnds[lastFull - 1]) / first);
         }
-        std::printf("  memory growth %.1f MB, longest gap between paints %.1f ms (%zu paints)\n",
-                    (rssAfter - rssBefore) / 1024.0, stall / 1e6, paints.paints.size());
+        turnGaps.add(longestTurnGap / 1e6);
+        std::printf("  memory growth %.1f MB, longest gap between paints %.1f ms (%zu paints), "
+                    "between turns %.1f ms\n",
+                    (rssAfter - rssBefore) / 1024.0, stall / 1e6, paints.paints.size(),
+                    longestTurnGap / 1e6);
         return runNs / 1e9;
     };
 
@@ -309,6 +328,8 @@ int main(int argc, char *argv[])
                 growth.min(), growth.max());
     std::printf("longest gap between two paints: %.1f ms [%.1f-%.1f] (goal < 100)\n",
                 stalls.median(), stalls.min(), stalls.max());
+    std::printf("longest time without a turn of the event loop: %.1f ms [%.1f-%.1f]\n",
+                turnGaps.median(), turnGaps.min(), turnGaps.max());
     if (!flatness.empty())
         std::printf("last full block / first block: %.2f [%.2f-%.2f] (flat: near 1)\n",
                     flatness.median(), flatness.min(), flatness.max());

@@ -65,11 +65,17 @@ QString MessageAssembly::previewDocumentPath()
 
 bool MessageAssembly::hasOwnFile(const EditorDocument &document)
 {
+    return !document.CurrentDocumentPath().isEmpty()
+        && hasOwnFile(document, previewDocumentPath());
+}
+
+bool MessageAssembly::hasOwnFile(const EditorDocument &document, const QString &temporary)
+{
     const QString path = document.CurrentDocumentPath();
     if (path.isEmpty())
         return false;
     const QString file = QFileInfo(path).absoluteFilePath();
-    if (file == QFileInfo(previewDocumentPath()).absoluteFilePath())
+    if (file == QFileInfo(temporary).absoluteFilePath())
         return false;
     // An imported message's document lies in "ImportBody", which the clean-up
     // deletes too; its pictures still resolve from there.
@@ -102,6 +108,12 @@ void MessageAssembly::AddComposerAttachments(SmtpComponent &smtp, Composer &comp
 
 std::optional<int> MessageAssembly::SetComposerBody(SmtpComponent &smtp, Composer &composer)
 {
+    return SetComposerBody(smtp, composer, previewDocumentPath());
+}
+
+std::optional<int> MessageAssembly::SetComposerBody(SmtpComponent &smtp, Composer &composer,
+                                                    const QString &temporary)
+{
     const QString format = composer.format();
     EditorDocument &editor = composer.editor();
     if (format == QLatin1String("Text")) {
@@ -113,11 +125,9 @@ std::optional<int> MessageAssembly::SetComposerBody(SmtpComponent &smtp, Compose
         return std::nullopt;
 
     smtp.setBodyFormat(1);
-    const QString temporary = previewDocumentPath();
-
     QString path = editor.CurrentDocumentPath();
     QString baseFolder;
-    if (hasOwnFile(editor)) {
+    if (hasOwnFile(editor, temporary)) {
         removeFile(temporary);
         editor.SaveDocument(path);
         path = editor.CurrentDocumentPath();
@@ -169,11 +179,12 @@ void MessageAssembly::AddRowRecipient(SmtpComponent &smtp, const RecipientRow &r
 
 void MessageAssembly::AssembleMessage(SmtpComponent &smtp, Composer &composer,
                                       const RecipientRow &row,
-                                      const std::function<void(const QString &)> &report)
+                                      const std::function<void(const QString &)> &report,
+                                      const QString &temporary)
 {
     AddComposerAttachments(smtp, composer);
     AddRowRecipient(smtp, row);
-    const std::optional<int> status = SetComposerBody(smtp, composer);
+    const std::optional<int> status = SetComposerBody(smtp, composer, temporary);
     if (status && report) {
         const QString text = ImportFailureText(*status);
         if (!text.isEmpty())

@@ -29,6 +29,9 @@ public:
     // import only: its path and its changed flag stay as they were, so the copy
     // is never taken for the user's file.
     static std::optional<int> SetComposerBody(SmtpComponent &smtp, Composer &composer);
+    // The same with the temporary HTML file's path given: a run takes it once.
+    static std::optional<int> SetComposerBody(SmtpComponent &smtp, Composer &composer,
+                                              const QString &temporary);
 
     // The row's one recipient: the address of G-Email, the display name of the
     // column that Account\ToField names. A Null in either, or a label outside the
@@ -36,9 +39,11 @@ public:
     static void AddRowRecipient(SmtpComponent &smtp, const RecipientRow &row);
 
     // Attachments, recipient and body of one recipient's message; a failed HTML
-    // import goes to `report` as its text and two line breaks.
+    // import goes to `report` as its text and two line breaks. `temporary`: the
+    // temporary HTML file's path.
     static void AssembleMessage(SmtpComponent &smtp, Composer &composer, const RecipientRow &row,
-                                const std::function<void(const QString &)> &report);
+                                const std::function<void(const QString &)> &report,
+                                const QString &temporary);
 
     // "Error 1: Failure opening file." ... for import statuses 1, 2, 3 and 101; "" otherwise.
     static QString ImportFailureText(int status);
@@ -49,4 +54,5 @@ public:
     // A document saved only as the preview file, or loaded by the message import
     // from "ImportBody", has no file of its own: the clean-up deletes those.
     static bool hasOwnFile(const EditorDocument &document);
+    static bool hasOwnFile(const EditorDocument &document, const QString &temporary);
 };

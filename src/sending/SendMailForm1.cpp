@@ -100,15 +100,35 @@ void SendMailForm1::appendToReport(const QString &text)
     m_pendingReport.append(text);
 }
 
+namespace {
+
+// A progress bar paints itself at once when its value moves by a pixel, apart
+// from the window's other paints; held back, it paints with them.
+void setBar(QProgressBar *bar, int maximum, int value)
+{
+    bar->setRange(0, maximum);
+    if (bar->value() == value)
+        return;
+    bar->setUpdatesEnabled(false);
+    bar->setValue(value);
+    bar->setUpdatesEnabled(true);
+}
+
+} // namespace
+
 void SendMailForm1::refresh()
 {
     const int messageTotal = qMax(m_messageTotal, 1);
-    m_messageBar->setRange(0, messageTotal);
-    m_messageBar->setValue(qBound(0, m_messageDone, messageTotal));
-    // A progress bar counts in int; a group past its range is shown to scale.
-    const qint64 scale = m_total > INT_MAX / 2 ? m_total / (INT_MAX / 2) + 1 : 1;
-    m_overallBar->setRange(0, int(qMax<qint64>(m_total / scale, 1)));
-    m_overallBar->setValue(int(qMin(m_handled, m_total) / scale));
+    setBar(m_messageBar, messageTotal, qBound(0, m_messageDone, messageTotal));
+    if (m_total < 0) {
+        // Still counting the group: the bar shows that the window is at work.
+        setBar(m_overallBar, 0, 0);
+    } else {
+        // A progress bar counts in int; a group past its range is shown to scale.
+        const qint64 scale = m_total > INT_MAX / 2 ? m_total / (INT_MAX / 2) + 1 : 1;
+        setBar(m_overallBar, int(qMax<qint64>(m_total / scale, 1)),
+               int(qMin(m_handled, m_total) / scale));
+    }
 
     if (m_pendingReport.isEmpty())
         return;

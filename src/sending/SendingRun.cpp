@@ -2,7 +2,6 @@
 
 #include "components/smtp/SmtpComponent.h"
 #include "platform/Composer.h"
-#include "recipients/GroupCount.h"
 #include "recipients/GroupDatabase.h"
 #include "sending/MergeTokens.h"
 #include "sending/MessageAssembly.h"
@@ -15,6 +14,9 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <chrono>
+#include <future>
+
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
@@ -26,7 +28,35 @@ bool isLoginFailure(int status)
     return status == 24 || status == 25 || status == 26;
 }
 
+// The recipients of a group, counted one by one on a connection of its own.
+qint64 countRecipients(const QString &file, const QString &password, const QString &group)
+{
+    GroupDatabase db = OpenGroupDatabase(file, password);
+    if (!db.isOpen())
+        return 0;
+    RecordSet rows = db.SelectGroupAddresses(db.FindGroupId(group).id);
+    qint64 count = 0;
+    for (; !rows.Eof(); rows.MoveNext())
+        ++count;
+    rows.Close();
+    db.Close();
+    return count;
+}
+
 } // namespace
+
+template <typename Work>
+auto SendingRun::whileTurning(Work work)
+{
+    // Opening the recipient database derives its key from the password, which
+    // takes a good part of a second on a busy machine; counting a large group
+    // takes as long. Neither touches the window or the settings, so they run
+    // beside it while the window keeps its turns.
+    auto result = std::async(std::launch::async, std::move(work));
+    while (result.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        yield();
+    return result.get();
+}
 
 SendingRun::SendingRun(Composer &composer, QObject *parent)
     : QObject(parent)
@@ -145,15 +175,18 @@ SendingRun::End SendingRun::Send()
     m_sentCount = 0;
     m_failedCount = 0;
     emit messageProgress(0, 0);
-    emit overallProgress(0, 0);
+    emit overallProgress(0, -1);
     append(QLatin1String(StartedLine) + CrLf);
 
-    m_recipientCount = CountGroupAddresses(m_composer.toGroup());
+    const QString file = GroupDatabase::fileName();
+    const QString password = GroupDatabase::password();
+    m_recipientCount = whileTurning([file, password, group = m_composer.toGroup()] {
+        return countRecipients(file, password, group);
+    });
     emit overallProgress(0, m_recipientCount);
     append(QStringLiteral("Sending to ") + QString::number(m_recipientCount)
            + QStringLiteral(" recipients.") + CrLf);
-    // Opening the recipient database derives its key, which takes a while: the
-    // window gets a turn between the steps of the start.
+    // The window gets a turn between the steps of the start.
     yield();
 
     const int opened = ConfigureSession();
@@ -167,7 +200,7 @@ SendingRun::End SendingRun::Send()
 
     const auto report = [this](const QString &text) { append(text); };
     RunComposer composer(m_composer);
-    GroupDatabase db = OpenGroupDatabase();
+    GroupDatabase db = whileTurning([file, password] { return OpenGroupDatabase(file, password); });
     if (!db.isOpen()) {
         // Said in the report: a run over no rows would read as an empty group.
         append(db.OpenFailureMessage(QStringLiteral("No message was sent.")) + CrLf);
@@ -176,11 +209,13 @@ SendingRun::End SendingRun::Send()
     const GroupLookup group = db.FindGroupId(m_composer.toGroup());
     RecordSet rows = db.SelectGroupRecipients(group.id, group.sortSql, [this] { yield(); });
     const QString firstMessage = m_historyBase + QStringLiteral(".eml");
+    // Making sure of the temporary folder changes it on disk: once per run is enough.
+    const QString temporary = MessageAssembly::previewDocumentPath();
     qint64 handled = 0;
     while (!rows.Eof()) {
         SmtpComponent &smtp = *m_smtp;
         const RecipientRow row = RecipientRow::fromRecord(rows);
-        MessageAssembly::AssembleMessage(smtp, composer, row, report);
+        MessageAssembly::AssembleMessage(smtp, composer, row, report, temporary);
         MergeTokens::ReplaceBodyTokens(smtp, row);
         MergeTokens::SetMessageSubject(smtp, MergeTokens::MergeSubject(m_composer.subject(), row),
                                        report);

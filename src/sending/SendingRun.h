@@ -66,7 +66,8 @@ signals:
     // The report was emptied, or grew by `text` (CR LF line ends).
     void reportCleared();
     void reportAppended(const QString &text);
-    // The message being sent, and the recipients handled of all.
+    // The message being sent, and the recipients handled of all (a total of -1
+    // while the group is being counted).
     void messageProgress(int done, int total);
     void overallProgress(qint64 handled, qint64 total);
 
@@ -79,6 +80,9 @@ private:
     void summary();
     void setRunning(bool running);
     void yield();
+    // `work` on a thread of its own while the window keeps its turns; its result.
+    template <typename Work>
+    auto whileTurning(Work work);
 
     Composer &m_composer;
     ComponentFactory m_factory;
