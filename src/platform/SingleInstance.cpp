@@ -1,10 +1,13 @@
 #include "platform/SingleInstance.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 SingleInstance::SingleInstance(const QString &key, QObject *parent)
@@ -16,7 +19,11 @@ SingleInstance::SingleInstance(const QString &key, QObject *parent)
     m_lockFileName = QDir(folder).filePath(m_key + QStringLiteral(".lock"));
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
 
 QString SingleInstance::serverName() const
 {
@@ -26,10 +33,13 @@ QString SingleInstance::serverName() const
 
 bool SingleInstance::acquire()
 {
-    m_lock = std::make_unique<QLockFile>(m_lockFileName);
-    // A lock left by a crashed copy is recognised by its dead process id.
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
+    const int fd = ::open(QFile::encodeName(m_lockFileName).constData(),
+                          O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        m_lockFd = fd;
+    } else {
+        if (fd >= 0)
+            ::close(fd);
         QLocalSocket socket;
         socket.connectToServer(serverName());
         if (socket.waitForConnected(1000)) {
@@ -37,7 +47,6 @@ bool SingleInstance::acquire()
             socket.waitForBytesWritten(1000);
             socket.disconnectFromServer();
         }
-        m_lock.reset();
         return false;
     }
     m_server = new QLocalServer(this);

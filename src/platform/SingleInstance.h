@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QLockFile>
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
 class QLocalServer;
 
-// One running copy per user: a lock file in the user's runtime folder, and a local
-// socket on which a later start asks the running copy to flash its window.
+// One running copy per user: a lock on a file in the user's runtime folder, and a
+// local socket on which a later start asks the running copy to flash its window.
+// The lock is the system's (flock): it goes with the process, however it ends, so
+// nothing is written to the file and no stale lock is ever left to recognise.
 // Unlike a search for a window title, no other program can block the start.
 class SingleInstance : public QObject
 {
@@ -36,6 +35,6 @@ private:
 
     QString m_key;
     QString m_lockFileName;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_lockFd = -1;
     QLocalServer *m_server = nullptr;
 };

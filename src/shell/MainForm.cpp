@@ -157,6 +157,7 @@ void MainForm::buildCommandBars()
                      m_menuBar->addMenu(QString::fromLatin1(*title)));
 
     QHash<int, QAction *> actions;
+    QHash<QMenu *, QList<QPair<QAction *, int>>> unpainted;
     for (const CommandEntry &entry : CommandTable::menuEntries()) {
         const QString path = QString::fromLatin1(entry.menu);
         QMenu *menu = menus.value(path);
@@ -181,11 +182,20 @@ void MainForm::buildCommandBars()
             action->setShortcutContext(Qt::WindowShortcut);
         }
         if (path != QLatin1String("&Merge") && entry.id != 1045)
-            action->setIcon(CommandIcons::icon(entry.id));
+            unpainted[menu].append({action, entry.id});
         connect(action, &QAction::triggered, this, [this, id = entry.id] {
             emit commandExecuted(id);
         });
         actions.insert(entry.id, action);
+    }
+
+    // A menu's pictures are drawn when it first opens: nobody sees them before, and
+    // drawing them all held the window back at start-up.
+    for (auto it = unpainted.cbegin(); it != unpainted.cend(); ++it) {
+        connect(it.key(), &QMenu::aboutToShow, it.key(), [entries = it.value()] {
+            for (const auto &[action, id] : entries)
+                action->setIcon(CommandIcons::icon(id));
+        }, Qt::SingleShotConnection);
     }
 
     m_toolBar = new QToolBar(QStringLiteral("Tool Bar"), this);
@@ -342,7 +352,7 @@ void MainForm::load()
 
     m_to->clear();
     {
-        GroupDatabase database = OpenGroupDatabase();
+        GroupDatabase database = m_openDatabase ? m_openDatabase() : OpenGroupDatabase();
         RecordSet groups = database.ListGroupNames();
         while (!groups.Eof()) {
             m_to->addItem(groups.Fields(QStringLiteral("GroupName")).toString());

@@ -13,6 +13,7 @@ class ComposerControls;
 class DocumentCommands;
 class EditorCommands;
 class EditorDocument;
+class GroupDatabase;
 class MainFormToGroupList;
 class QCheckBox;
 class QComboBox;
@@ -52,6 +53,10 @@ public:
 
     // The load handler: controls from the settings and the recipient database.
     void load();
+    // Where the load gets its connection to the recipient database: start-up hands
+    // over the one it opened beside the splash. Unset, the load opens its own.
+    using DatabaseOpener = std::function<GroupDatabase()>;
+    void setDatabaseOpener(const DatabaseOpener &opener) { m_openDatabase = opener; }
     // The last step of start-up: from now on the window keeps its minimum size.
     void hookMinimumSize();
     // Lays the controls out for the current size (the resize handler).
@@ -122,4 +127,5 @@ private:
     std::unique_ptr<ComposerControls> m_controls;
     std::unique_ptr<CommandDispatcher> m_dispatcher;
     std::unique_ptr<MainFormToGroupList> m_toGroups;
+    DatabaseOpener m_openDatabase;
 };

@@ -4,6 +4,7 @@
 #include "shell/ProductPicture.h"
 #include "shell/ProgramVersion.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -67,6 +68,21 @@ void SplashForm::setWinVer(const QString &name)
 
 void SplashForm::runProgress()
 {
-    for (int value = 1; value <= 500; ++value)
+    // Every value is set in turn; the bar is painted at most once a frame and at the
+    // end. Left to itself it painted nearly every value, at once, one by one, which
+    // took longer than anything the splash waits for.
+    constexpr qint64 FrameMs = 16;
+    m_progress->setUpdatesEnabled(false);
+    QElapsedTimer frame;
+    frame.start();
+    for (int value = 1; value <= 500; ++value) {
         m_progress->setValue(value);
+        if (frame.elapsed() >= FrameMs || value == 500) {
+            m_progress->setUpdatesEnabled(true);
+            m_progress->repaint();
+            if (value < 500)
+                m_progress->setUpdatesEnabled(false);
+            frame.restart();
+        }
+    }
 }

@@ -1,11 +1,13 @@
 #include "shell/StartupSequence.h"
 
+#include "platform/FirstPaintReport.h"
 #include "platform/Folders.h"
 #include "platform/Hourglass.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
 #include "platform/WindowsVersion.h"
 #include "platform/FormRegistry.h"
+#include "recipients/GroupDatabase.h"
 #include "shell/CommandIcons.h"
 #include "shell/MainForm.h"
 #include "shell/ProgramState.h"
@@ -16,6 +18,8 @@
 #include <QDeadlineTimer>
 #include <QScreen>
 #include <QThread>
+
+#include <future>
 
 namespace {
 
@@ -58,6 +62,17 @@ bool StartupSequence::run()
 
     Folders::setDataFolder(StartupChecks::prepareDataFolder(programFolder));
 
+    // Opening the recipient database derives its key, a CPU-bound tenth of a second
+    // or so: it runs on a thread of its own beside the splash and the editor's start,
+    // and the main window's load takes the open connection. The settings are read
+    // here, on this thread.
+    const QString databaseFile = GroupDatabase::fileName();
+    const QString databasePassword = GroupDatabase::password();
+    std::future<GroupDatabase> database =
+        std::async(std::launch::async, [databaseFile, databasePassword] {
+            return OpenGroupDatabase(databaseFile, databasePassword);
+        });
+
     SplashForm splash;
     splash.setWinVer(system);
     Hourglass::show();
@@ -67,7 +82,9 @@ bool StartupSequence::run()
     splash.runProgress();
 
     m_main = std::make_unique<MainForm>();
+    m_main->setDatabaseOpener([&database] { return database.get(); });
     m_main->load();
+    m_main->setDatabaseOpener({});
 
     // The splash stays up a moment longer; the main window is not shown yet, so
     // nothing the user does can reach it meanwhile.
@@ -79,6 +96,7 @@ bool StartupSequence::run()
     splash.close();
 
     centreOnScreen(m_main.get());
+    FirstPaintReport::watch(m_main.get());
     m_main->show();
     Hourglass::restore();
 

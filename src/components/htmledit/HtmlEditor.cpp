@@ -8,6 +8,8 @@
 
 #include <QColor>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +25,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineView>
+#include <QWindow>
 
 static void initHtmlEditResources()
 {
@@ -90,6 +93,12 @@ QString engineCommand(int command)
     }
 }
 
+QEvent::Type startQueuedEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 QString normalColour(const QString &value)
 {
     const QString trimmed = value.trimmed();
@@ -112,6 +121,9 @@ HtmlEditor::HtmlEditor(QWidget *parent)
     // then, until the next document starts a new one.
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             [this] { m_engineLost = true; });
+    connect(m_page, &QWebEnginePage::loadFinished, this, &HtmlEditor::queuedLoadEnded);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            &HtmlEditor::queuedLoadEnded);
 
     QWebEngineScript glue;
     glue.setName(QStringLiteral("postrider-editor"));
@@ -127,8 +139,18 @@ HtmlEditor::HtmlEditor(QWidget *parent)
     layout->addWidget(m_view);
     setFocusProxy(m_view);
 
-    NewDocument();
+    // The first, empty document is not waited for: the window around the editor
+    // shows while the engine starts its page. Every later call waits for it first.
+    queueDocument(QUrl::fromLocalFile(Folders::withSlash(Folders::programFolder())),
+                  QString::fromLatin1(EmptyDocument));
 }
+
+// The editor's own navigation stays allowed while a queued document loads.
+struct HtmlEditor::QueuedLoad
+{
+    explicit QueuedLoad(EditorPage *page) : own(page) {}
+    EditorPage::OwnNavigation own;
+};
 
 HtmlEditor::~HtmlEditor() = default;
 
@@ -145,6 +167,8 @@ QVariant HtmlEditor::evaluate(const QString &script) const
         bool done = false;
         QEventLoop *loop = nullptr;
     };
+    // Every script sees the document asked for last.
+    const_cast<HtmlEditor *>(this)->settle();
     if (m_engineLost)
         return QVariant();
     auto wait = std::make_shared<Wait>();
@@ -170,6 +194,8 @@ QVariant HtmlEditor::evaluate(const QString &script) const
 
 bool HtmlEditor::openUrl(const QUrl &url, const QString &html)
 {
+    settle();
+    ++m_waitedLoads;
     QEventLoop loop;
     bool finished = false;
     bool ok = false;
@@ -194,24 +220,137 @@ bool HtmlEditor::openUrl(const QUrl &url, const QString &html)
         }
     }
     disconnect(connection);
+    --m_waitedLoads;
     afterLoad();
+    // A document asked for by a timer during the wait goes to the engine now.
+    if (m_queued)
+        QCoreApplication::postEvent(this, new QEvent(startQueuedEvent()), Qt::LowEventPriority);
     return ok;
 }
 
-void HtmlEditor::afterLoad()
+void HtmlEditor::queueDocument(const QUrl &base, const QString &html)
+{
+    // The engine gets the document at the next turn of the event loop, and nobody
+    // waits for it until a call needs the document.
+    m_queued = QueuedDocument{base, html};
+    // Behind the events already waiting, a window's first paint among them.
+    if (!m_queuedLoad)
+        QCoreApplication::postEvent(this, new QEvent(startQueuedEvent()), Qt::LowEventPriority);
+}
+
+bool HtmlEditor::event(QEvent *event)
+{
+    if (event->type() == startQueuedEvent()) {
+        // A window on its way to the screen is painted first: starting a page keeps
+        // the engine busy on this thread for a few dozen milliseconds.
+        QWindow *handle = window()->windowHandle();
+        if (window()->isVisible() && handle && !handle->isExposed()) {
+            if (!m_exposeWatch) {
+                m_exposeWatch = handle;
+                handle->installEventFilter(this);
+            }
+            return true;
+        }
+        startQueued();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+bool HtmlEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_exposeWatch && event->type() == QEvent::Expose) {
+        m_exposeWatch->removeEventFilter(this);
+        m_exposeWatch = nullptr;
+        // Posted now, served after the paint that this exposure brings.
+        QCoreApplication::postEvent(this, new QEvent(startQueuedEvent()), Qt::LowEventPriority);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void HtmlEditor::startQueued()
+{
+    if (m_queuedLoad || !m_queued || m_waitedLoads > 0)
+        return;
+    const QueuedDocument document = std::move(*m_queued);
+    m_queued.reset();
+    m_engineLost = false;
+    m_queuedLoad = std::make_unique<QueuedLoad>(m_page);
+    m_page->setHtml(document.html, document.base);
+}
+
+void HtmlEditor::queuedLoadEnded()
+{
+    if (!m_queuedLoad)
+        return;
+    m_queuedLoad.reset();
+    if (m_queued) {
+        startQueued();
+        return;
+    }
+    // The engine runs scripts in the order given: the next call finds the glue and
+    // the aids in place without having waited for them here.
+    if (!m_engineLost) {
+        m_page->runJavaScript(glueScript(), QWebEngineScript::ApplicationWorld);
+        m_page->runJavaScript(aidsScript(), QWebEngineScript::ApplicationWorld);
+    }
+}
+
+void HtmlEditor::settle()
+{
+    // During a waited load (a call from a timer) the document asked for meanwhile
+    // cannot start yet: the one being waited for is the current one.
+    const auto waiting = [this] { return m_queuedLoad || (m_queued && m_waitedLoads == 0); };
+    if (!waiting())
+        return;
+    startQueued();
+    QEventLoop loop;
+    connect(m_page, &QWebEnginePage::loadFinished, &loop, &QEventLoop::quit);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
+    QTimer bound;
+    bound.setSingleShot(true);
+    connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+    const QDeadlineTimer deadline(LoadWaitMs);
+    while (waiting() && !deadline.hasExpired()) {
+        startQueued();
+        bound.start(int(qMax<qint64>(1, deadline.remainingTime())));
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (waiting()) {
+        // The engine did not finish in time: go on as a waited load does then.
+        m_queuedLoad.reset();
+        m_queued.reset();
+        afterLoad();
+    }
+}
+
+QString HtmlEditor::glueScript() const
 {
     // A page's first documents can come up before the engine has taken the
     // injected glue; those get it now.
     static const QString glue = glueSource();
-    evaluate(QStringLiteral("if (typeof postrider === 'undefined') {\n") + glue
-             + QStringLiteral("\n}\npostrider.ready();"));
+    return QStringLiteral("if (typeof postrider === 'undefined') {\n") + glue
+        + QStringLiteral("\n}\npostrider.ready();");
+}
+
+QString HtmlEditor::aidsScript() const
+{
+    return QStringLiteral("postrider.aids(%1, %2)")
+        .arg(jsBool(m_showBorders), jsBool(m_showDetails));
+}
+
+void HtmlEditor::afterLoad()
+{
+    evaluate(glueScript());
     applyAids();
 }
 
 void HtmlEditor::applyAids()
 {
-    evaluate(QStringLiteral("postrider.aids(%1, %2)")
-                 .arg(jsBool(m_showBorders), jsBool(m_showDetails)));
+    // A document still on its way gets the aids as it arrives.
+    if (m_queuedLoad || m_queued)
+        return;
+    evaluate(aidsScript());
 }
 
 QString HtmlEditor::CurrentDocumentPath() const

@@ -3,17 +3,21 @@
 #include "components/htmledit/EditCommands.h"
 #include "components/htmledit/EditorDocument.h"
 
+#include <QPointer>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class EditorDialogs;
 class EditorPage;
 class EditorPrompts;
 class QPrinter;
 class QWebEngineView;
+class QWindow;
 
 // The message editor: a browser engine showing the document in design mode, so
 // that everything a newsletter carries (body colours, font sizes, rules, classes,
@@ -23,6 +27,8 @@ class QWebEngineView;
 // short local event loop that takes no user input meanwhile, so no click or key
 // can start a second command in the middle of one. A call made from a timer
 // during such a wait is served in turn, in a loop of its own.
+// A new editor hands its first, empty document to the engine without waiting for
+// it, so that the window around it can show meanwhile; the first call waits.
 class HtmlEditor : public QWidget, public EditorDocument
 {
     Q_OBJECT
@@ -91,12 +97,27 @@ signals:
     void ContextMenuAction(int index);
 
 protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // Runs a script in the glue's world and waits for its value (invalid when the
     // engine does not answer). Tests use it to look inside the document.
     QVariant evaluate(const QString &script) const;
 
 private:
+    struct QueuedDocument
+    {
+        QUrl base;
+        QString html;
+    };
+    struct QueuedLoad;
+
     bool openUrl(const QUrl &url, const QString &html);
+    void queueDocument(const QUrl &base, const QString &html);
+    void startQueued();
+    void queuedLoadEnded();
+    void settle();
+    QString glueScript() const;
+    QString aidsScript() const;
     void afterLoad();
     void applyAids();
     bool runFont();
@@ -116,4 +137,10 @@ private:
     bool m_showBorders = true;
     bool m_showDetails = true;
     bool m_engineLost = false;
+    // A document asked for but not yet handed to the engine, and the one the engine
+    // is loading without anybody waiting for it.
+    std::optional<QueuedDocument> m_queued;
+    std::unique_ptr<QueuedLoad> m_queuedLoad;
+    int m_waitedLoads = 0;
+    QPointer<QWindow> m_exposeWatch;
 };

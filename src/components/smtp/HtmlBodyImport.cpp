@@ -13,7 +13,11 @@
 #include <QUrl>
 #include <QUuid>
 
+#include <cerrno>
+
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -206,14 +210,40 @@ HtmlBodyImport::FileState HtmlBodyImport::FileState::of(const QString &path)
     return state;
 }
 
+// A run reads the document for every message: one open, fstat and read
+// straight through the system. Opened without blocking, so that a named pipe
+// in its place is refused, not waited on.
 int HtmlBodyImport::readDocument(const QString &path, QByteArray *bytes)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
         return 1;
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return 2;
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return 1;
+    }
+    // One byte of room past the size the file had: the read that finds nothing
+    // more there ends it without growing the buffer.
+    QByteArray data(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == data.size())
+            data.resize(got + qMax<qsizetype>(got, 4096));
+        const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return 2;
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    data.resize(got);
+    *bytes = std::move(data);
     return 0;
 }
 

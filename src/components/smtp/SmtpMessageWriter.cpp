@@ -312,8 +312,18 @@ public:
         return wrapped(normalisedLines(text), wrap);
     }
 
+    // From here on a text part's encoded form is kept in `parts` from one message
+    // to the next, as an attachment's is, and lent to GMime through `borrowed`.
+    void keepEncodings(BorrowedBytes *borrowed, SmtpMessageWriter::EncodedParts *parts)
+    {
+        m_borrowed = borrowed;
+        m_parts = parts;
+    }
+
     GMimePart *textPart(const QString &text, int encoding, int wrap)
     {
+        if (const auto *kept = m_parts ? m_parts->findText(text, m_charset, 0, wrap) : nullptr)
+            return part("text", "plain", kept->partCharset, kept->bytes, encoding);
         const QString lines = textLines(text, wrap);
         QString cs = m_charset;
         std::optional<QByteArray> bytes = CharsetCodec::encode(lines, cs);
@@ -322,18 +332,22 @@ public:
             cs = QStringLiteral("utf-8");
             bytes = lines.toUtf8();
         }
-        return part("text", "plain", cs, toCrLf(*bytes), encoding);
+        return part("text", "plain", cs, kept({text, m_charset, 0, wrap, cs, toCrLf(*bytes)}),
+                    encoding);
     }
 
     GMimePart *htmlPart(const QString &html, int encoding)
     {
+        if (const auto *kept = m_parts ? m_parts->findText(html, m_charset, 1, 0) : nullptr)
+            return part("text", "html", kept->partCharset, kept->bytes, encoding);
         QString cs = m_charset;
         QString source = normalisedLines(html);
         // The declaration is ASCII, so the declared text encodes exactly when
         // the document does: tried first, a body is converted once, not twice.
         std::optional<QByteArray> bytes = CharsetCodec::encode(withDeclaredCharset(source, cs), cs);
         if (bytes)
-            return part("text", "html", cs, toCrLf(*bytes), encoding);
+            return part("text", "html", cs, kept({html, m_charset, 1, 0, cs, toCrLf(*bytes)}),
+                        encoding);
         // In HTML a character the charset lacks can still be written as a reference.
         QString out;
         QHash<QString, bool> fits;   // one look-up per distinct character
@@ -354,7 +368,8 @@ public:
             cs = QStringLiteral("utf-8");
             bytes = withDeclaredCharset(source, cs).toUtf8();
         }
-        return part("text", "html", cs, toCrLf(*bytes), encoding);
+        return part("text", "html", cs, kept({html, m_charset, 1, 0, cs, toCrLf(*bytes)}),
+                    encoding);
     }
 
     GMimePart *part(const char *type, const char *subtype, const QString &charset,
@@ -363,7 +378,12 @@ public:
         GMimePart *p = g_mime_part_new_with_type(type, subtype);
         g_mime_object_set_content_type_parameter(GMIME_OBJECT(p), "charset",
                                                  charset.toLatin1().constData());
-        setContent(p, bytes, textEncoding(encoding, bytes, m_eightBitAllowed));
+        const GMimeContentEncoding chosen = textEncoding(encoding, bytes, m_eightBitAllowed);
+        if (m_borrowed && (chosen == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE
+                           || chosen == GMIME_CONTENT_ENCODING_BASE64))
+            m_borrowed->setEncodedContent(p, bytes, chosen, *m_parts);
+        else
+            setContent(p, bytes, chosen);
         return p;
     }
 
@@ -405,6 +425,18 @@ public:
     }
 
 private:
+    const QByteArray &kept(SmtpMessageWriter::EncodedParts::Text text)
+    {
+        if (!m_parts) {
+            m_unkept = std::move(text.bytes);
+            return m_unkept;
+        }
+        return m_parts->keepText(std::move(text)).bytes;
+    }
+
+    BorrowedBytes *m_borrowed = nullptr;
+    SmtpMessageWriter::EncodedParts *m_parts = nullptr;
+    QByteArray m_unkept;
     int m_optionFlags;
     QString m_charset;
     QString m_prefix;
@@ -534,15 +566,39 @@ QByteArray SmtpMessageWriter::EncodedParts::encoded(const QByteArray &data, int 
     return out;
 }
 
+const SmtpMessageWriter::EncodedParts::Text *
+SmtpMessageWriter::EncodedParts::findText(const QString &text, const QString &charset, int kind,
+                                          int wrap)
+{
+    for (Text &t : m_texts) {
+        if (t.kind == kind && t.wrap == wrap && t.charset == charset && t.text == text) {
+            t.used = true;
+            return &t;
+        }
+    }
+    return nullptr;
+}
+
+const SmtpMessageWriter::EncodedParts::Text &
+SmtpMessageWriter::EncodedParts::keepText(Text text)
+{
+    text.used = true;
+    m_texts.append(std::move(text));
+    return m_texts.constLast();
+}
+
 void SmtpMessageWriter::EncodedParts::startMessage()
 {
     for (Entry &e : m_entries)
         e.used = false;
+    for (Text &t : m_texts)
+        t.used = false;
 }
 
 void SmtpMessageWriter::EncodedParts::dropUnused()
 {
     m_entries.removeIf([](const Entry &e) { return !e.used; });
+    m_texts.removeIf([](const Text &t) { return !t.used; });
 }
 
 bool SmtpMessageWriter::isValidBoundaryPrefix(const QString &prefix)
@@ -596,6 +652,7 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
     c.m_encodedParts.startMessage();
     // Declared before the MIME tree, so that the tree lets go of the bytes first.
     BorrowedBytes borrowed;
+    build.keepEncodings(&borrowed, &c.m_encodedParts);
 
     // A plain, non-MIME message: text alone, its attachments uuencoded in it.
     // It goes without any MIME header only when every text of it is ASCII and

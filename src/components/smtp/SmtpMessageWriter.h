@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QString>
 
 class SmtpComponent;
 
@@ -20,6 +21,21 @@ public:
         // `data` in `encoding` (a GMime content encoding), as GMime writes it
         // before its line ends are made CR LF.
         QByteArray encoded(const QByteArray &data, int encoding);
+        // A body part's text as the part carries it: the charset it declares
+        // and its bytes with CR LF line ends, kept by the text and what shaped it
+        // (a run's body is often the same for every message). Null when unknown.
+        struct Text
+        {
+            QString text;
+            QString charset;    // the charset asked for
+            int kind = 0;       // 0 plain text, 1 HTML
+            int wrap = 0;
+            QString partCharset;
+            QByteArray bytes;
+            bool used = true;
+        };
+        const Text *findText(const QString &text, const QString &charset, int kind, int wrap);
+        const Text &keepText(Text text);
         // Forgets what the last message did not use.
         void startMessage();
         void dropUnused();
@@ -33,6 +49,7 @@ public:
             bool used = true;
         };
         QList<Entry> m_entries;
+        QList<Text> m_texts;
     };
 
     // With `eightBitAllowed` false (a server without 8BITMIME) no part goes out

@@ -422,6 +422,9 @@ void TestSmtpComponent::pictures()
 
     QCOMPARE(smtp.ImportHtmlBody(root.filePath("missing.htm"), 6), 1);
     QCOMPARE(smtp.ImportHtmlBody(root.filePath("doc"), 6), 1);
+    // A named pipe is no document: refused at once, not waited on for a writer.
+    QCOMPARE(::mkfifo(QFile::encodeName(root.filePath("pipe.htm")).constData(), 0600), 0);
+    QCOMPARE(smtp.ImportHtmlBody(root.filePath("pipe.htm"), 6), 1);
     QCOMPARE(smtp.ImportHtmlBody(QString(), 6), 3);
     QCOMPARE(smtp.ImportHtmlBody(copy, 9), 3);
     QCOMPARE(smtp.ImportHtmlBody(root.filePath("doc/img/logo.png"), 6), 101);
