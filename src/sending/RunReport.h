@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringEncoder>
 
+#include <functional>
+#include <memory>
+
 // Where a sending run's report is kept: in its history file, written as the run
 // goes, so that a run killed half-way still leaves the record of every recipient
 // handled, and so that the report of a million recipients never sits in memory.
@@ -16,6 +19,11 @@
 class RunReport
 {
 public:
+    RunReport();
+    ~RunReport();
+    RunReport(const RunReport &) = delete;
+    RunReport &operator=(const RunReport &) = delete;
+
     // The start of a run: forgets the last run's file; text added before `open`
     // waits for it.
     void clear();
@@ -24,12 +32,14 @@ public:
     // Creates the report file (replacing one of that name) and hands over what
     // waits. Without a file the text is dropped at each hand-over: the run goes on.
     bool open(const QString &path);
-    // Hands what waits to the file; syncs it when a second has passed since the
-    // last sync, so that a power cut loses at most about a second.
+    // Hands what waits to the file; has it synced when a second has passed since
+    // the last sync, so that a power cut loses at most about a second. The sync
+    // runs beside the caller: on a busy disk it takes long enough to freeze a window.
     void handOver();
     // Hands over what waits, ends the file with CR LF, syncs and closes it. False
-    // when the file could not be written whole.
-    bool finish();
+    // when the file could not be written whole. `turn`, when given, is called every
+    // few dozen milliseconds while the sync waits for the disk.
+    bool finish(const std::function<void()> &turn = {});
 
     QString path() const { return m_path; }
     // The report as handed to the file so far (without the closing CR LF), read
@@ -41,7 +51,10 @@ public:
 private:
     enum class State { Waiting, Open, Dropping };
 
+    class Syncer;
+
     State m_state = State::Waiting;
+    std::unique_ptr<Syncer> m_syncer;
     QString m_pending;
     QStringEncoder m_encoder{QStringEncoder::Utf8};
     StreamedFile m_file;

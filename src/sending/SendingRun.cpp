@@ -145,7 +145,7 @@ SendingRun::End SendingRun::normalEnd()
     if (status != 0)
         WriteSendStatus::AppendSendErrorToReport(status, [this](const QString &t) { append(t); });
     summary();
-    m_report.finish();
+    m_report.finish([this] { yield(); });
     m_smtp.reset();
     setRunning(false);
     return End::Normal;
