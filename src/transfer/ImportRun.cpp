@@ -230,7 +230,7 @@ void ImportRun::importUtf8Line(QByteArrayView line, char delimiter)
     // an empty line gives none.
     m_lineFields.clear();
     for (qsizetype start = 0; !line.isEmpty();) {
-        qsizetype cut = line.indexOf(delimiter, start);
+        const qsizetype cut = line.indexOf(delimiter, start);
         const qsizetype end = cut < 0 ? line.size() : cut;
         QByteArrayView field = line.sliced(start, end - start);
         while (!field.isEmpty() && field.front() == ' ')
