@@ -6,7 +6,10 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
+
+#include <cstdio>
 
 // Run as the second copy: the test starts this same program with the key in the
 // environment, and the exit code says whether it would have run.
@@ -14,6 +17,18 @@ static int runAsSecondCopy(const QString &key)
 {
     SingleInstance instance(key);
     return instance.acquire() ? 0 : 3;
+}
+
+// Run as a copy that takes the lock, says so and waits to be killed.
+static int runAsHoldingCopy(const QString &key)
+{
+    SingleInstance instance(key);
+    if (!instance.acquire())
+        return 3;
+    std::printf("held\n");
+    std::fflush(stdout);
+    QThread::sleep(30);
+    return 0;
 }
 
 class SingleInstanceTest : public QObject
@@ -108,6 +123,25 @@ private slots:
         QVERIFY(next.acquire());
     }
 
+    // A copy that crashed or was killed leaves nothing that keeps the next one out.
+    void lockIsFreeAgainWhenTheFirstIsKilled()
+    {
+        const QString key = QStringLiteral("tst-") + QUuid::createUuid().toString(QUuid::Id128);
+        QProcess first;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SINGLE_INSTANCE_HOLD"), key);
+        first.setProcessEnvironment(env);
+        first.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(first.waitForStarted());
+        QByteArray said;
+        QTRY_VERIFY_WITH_TIMEOUT((said += first.readAllStandardOutput()).contains("held"), 10000);
+        QVERIFY(!SingleInstance(key).acquire());
+        first.kill();
+        QVERIFY(first.waitForFinished(10000));
+        SingleInstance next(key);
+        QVERIFY(next.acquire());
+    }
+
     void otherKeyDoesNotBlock()
     {
         SingleInstance a(QStringLiteral("tst-a-") + QUuid::createUuid().toString(QUuid::Id128));
@@ -123,6 +157,8 @@ int main(int argc, char *argv[])
     const QString key = qEnvironmentVariable("SINGLE_INSTANCE_KEY");
     if (!key.isEmpty())
         return runAsSecondCopy(key);
+    if (const QString held = qEnvironmentVariable("SINGLE_INSTANCE_HOLD"); !held.isEmpty())
+        return runAsHoldingCopy(held);
     SingleInstanceTest test;
     return QTest::qExec(&test, argc, argv);
 }

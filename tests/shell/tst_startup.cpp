@@ -2,6 +2,7 @@
 
 #include "platform/WindowsVersion.h"
 #include "platform/FormRegistry.h"
+#include "recipients/GroupDatabase.h"
 #include "shell/ShellForms.h"
 #include "shell/StartupChecks.h"
 #include "shell/StartupSequence.h"
@@ -9,6 +10,7 @@
 #include "shell/TipState.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QTest>
 
@@ -161,6 +163,39 @@ private slots:
         for (QWidget *w : QApplication::topLevelWidgets())
             QVERIFY(w->objectName() != QLatin1String("SplashForm") || !w->isVisible());
         QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // The user's own database, already in the data folder, fills the To list in its
+    // order, the first group chosen: the start opens it beside the splash and the
+    // main window's load reads it.
+    void fullStartupListsTheUsersGroups()
+    {
+        ShellFixture f;
+        f.settings.SaveSetting(QStringLiteral("Options"), QStringLiteral("Tips"),
+                               QStringLiteral("0"));
+        const QString data = brisvaneFolder() + QStringLiteral("/Postrider Lindel/");
+        QVERIFY(QDir().mkpath(data));
+        const QString file = data + QStringLiteral("Group.mdb");
+        QVERIFY(QFile::copy(Folders::programFolder() + QStringLiteral("Group.mdb"), file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        {
+            GroupDatabase database = OpenGroupDatabase(file, GroupDatabase::password());
+            QVERIFY(database.isOpen());
+            QVERIFY(database.InsertGroup(QStringLiteral("Newsletter")));
+            QVERIFY(database.InsertGroup(QStringLiteral("Customers")));
+        }
+        FormRegistry::setRunner([](const QString &, QDialog *) { return 0; });
+        StartupSequence startup;
+        startup.setSplashHold(0);
+        QVERIFY(startup.run());
+        FormRegistry::setRunner({});
+
+        QComboBox *to = startup.mainForm()->ToComboBox();
+        QStringList names;
+        for (int i = 0; i < to->count(); ++i)
+            names << to->itemText(i);
+        QCOMPARE(names, (QStringList{QStringLiteral("Newsletter"), QStringLiteral("Customers")}));
+        QCOMPARE(to->currentIndex(), 0);
     }
 
     void fullStartupShowsTheFirstRunTip()
