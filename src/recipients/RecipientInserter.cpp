@@ -71,6 +71,25 @@ RecipientInserter::Result RecipientInserter::run(const QString *fields, qsizetyp
         sqlite3_bind_text(m_statement, c + 2, start + from, int(to - from), SQLITE_STATIC);
         from = to;
     }
+    return step();
+}
+
+RecipientInserter::Result RecipientInserter::insertUtf8(const QByteArrayView *fields,
+                                                        qsizetype count)
+{
+    if (!m_statement)
+        return Result::Failed;
+    sqlite3_bind_int64(m_statement, 1, m_groupId);
+    for (int c = 0; c < m_columns; ++c) {
+        const QByteArrayView text = c < count ? fields[c] : QByteArrayView();
+        sqlite3_bind_text(m_statement, c + 2, text.isNull() ? "" : text.data(),
+                          int(text.size()), SQLITE_STATIC);
+    }
+    return step();
+}
+
+RecipientInserter::Result RecipientInserter::step()
+{
     const int rc = sqlite3_step(m_statement);
     sqlite3_reset(m_statement);
     if (rc != SQLITE_DONE)

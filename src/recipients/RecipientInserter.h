@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringEncoder>
 #include <QStringList>
@@ -31,8 +32,12 @@ public:
     // the address alone only the first is used.
     Result insert(const QStringList &fields);
     Result insertAddress(const QString &email);
+    // The eighteen texts as UTF-8, bound as they are; a null view is written as an
+    // empty text, like a missing one above.
+    Result insertUtf8(const QByteArrayView *fields, qsizetype count);
 
 private:
+    Result step();
     Result run(const QString *fields, qsizetype count);
 
     sqlite3 *m_db = nullptr;

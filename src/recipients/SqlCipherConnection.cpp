@@ -117,7 +117,15 @@ SqlCipherConnection SqlCipherConnection::open(const QString &fileName, const QSt
 {
     if (fileName.isEmpty())
         return failed(QStringLiteral("no data folder"));
-    int flags = SQLITE_OPEN_READWRITE;
+    // Every connection is used by one thread only (each operation opens its own, and a
+    // helper thread opens its own too), so the engine need not lock each call; nor does
+    // the program read the engine's memory statistics, which lock every allocation.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    Q_UNUSED(configured);
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     if (mode == OpenMode::Create)
         flags |= SQLITE_OPEN_CREATE;
     sqlite3 *db = nullptr;
@@ -131,6 +139,10 @@ SqlCipherConnection SqlCipherConnection::open(const QString &fileName, const QSt
         return failed(failureReason(db, keyed, fileName));
     if (!registerFunctions(db))
         return failed(failureReason(db, SQLITE_ERROR, fileName));
+    // Set before the first read: a connection opened while another one sets up the
+    // shared log (two operations at once, a helper thread beside its window) waits its
+    // turn instead of counting the file as unreadable.
+    sqlite3_busy_timeout(db, 5000);
     // The key is only tried by the first read: a wrong password or a file that is no
     // database fails here, and so does a file whose write-ahead log cannot be set up
     // (a folder that cannot be written, a full disk); the connection counts as not opened.
@@ -140,7 +152,6 @@ SqlCipherConnection SqlCipherConnection::open(const QString &fileName, const QSt
         return failed(failureReason(db, read, fileName));
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
                  nullptr);
-    sqlite3_busy_timeout(db, 5000);
     return SqlCipherConnection(std::move(handle));
 }
 

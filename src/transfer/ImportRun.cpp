@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <array>
+
 #include <sqlcipher/sqlite3.h>
 
 #include <chrono>
@@ -179,10 +181,28 @@ bool ImportRun::importFields()
     ImportRecordReader reader;
     if (!reader.open(m_request.fileName, m_request.delimiter, m_request.quoted))
         return false;
+    // A record of one line in UTF-8, the common case, goes from the file's bytes to the
+    // statement without becoming text in between: only its address is decoded.
+    const bool byLine = !m_request.quoted && m_request.delimiter.unicode() < 0x80;
+    const char delimiter = char(m_request.delimiter.unicode());
     QString record;
     QStringList values;
     values.reserve(RecipientColumnCount);
-    while (reader.readRecord(&record)) {
+    for (;;) {
+        if (byLine) {
+            QByteArrayView line;
+            if (!reader.readLineBytes(&line))
+                break;
+            if (IsValidUtf8(line)) {
+                importUtf8Line(line, delimiter);
+                if (!recordDone())
+                    return true;
+                continue;
+            }
+            record = DecodeImportLine(line);
+        } else if (!reader.readRecord(&record)) {
+            break;
+        }
         const QStringList fields =
             SplitImportLine(record, m_request.delimiter, m_request.quoted);
         // No value carries over from the line before.
@@ -204,10 +224,48 @@ bool ImportRun::importFields()
     return !reader.failed();
 }
 
+void ImportRun::importUtf8Line(QByteArrayView line, char delimiter)
+{
+    // The fields as SplitImportLine cuts them: at every delimiter, blanks trimmed, and
+    // an empty line gives none.
+    m_lineFields.clear();
+    for (qsizetype start = 0; !line.isEmpty();) {
+        const qsizetype cut = line.indexOf(delimiter, start);
+        const qsizetype end = cut < 0 ? line.size() : cut;
+        QByteArrayView field = line.sliced(start, end - start);
+        while (!field.isEmpty() && field.front() == ' ')
+            field = field.sliced(1);
+        while (!field.isEmpty() && field.back() == ' ')
+            field.chop(1);
+        m_lineFields.push_back(field);
+        if (cut < 0)
+            break;
+        start = cut + 1;
+    }
+    std::array<QByteArrayView, RecipientColumnCount> values{};
+    for (size_t c = 0; c < values.size(); ++c) {
+        const int number = m_request.fieldNumbers[c];
+        if (number >= 1 && size_t(number) <= m_lineFields.size())
+            values[c] = m_lineFields[size_t(number - 1)];
+    }
+    const QString emailField = QString::fromUtf8(values[0]);
+    const QString email = ImportEmailValue(emailField);
+    if (email.isEmpty()) {
+        recordOutcome(Outcome::Ignored, emailField);
+        return;
+    }
+    const QByteArray address = email.toUtf8();
+    values[0] = address;
+    recordStored(m_inserter->insertUtf8(values.data(), qsizetype(values.size())), email);
+}
+
 void ImportRun::addRecipient(const QString &email, const QStringList *fields)
 {
-    const RecipientInserter::Result result =
-        fields ? m_inserter->insert(*fields) : m_inserter->insertAddress(email);
+    recordStored(fields ? m_inserter->insert(*fields) : m_inserter->insertAddress(email), email);
+}
+
+void ImportRun::recordStored(RecipientInserter::Result result, const QString &email)
+{
     if (result == RecipientInserter::Result::Duplicate) {
         recordOutcome(Outcome::Duplicated, email);
         return;

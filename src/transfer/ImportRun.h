@@ -2,6 +2,7 @@
 
 #include "recipients/GroupDatabase.h"
 #include "recipients/RecipientColumns.h"
+#include "recipients/RecipientInserter.h"
 #include "transfer/ImportReport.h"
 
 #include <QChar>
@@ -14,7 +15,6 @@
 #include <memory>
 #include <vector>
 
-class RecipientInserter;
 class WalCheckpointer;
 
 // The two kinds of import: every address found anywhere in the file, or one
@@ -106,6 +106,8 @@ private:
     bool importAddresses();
     bool importFields();
     void addRecipient(const QString &email, const QStringList *fields);
+    void importUtf8Line(QByteArrayView line, char delimiter);
+    void recordStored(RecipientInserter::Result result, const QString &email);
     void recordOutcome(Outcome outcome, const QString &value);
     bool recordDone();
     void turn();
@@ -137,6 +139,7 @@ private:
     std::vector<HeldLine> m_held;
 
     std::unique_ptr<RecipientInserter> m_inserter;
+    std::vector<QByteArrayView> m_lineFields;
     bool m_noAddressFound = false;
     qint64 m_bytesCounted = 0;
     qint64 m_bytesRead = 0;

@@ -310,6 +310,14 @@ bool ImportRecordReader::readRecord(QString *text)
     });
 }
 
+bool ImportRecordReader::readLineBytes(QByteArrayView *bytes)
+{
+    if (!m_lines.readLine(&m_line))
+        return false;
+    *bytes = m_line;
+    return true;
+}
+
 bool ImportRecordReader::skipRecord()
 {
     return next([](QByteArrayView, QByteArrayView) {});

@@ -101,6 +101,9 @@ public:
     bool readRecord(QString *text);
     // Steps over a record without decoding it (the count for the progress bar).
     bool skipRecord();
+    // Without quotation, where a record is one line: its bytes as the file holds them,
+    // not decoded, valid until the next read.
+    bool readLineBytes(QByteArrayView *bytes);
     bool failed() const { return m_lines.failed(); }
     qint64 bytesRead() const { return m_lines.bytesRead(); }
     void close() { m_lines.close(); }

@@ -9,6 +9,9 @@
 #include "support/ReadOnlyFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+
+#include <thread>
 
 #include <QTest>
 
@@ -448,6 +451,29 @@ private slots:
         QTest::newRow("wrong password") << "password";
         QTest::newRow("folder that cannot be written") << "read-only";
         QTest::newRow("full disk") << "full";
+    }
+
+    // A connection opened while another holds the file for a moment (two operations
+    // at once, a helper thread setting up beside its window) waits for it.
+    void openWaitsForAFileHeldAMoment()
+    {
+        GroupDatabaseFixture fx;
+        GroupDatabase holder = OpenGroupDatabase();
+        QVERIFY(holder.connection().executeScript(
+            "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; "
+            "INSERT INTO [Groups] ([GroupName]) VALUES ('Held');"));
+        std::thread release([&holder] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            holder.connection().executeScript("COMMIT;");
+            holder.Close();
+        });
+        QElapsedTimer waited;
+        waited.start();
+        GroupDatabase db = OpenGroupDatabase();
+        release.join();
+        QVERIFY2(db.isOpen(), qPrintable(db.openFailure()));
+        QVERIFY(waited.elapsed() >= 250);
+        QCOMPARE(db.GroupNames(), QStringList("Held"));
     }
 
     // The reason in the system's words, never the silence of an empty group.

@@ -60,6 +60,14 @@ void replaceInTurn(QString &text, const QList<std::pair<QString, QString>> &repl
                 tokenChars.append(c);
         }
     }
+    // The start all tokens share ("$*Merge" for the merge tokens).
+    QStringView shared = replacements.front().first;
+    for (const auto &[token, value] : replacements) {
+        qsizetype n = 0;
+        while (n < shared.size() && n < token.size() && shared[n] == token[n])
+            ++n;
+        shared = shared.first(n);
+    }
     const auto sequential = [&] {
         for (const auto &[token, value] : replacements)
             replaceAll(text, token, value);
@@ -88,9 +96,16 @@ void replaceInTurn(QString &text, const QList<std::pair<QString, QString>> &repl
         } else if (!firsts.contains(view[at])) {
             continue;
         }
+        // Most places fail on the part all tokens share, and the rest on the
+        // character after it, before a whole token is compared.
+        const QStringView rest = view.sliced(at);
+        if (!rest.startsWith(shared))
+            continue;
+        const QChar next = rest.size() > shared.size() ? rest[shared.size()] : QChar();
         for (qsizetype r = 0; r < replacements.size(); ++r) {
             const QString &token = replacements[r].first;
-            if (!view.sliced(at).startsWith(token))
+            if ((token.size() > shared.size() && token[shared.size()] != next)
+                || !rest.startsWith(token))
                 continue;
             if (at < end || (at > 0 && tokenChars.contains(view[at - 1])))
                 return sequential();

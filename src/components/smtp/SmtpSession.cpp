@@ -14,9 +14,14 @@
 #include <QScopedValueRollback>
 #include <QTimer>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -1234,8 +1239,8 @@ QByteArray SmtpSession::dataPayload(QByteArray message)
 QByteArray SmtpSession::dataPayload(QByteArray message, bool *eightBit)
 {
     // Most messages are already CR LF throughout with no line starting with a
-    // dot: they go as they are, without a copy. One pass, eight bytes at a time,
-    // looks at the bytes one by one only in a word that holds a CR or an LF.
+    // dot: they go as they are, without a copy. One pass, a block of bytes at a
+    // time, looks at single bytes only where a CR or an LF stands.
     constexpr quint64 Ones = 0x0101010101010101ULL;
     constexpr quint64 Highs = 0x8080808080808080ULL;
     const auto holds = [](quint64 word, char byte) {
@@ -1254,6 +1259,22 @@ QByteArray SmtpSession::dataPayload(QByteArray message, bool *eightBit)
             clean = at + 1 < size && data[at + 1] == '\n';
     };
     qsizetype i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the processor has the instructions.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    int highBits = 0;
+    for (; clean && i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
+        highBits |= _mm_movemask_epi8(block);
+        auto ends = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
+        for (; clean && ends != 0; ends &= ends - 1)
+            look(i + std::countr_zero(ends));
+    }
+    if (highBits != 0)
+        high |= Highs;
+#endif
     for (; clean && i + 8 <= size; i += 8) {
         quint64 word;
         std::memcpy(&word, data + i, sizeof word);

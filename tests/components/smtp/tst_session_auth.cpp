@@ -156,6 +156,18 @@ private slots:
             << QByteArray("Subject: Gr\xc3\xbc\xc3\x9f aus der Stadt\r\n\r\nText\r\n");
         QTest::newRow("8-bit in the last bytes")
             << QByteArray("0123456789abcdef\r\nx\xe9") << QByteArray("0123456789abcdef\r\nx\xe9\r\n");
+        QTest::newRow("a line end across a sixteen-byte edge, then a dot")
+            << QByteArray("123456789012345\r\n.x and more text here\r\n")
+            << QByteArray("123456789012345\r\n..x and more text here\r\n");
+        QTest::newRow("a dot opening the second sixteen bytes")
+            << QByteArray("12345678901234\r\n.y and more text here\r\n")
+            << QByteArray("12345678901234\r\n..y and more text here\r\n");
+        QTest::newRow("8-bit ending the first sixteen bytes, a bare line feed later")
+            << QByteArray("123456789012345\xe9\r\nsecond line of text\nthird\r\n")
+            << QByteArray("123456789012345\xe9\r\nsecond line of text\r\nthird\r\n");
+        QTest::newRow("8-bit in a later block of a clean message")
+            << QByteArray("0123456789abcdef0123456789abcdef\r\n0123456789\xc3\xa9" "bcdef\r\n")
+            << QByteArray("0123456789abcdef0123456789abcdef\r\n0123456789\xc3\xa9" "bcdef\r\n");
         QTest::newRow("8-bit after a stuffed dot")
             << QByteArray(".first line\r\nthen caf\xc3\xa9 and more text\r\n")
             << QByteArray("..first line\r\nthen caf\xc3\xa9 and more text\r\n");
