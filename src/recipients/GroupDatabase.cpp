@@ -210,10 +210,25 @@ RecordSet GroupDatabase::SelectGroupAddresses(qint64 groupId)
 
 qint64 GroupDatabase::CountGroupRows(qint64 groupId, const std::function<void()> &turn)
 {
-    TurnsWhileBusy turns(m_connection.db(), turn);
-    const RecordSet count = m_connection.query(
-        QByteArrayLiteral("SELECT count(*) AS [Rows] FROM [Emails] WHERE [G-ID] = ?"), {groupId});
-    return count.IdField(QStringLiteral("Rows"));
+    // A count is the number of the group's address rows, walked to the end: the
+    // engine steps through them without handing any value out.
+    sqlite3 *db = m_connection.db();
+    if (!db)
+        return 0;
+    TurnsWhileBusy turns(db, turn);
+    sqlite3_stmt *rows = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT [G-Email] FROM [Emails] WHERE [G-ID] = ?", -1, &rows,
+                           nullptr)
+        != SQLITE_OK) {
+        sqlite3_finalize(rows);
+        return 0;
+    }
+    sqlite3_bind_int64(rows, 1, groupId);
+    qint64 count = 0;
+    while (sqlite3_step(rows) == SQLITE_ROW)
+        ++count;
+    sqlite3_finalize(rows);
+    return count;
 }
 
 RecordSet GroupDatabase::sortedQuery(const QByteArray &select, const QVariant &sortSql,

@@ -57,13 +57,14 @@ public:
     // The names ListGroupNames gives, in its order.
     QStringList GroupNames();
     RecordSet SelectGroupAddresses(qint64 groupId);
-    // The number of rows SelectGroupAddresses gives, counted by the engine over the
-    // group's index (a walk of a million rows through the result costs a third of
-    // reading them); 0 when the statement fails. `turn` as for the sorted queries.
+    // The number of rows SelectGroupAddresses gives, walked to the end inside the
+    // engine (no value of a row is handed out, so a walk costs about what the
+    // engine's own count does); 0 when the statement fails. `turn` as for the sorted
+    // queries.
     qint64 CountGroupRows(qint64 groupId, const std::function<void()> &turn = {});
-    // A group in its stored order is sorted on disk, in the temporary folder, not
-    // in memory; `turn`, when given, is called every few dozen milliseconds while
-    // the sort runs, so that a window stays painted and answers.
+    // A group with a stored order is sorted in memory, in the query's first step;
+    // `turn`, when given, is called every few dozen milliseconds while the sort
+    // runs, so that a window stays painted and answers.
     RecordSet SelectGroupGridRows(qint64 groupId, const QVariant &sortSql,
                                   const std::function<void()> &turn = {});
     RecordSet SelectGroupRecipients(qint64 groupId, const QVariant &sortSql,
