@@ -34,11 +34,7 @@ qint64 countRecipients(const QString &file, const QString &password, const QStri
     GroupDatabase db = OpenGroupDatabase(file, password);
     if (!db.isOpen())
         return 0;
-    RecordSet rows = db.SelectGroupAddresses(db.FindGroupId(group).id);
-    qint64 count = 0;
-    for (; !rows.Eof(); rows.MoveNext())
-        ++count;
-    rows.Close();
+    const qint64 count = db.CountGroupRows(db.FindGroupId(group).id);
     db.Close();
     return count;
 }
