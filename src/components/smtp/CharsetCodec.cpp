@@ -131,7 +131,24 @@ std::optional<QByteArray> hz(const QString &text)
 // is converted). Null for other charsets.
 using ByteTable = std::array<qint16, 0x10000>;
 
+const ByteTable *lookUpSingleByteTable(const QString &name);
+
 const ByteTable *singleByteTable(const QString &name)
+{
+    // A run asks for the same charset for every subject and body: the last answer
+    // of this thread is kept (tables, once made, stay for the process).
+    thread_local bool asked = false;
+    thread_local QString lastName;
+    thread_local const ByteTable *lastTable = nullptr;
+    if (asked && name == lastName)
+        return lastTable;
+    lastTable = lookUpSingleByteTable(name);
+    lastName = name;
+    asked = true;
+    return lastTable;
+}
+
+const ByteTable *lookUpSingleByteTable(const QString &name)
 {
     static const QRegularExpression singleByte(QStringLiteral(
         "^(windows-125[0-8]|cp125[0-8]|iso-8859-([1-9]|1[0-6])|iso8859-([1-9]|1[0-6])"
