@@ -126,7 +126,14 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
         return outcome;
     }
 
-    RecordSet rows = db.SelectGroupRecipients(group.id, group.sortSql);
+    // A group with a stored order is sorted in the query's first step: the window
+    // keeps its turns through that too, and a cancel confirmed meanwhile still
+    // leaves the file alone.
+    RecordSet rows = db.SelectGroupRecipients(group.id, group.sortSql, turn);
+    if (m_cancelRequested) {
+        emit progressChanged(0, maximum);
+        return outcome;
+    }
     // Written in place: a cancelled run leaves the lines it wrote.
     QFile file(choice.outputPath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {

@@ -230,6 +230,40 @@ private slots:
         QCOMPARE(progress.last().at(0).toLongLong(), 0);
     }
 
+    void cancelWhileSortingLeavesTheFileAlone()
+    {
+        Fixture fx;
+        {
+            // Enough rows for the stored order's sort to take several turns' time.
+            GroupDatabase db = OpenGroupDatabase();
+            const qint64 id = fx.addGroup(db, QStringLiteral("Friends"),
+                                          QStringLiteral("[G-City] DESC, [G-LastName]"));
+            db.BeginTransaction();
+            for (int i = 0; i < 60000; ++i)
+                Fixture::add(db, id, {QStringLiteral("r%1@example.com").arg(i), QString(),
+                                      QString(), QStringLiteral("Last%1").arg(i % 977),
+                                      QString(), QString(),
+                                      QStringLiteral("City%1").arg(i % 13)});
+            db.CommitTransaction();
+        }
+        QVERIFY(writeFile(fx.output(), "earlier content\r\n"));
+        ExportRun run;
+        run.setTimeSlice(1000000);   // no turns between recipients: only the engine's
+        int turns = 0;
+        run.setYield([&] {
+            // The walk that counts the group is quick; the sort gives the turns here.
+            if (turns++ == 0) {
+                fx.prompts.answerMessage(MessageAnswer::Yes);
+                run.askToCancel();
+            }
+        });
+        const ExportOutcome outcome = run.run(fx.choice());
+        QVERIFY(turns >= 1);
+        QCOMPARE(outcome.count, 0);
+        QCOMPARE(outcome.failure, ExportOutcome::Failure::None);
+        QCOMPARE(fileBytes(fx.output()), QByteArray("earlier content\r\n"));
+    }
+
     void unwritableTargetsAreReported_data()
     {
         QTest::addColumn<QString>("path");
