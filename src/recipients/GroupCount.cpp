@@ -4,7 +4,14 @@
 
 GroupCount CountGroupAddressesOrFailure(const QString &groupName)
 {
-    GroupDatabase db = OpenGroupDatabase();
+    return CountGroupAddressesOrFailure(GroupDatabase::fileName(), GroupDatabase::password(),
+                                        groupName);
+}
+
+GroupCount CountGroupAddressesOrFailure(const QString &fileName, const QString &password,
+                                        const QString &groupName)
+{
+    GroupDatabase db = OpenGroupDatabase(fileName, password);
     GroupCount result;
     if (!db.isOpen()) {
         result.failure = db.OpenFailureMessage(QString());

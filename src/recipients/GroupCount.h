@@ -20,3 +20,7 @@ struct GroupCount
 qint64 CountGroupAddresses(const QString &groupName);
 // The same, saying so when the database did not open.
 GroupCount CountGroupAddressesOrFailure(const QString &groupName);
+// The same on the database file given with its password: reads no setting, so it
+// may run on a thread of its own.
+GroupCount CountGroupAddressesOrFailure(const QString &fileName, const QString &password,
+                                        const QString &groupName);

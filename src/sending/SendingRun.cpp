@@ -2,6 +2,7 @@
 
 #include "components/smtp/SmtpComponent.h"
 #include "platform/Composer.h"
+#include "recipients/GroupCount.h"
 #include "recipients/GroupDatabase.h"
 #include "sending/MergeTokens.h"
 #include "sending/MessageAssembly.h"
@@ -26,17 +27,6 @@ const QString CrLf = QStringLiteral("\r\n");
 bool isLoginFailure(int status)
 {
     return status == 24 || status == 25 || status == 26;
-}
-
-// The recipients of a group, counted one by one on a connection of its own.
-qint64 countRecipients(const QString &file, const QString &password, const QString &group)
-{
-    GroupDatabase db = OpenGroupDatabase(file, password);
-    if (!db.isOpen())
-        return 0;
-    const qint64 count = db.CountGroupRows(db.FindGroupId(group).id);
-    db.Close();
-    return count;
 }
 
 } // namespace
@@ -177,7 +167,7 @@ SendingRun::End SendingRun::Send()
     const QString file = GroupDatabase::fileName();
     const QString password = GroupDatabase::password();
     m_recipientCount = whileTurning([file, password, group = m_composer.toGroup()] {
-        return countRecipients(file, password, group);
+        return CountGroupAddressesOrFailure(file, password, group).count;
     });
     emit overallProgress(0, m_recipientCount);
     append(QStringLiteral("Sending to ") + QString::number(m_recipientCount)

@@ -23,7 +23,9 @@ bool confirm(const char *text)
 } // namespace
 
 SendChecks::SendChecks(RecipientCounter counter)
-    : m_counter(counter ? std::move(counter) : RecipientCounter(CountGroupAddressesOrFailure))
+    : m_counter(counter ? std::move(counter) : RecipientCounter([](const QString &group) {
+          return CountGroupAddressesOrFailure(group);
+      }))
 {
 }
 
