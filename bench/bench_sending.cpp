@@ -219,6 +219,14 @@ int main(int argc, char *argv[])
                             gaps[i].second / 1e9, qint64(blockIndex) + 1,
                             size_t(blockIndex) >= blockEnds.size() ? ", after the run" : "");
             }
+            // Which widgets painted how often: a bar painting per recipient shows here.
+            std::printf("  paints:");
+            for (const auto &[name, n] : paints.byWidget) {
+                if (name.startsWith(QLatin1String("ProgressBar")) || name.startsWith("Report")
+                    || name == QLatin1String("SendMailForm1"))
+                    std::printf(" %s %d", qPrintable(name), n);
+            }
+            std::printf("\n");
         }
         if (window.run().sentCount() != count) {
             std::printf("  INCOMPLETE: %lld sent, %lld failed\n", qint64(window.run().sentCount()),
