@@ -227,6 +227,10 @@ int main(int argc, char *argv[])
                     std::printf(" %s %d", qPrintable(name), n);
             }
             std::printf("\n");
+            // The report box still holds the run's first line, read back from the file.
+            const ReportLines &shown = window.Report()->lines();
+            std::printf("  report box: %lld lines, the first: %s\n", shown.lineCount(),
+                        qPrintable(shown.line(0).value_or(QStringLiteral("(unreadable)"))));
         }
         if (window.run().sentCount() != count) {
             std::printf("  INCOMPLETE: %lld sent, %lld failed\n", qint64(window.run().sentCount()),
