@@ -128,5 +128,8 @@ QByteArray QuotedPrintable::encode(const QByteArray &bytes)
         to = softBreak(to);
     }
     out.resize(to - out.constData());
+    // Text grows by a tenth or so, not threefold: a kept part holds no more than it needs.
+    if (out.capacity() - out.size() > out.size() / 2 + 4096)
+        out.squeeze();
     return out;
 }

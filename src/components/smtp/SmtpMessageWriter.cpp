@@ -16,6 +16,7 @@
 #include <QTimeZone>
 #include <QUuid>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -247,6 +248,13 @@ struct Entity
     QByteArray content;     // a single part's, line ends already CR LF
     QByteArray boundary;    // a multipart's
     std::vector<Entity> parts;
+
+    // Every header block there: GMime wrote one for each part.
+    bool complete() const
+    {
+        return !head.isEmpty()
+            && std::all_of(parts.begin(), parts.end(), [](const Entity &p) { return p.complete(); });
+    }
 
     qsizetype size() const
     {
@@ -890,6 +898,12 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
     // Head and body are written once, into one buffer sized for the whole message
     // with room for the final dot that the session adds: a message of attachments
     // is large, and every further copy or regrowth of it costs as much as building it.
+    if (!body->complete()) {
+        c.m_encodedParts.dropUnused();
+        if (status)
+            *status = SmtpComponent::BodyOrAttachmentError;
+        return {};
+    }
     QByteArray own;
     if (reuse && !reuse->isDetached())
         *reuse = QByteArray();
