@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -88,12 +89,20 @@ class PaintClock : public QObject
 public:
     explicit PaintClock(QElapsedTimer &clock) : m_clock(clock) {}
     std::vector<qint64> paints;
+    // Paints per widget, by its name (or its parent's, for a viewport).
+    std::map<QString, int> byWidget;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
             paints.push_back(m_clock.nsecsElapsed());
+            QString name = watched->objectName();
+            if (name.startsWith(QLatin1String("qt_")) && watched->parent())
+                name = watched->parent()->objectName() + QLatin1Char('/') + name;
+            ++byWidget[name.isEmpty() ? QString::fromLatin1(watched->metaObject()->className())
+                                      : name];
+        }
         return QObject::eventFilter(watched, event);
     }
 

@@ -219,6 +219,18 @@ int main(int argc, char *argv[])
                             gaps[i].second / 1e9, qint64(blockIndex) + 1,
                             size_t(blockIndex) >= blockEnds.size() ? ", after the run" : "");
             }
+            // Which widgets painted how often: a bar painting per recipient shows here.
+            std::printf("  paints:");
+            for (const auto &[name, n] : paints.byWidget) {
+                if (name.startsWith(QLatin1String("ProgressBar")) || name.startsWith("Report")
+                    || name == QLatin1String("SendMailForm1"))
+                    std::printf(" %s %d", qPrintable(name), n);
+            }
+            std::printf("\n");
+            // The report box still holds the run's first line, read back from the file.
+            const ReportLines &shown = window.Report()->lines();
+            std::printf("  report box: %lld lines, the first: %s\n", shown.lineCount(),
+                        qPrintable(shown.line(0).value_or(QStringLiteral("(unreadable)"))));
         }
         if (window.run().sentCount() != count) {
             std::printf("  INCOMPLETE: %lld sent, %lld failed\n", qint64(window.run().sentCount()),

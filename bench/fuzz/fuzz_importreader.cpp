@@ -38,7 +38,7 @@ QString scratchFile()
 QList<QByteArray> addressesInPieces(QByteArrayView text, size_t seed)
 {
     QList<QByteArray> found;
-    const AddressScanner::Found collect = [&](const QByteArray &a) { found.append(a); };
+    const AddressScanner::Found collect = [&](QByteArrayView a) { found.append(a.toByteArray()); };
     AddressScanner scanner;
     qsizetype at = 0;
     while (at < text.size()) {

@@ -12,11 +12,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QTextCursor>
 #include <QVBoxLayout>
 
 SendMailForm1::SendMailForm1(Composer &composer, QWidget *parent)
@@ -27,7 +24,7 @@ SendMailForm1::SendMailForm1(Composer &composer, QWidget *parent)
     , m_frame(new QGroupBox(QStringLiteral("Sending Status"), this))
     , m_messageBar(new QProgressBar(m_frame))
     , m_overallBar(new QProgressBar(m_frame))
-    , m_report(new QPlainTextEdit(m_frame))
+    , m_report(new ReportView(m_frame))
     , m_shutDown(new QCheckBox(QStringLiteral("Automatically shut down the PC when successfully done"),
                                this))
 {
@@ -40,15 +37,6 @@ SendMailForm1::SendMailForm1(Composer &composer, QWidget *parent)
     m_overallBar->setObjectName(QStringLiteral("ProgressBar2"));
     m_report->setObjectName(QStringLiteral("Report"));
     m_shutDown->setObjectName(QStringLiteral("ShutDownCheckBox"));
-    m_report->setReadOnly(true);
-    // A run's report can grow to many megabytes; an undo record of every line
-    // would hold all of it a second time.
-    m_report->setUndoRedoEnabled(false);
-    // The box shows the latest lines; the whole report goes to the history. A
-    // long run's conversation in the box would otherwise cost megabytes per
-    // thousand recipients and slow every refresh.
-    m_report->setMaximumBlockCount(ShownReportLines);
-    m_report->setLineWrapMode(QPlainTextEdit::NoWrap);
     for (QProgressBar *bar : {m_messageBar, m_overallBar}) {
         bar->setRange(0, 1);
         bar->setValue(0);
@@ -132,15 +120,10 @@ void SendMailForm1::refresh()
 
     if (m_pendingReport.isEmpty())
         return;
-    // The report keeps CR LF for its file; the box shows plain line breaks.
-    m_pendingReport.remove(QLatin1Char('\r'));
-    QTextCursor cursor(m_report->document());
-    cursor.movePosition(QTextCursor::End);
-    cursor.insertText(m_pendingReport);
+    // The box reads what has left its memory back from the report file.
+    m_report->setFile(m_run.reportPath());
+    m_report->append(m_pendingReport);
     m_pendingReport.clear();
-    // The newest lines stay in view: the caret goes after the last character.
-    m_report->setTextCursor(cursor);
-    m_report->verticalScrollBar()->setValue(m_report->verticalScrollBar()->maximum());
 }
 
 void SendMailForm1::showRunning(bool running)

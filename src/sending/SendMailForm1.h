@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sending/ReportView.h"
 #include "sending/SendingRun.h"
 
 #include <QDialog>
@@ -9,7 +10,6 @@ class Composer;
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 
@@ -29,12 +29,11 @@ public:
     QPushButton *CancelButton() const { return m_cancel; }
     QProgressBar *ProgressBar1() const { return m_messageBar; }
     QProgressBar *ProgressBar2() const { return m_overallBar; }
-    QPlainTextEdit *Report() const { return m_report; }
+    ReportView *Report() const { return m_report; }
     QCheckBox *ShutDownCheckBox() const { return m_shutDown; }
 
     static constexpr char Caption[] = "Personal Email Sending";
     static constexpr char HelpTopic[] = "Sending Options.htm";
-    static constexpr int ShownReportLines = 10000;
     static constexpr char CancelQuestion[] =
         "Are you sure you want to cancel the sending process?";
 
@@ -60,7 +59,7 @@ private:
     QGroupBox *m_frame;
     QProgressBar *m_messageBar;
     QProgressBar *m_overallBar;
-    QPlainTextEdit *m_report;
+    ReportView *m_report;
     QCheckBox *m_shutDown;
 
     // A run reports far more often than a screen can show: every line of the

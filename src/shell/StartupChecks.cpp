@@ -1,5 +1,6 @@
 #include "shell/StartupChecks.h"
 
+#include "platform/FileSave.h"
 #include "platform/Folders.h"
 
 #include <QDir>
@@ -45,6 +46,28 @@ QString StartupChecks::refusal(const QString &versionName, const QSize &screen,
     return message;
 }
 
+namespace {
+
+// The shipped database is a few kilobytes; anything far larger is not ours.
+constexpr qint64 MaxShippedDatabaseBytes = 64 * 1024 * 1024;
+
+// The user's copy is written whole and synced before it takes its name: a copy
+// cut short by a full disk would otherwise stay behind as the user's database,
+// and every later start would keep it because a file of that name exists.
+void copyShippedDatabase(const QString &shipped, const QString &database)
+{
+    QFile source(shipped);
+    if (!source.open(QIODevice::ReadOnly) || source.size() > MaxShippedDatabaseBytes)
+        return;
+    const QByteArray bytes = source.read(MaxShippedDatabaseBytes + 1);
+    if (source.error() != QFileDevice::NoError || bytes.size() != source.size())
+        return;
+    if (FileSave::write(database, bytes))
+        QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace
+
 QString StartupChecks::prepareDataFolder(const QString &programFolder)
 {
     const QString shipped = Folders::withSlash(programFolder) + QStringLiteral("Group.mdb");
@@ -53,8 +76,8 @@ QString StartupChecks::prepareDataFolder(const QString &programFolder)
 
     const QString folder = Folders::createDataFolder();
     const QString database = folder + QStringLiteral("Group.mdb");
-    if (!QFileInfo::exists(database) && QFile::copy(shipped, database))
-        QFile::setPermissions(database, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!QFileInfo::exists(database))
+        copyShippedDatabase(shipped, database);
     const QString history = folder + QStringLiteral("History");
     if (!QFileInfo::exists(history))
         Folders::makePrivateFolder(history);

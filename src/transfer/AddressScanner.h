@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QList>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -13,17 +14,19 @@
 // letters, digits and "_ . -" that ends in a dot and at least two letters. The text
 // around an address is not part of it: "email=j@x.com" and "<j@x.com>" give "j@x.com".
 //
-// The text may come in pieces of any size: each byte is looked at once and nothing is
-// kept but the address being read, so a file of any length is scanned in linear time
-// and constant memory. Bytes beyond ASCII are read as UTF-8 where they form it and as
-// Windows-1252 where they do not. A letter, digit or mark beyond ASCII belongs to the
-// word it stands in: an address written with one ("björn@x.de", "j@münchen.de") is not
-// one this scanner can store, so it is left out whole rather than cut to "rn@x.de".
-// Any other character (a blank, "«", a no-break space) only separates addresses.
+// The text may come in pieces of any size, and a file of any length is scanned in
+// linear time: only the stretch before each "@" back to the last separator is read
+// closely, the rest is skipped. Nothing is kept but the word being read. Bytes beyond
+// ASCII are read as UTF-8 where they form it and as Windows-1252 where they do not. A
+// letter, digit or mark beyond ASCII belongs to the word it stands in: an address
+// written with one ("björn@x.de", "j@münchen.de") is not one this scanner can store,
+// so it is left out whole rather than cut to "rn@x.de". Any other character (a blank,
+// "«", a no-break space) only separates addresses.
 class AddressScanner
 {
 public:
-    using Found = std::function<void(const QByteArray &address)>;
+    // An address, all ASCII; the view holds only for the call.
+    using Found = std::function<void(QByteArrayView address)>;
 
     // The next piece of the text; `found` is called for each address it completes.
     void feed(QByteArrayView piece, const Found &found);
@@ -36,16 +39,18 @@ public:
     static QList<QByteArray> scan(QByteArrayView text);
 
 private:
+    // One byte by the full rules: UTF-8 sequences, Windows-1252, apostrophes.
+    void take(unsigned char byte, const Found &found);
     // One character: an ASCII byte, or `WideLetter` for a letter beyond ASCII.
     void step(char c, const Found &found);
     void endDomain(const Found &found);
     void wideCharacter(char32_t character, const Found &found);
     void flushPending(const Found &found);
 
-    // The local part that an "@" here would get; while `m_inDomain`, the one it got.
-    std::string m_local;
-    // The characters after the "@" that a domain may be made of.
-    std::string m_domain;
+    // The local part that an "@" here would get; while `m_inDomain`, the one it got,
+    // then the "@" (at `m_at`) and the characters after it that a domain may be made of.
+    std::string m_word;
+    size_t m_at = 0;
     bool m_inDomain = false;
     // An apostrophe after a letter of the local part: it belongs to the local part
     // only if a letter follows.

@@ -35,9 +35,9 @@ bool ImportReport::create()
     return true;
 }
 
-void ImportReport::recordLine(const QString &line)
+void ImportReport::recordLines(std::string_view lines)
 {
-    write(line + QLatin1String("\r\n"));
+    write(lines);
 }
 
 void ImportReport::finish(qint64 processedBytes, const ImportCounts &counts, bool withIgnored)
@@ -70,8 +70,13 @@ void ImportReport::finish(qint64 processedBytes, const ImportCounts &counts, boo
 
 void ImportReport::write(const QString &text)
 {
-    if (!m_file.isOpen() || m_writeFailed)
-        return;
     const QByteArray bytes = text.toUtf8();
-    m_writeFailed = m_file.write(bytes) != bytes.size();
+    write(std::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
+void ImportReport::write(std::string_view bytes)
+{
+    if (!m_file.isOpen() || m_writeFailed || bytes.empty())
+        return;
+    m_writeFailed = m_file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size());
 }

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QString>
 
+#include <string_view>
+
 // What one import run counted. Each record raises exactly one of the counts.
 struct ImportCounts
 {
@@ -28,8 +30,8 @@ public:
     // Creates the file with its head lines; false when it cannot be written, and
     // every later call then writes nothing.
     bool create();
-    // One record's line, "Email Added : j@x.com".
-    void recordLine(const QString &line);
+    // Records' lines in UTF-8, each with its CR LF: "Email Added : j@x.com\r\n".
+    void recordLines(std::string_view lines);
     // The end lines: the size of the file processed, in bytes with the digit grouping
     // of the user's locale, and the counts; "Ignored" only for imports by fields.
     // A report that could not be written whole is removed.
@@ -37,6 +39,7 @@ public:
 
 private:
     void write(const QString &text);
+    void write(std::string_view bytes);
 
     QFile m_file;
     bool m_writeFailed = false;

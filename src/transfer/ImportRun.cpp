@@ -16,20 +16,25 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
 
-QString lineText(int outcome, const QString &value)
+// One record's report line, "Email Added : j@x.com" and its line end, added to `lines`.
+void appendLine(std::string *lines, int outcome, std::string_view value)
 {
-    static const char *const prefixes[] = {"Email Added : ", "Email Duplicated : ",
-                                           "Email Ignored : ", "Email Not Added : "};
-    QString line = QLatin1String(prefixes[outcome]) + value;
+    static constexpr std::string_view prefixes[] = {"Email Added : ", "Email Duplicated : ",
+                                                     "Email Ignored : ", "Email Not Added : "};
+    lines->append(prefixes[outcome]);
+    const size_t start = lines->size();
+    lines->append(value);
     // A quoted field may hold line breaks; the report keeps one line per record.
-    for (QChar &c : line)
-        if (c == u'\r' || c == u'\n')
-            c = u' ';
-    return line;
+    for (size_t i = start; i < lines->size(); ++i)
+        if ((*lines)[i] == '\r' || (*lines)[i] == '\n')
+            (*lines)[i] = ' ';
+    lines->append("\r\n");
 }
 
 } // namespace
@@ -123,7 +128,7 @@ bool ImportRun::importAddresses()
         return false;
     AddressScanner scanner;
     qint64 matches = 0;
-    const AddressScanner::Found count = [&](const QByteArray &) { ++matches; };
+    const AddressScanner::Found count = [&](QByteArrayView) { ++matches; };
     QByteArray chunk;
     while (file.read(&chunk)) {
         scanner.feed(chunk, count);
@@ -144,8 +149,14 @@ bool ImportRun::importAddresses()
 
     if (!file.open(m_request.fileName))
         return false;
-    std::vector<QByteArray> found;
-    const AddressScanner::Found collect = [&](const QByteArray &a) { found.push_back(a); };
+    // A piece's addresses lie side by side in one buffer that keeps its memory from
+    // piece to piece; they are ASCII, so each goes to the statement as it stands.
+    std::string found;
+    std::vector<size_t> ends;
+    const AddressScanner::Found collect = [&](QByteArrayView address) {
+        found.append(address.data(), size_t(address.size()));
+        ends.push_back(found.size());
+    };
     bool more = true;
     while (more) {
         more = file.read(&chunk);
@@ -153,12 +164,16 @@ bool ImportRun::importAddresses()
             scanner.feed(chunk, collect);
         else
             scanner.finish(collect);
-        for (const QByteArray &address : found) {
-            addRecipient(QString::fromLatin1(address), nullptr);
+        size_t from = 0;
+        for (const size_t to : ends) {
+            const QByteArrayView address(found.data() + from, qsizetype(to - from));
+            from = to;
+            recordStored(m_inserter->insertUtf8(&address, 1), address);
             if (!recordDone())
                 return true;
         }
         found.clear();
+        ends.clear();
     }
     m_bytesRead = file.bytesRead();
     return !file.failed();
@@ -212,10 +227,10 @@ bool ImportRun::importFields()
                                                                  : QString());
         const QString email = ImportEmailValue(values.first());
         if (email.isEmpty()) {
-            recordOutcome(Outcome::Ignored, values.first());
+            recordOutcome(Outcome::Ignored, values.first().toUtf8());
         } else {
             values.first() = email;
-            addRecipient(email, &values);
+            addRecipient(email, values);
         }
         if (!recordDone())
             return true;
@@ -251,20 +266,20 @@ void ImportRun::importUtf8Line(QByteArrayView line, char delimiter)
     const QString emailField = QString::fromUtf8(values[0]);
     const QString email = ImportEmailValue(emailField);
     if (email.isEmpty()) {
-        recordOutcome(Outcome::Ignored, emailField);
+        recordOutcome(Outcome::Ignored, emailField.toUtf8());
         return;
     }
     const QByteArray address = email.toUtf8();
     values[0] = address;
-    recordStored(m_inserter->insertUtf8(values.data(), qsizetype(values.size())), email);
+    recordStored(m_inserter->insertUtf8(values.data(), qsizetype(values.size())), address);
 }
 
-void ImportRun::addRecipient(const QString &email, const QStringList *fields)
+void ImportRun::addRecipient(const QString &email, const QStringList &fields)
 {
-    recordStored(fields ? m_inserter->insert(*fields) : m_inserter->insertAddress(email), email);
+    recordStored(m_inserter->insert(fields), email.toUtf8());
 }
 
-void ImportRun::recordStored(RecipientInserter::Result result, const QString &email)
+void ImportRun::recordStored(RecipientInserter::Result result, QByteArrayView email)
 {
     if (result == RecipientInserter::Result::Duplicate) {
         recordOutcome(Outcome::Duplicated, email);
@@ -279,7 +294,7 @@ void ImportRun::recordStored(RecipientInserter::Result result, const QString &em
     }
 }
 
-void ImportRun::recordOutcome(Outcome outcome, const QString &value)
+void ImportRun::recordOutcome(Outcome outcome, QByteArrayView value)
 {
     switch (outcome) {
     case Outcome::Added: ++m_counts.added; break;
@@ -287,10 +302,10 @@ void ImportRun::recordOutcome(Outcome outcome, const QString &value)
     case Outcome::Ignored: ++m_counts.ignored; break;
     case Outcome::NotAdded: ++m_counts.notAdded; break;
     }
-    if (m_inBatch)
-        m_held.push_back({outcome, value});
-    else
-        m_report.recordLine(lineText(int(outcome), value));
+    m_heldValues.append(value.data(), size_t(value.size()));
+    m_held.push_back({outcome, m_heldValues.size()});
+    if (!m_inBatch)
+        writeHeldLines();
 }
 
 // After each record: its progress step, then the cancel test, then maybe a turn of
@@ -368,7 +383,14 @@ void ImportRun::batchLost()
 
 void ImportRun::writeHeldLines()
 {
-    for (const HeldLine &held : m_held)
-        m_report.recordLine(lineText(int(held.outcome), held.value));
+    size_t from = 0;
+    for (const HeldLine &held : m_held) {
+        appendLine(&m_lines, int(held.outcome),
+                   std::string_view(m_heldValues).substr(from, held.end - from));
+        from = held.end;
+    }
+    m_report.recordLines(m_lines);
     m_held.clear();
+    m_heldValues.clear();
+    m_lines.clear();
 }

@@ -5,6 +5,7 @@
 #include "recipients/RecipientInserter.h"
 #include "transfer/ImportReport.h"
 
+#include <QByteArrayView>
 #include <QChar>
 #include <QElapsedTimer>
 #include <QObject>
@@ -13,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class WalCheckpointer;
@@ -100,15 +102,17 @@ private:
     struct HeldLine
     {
         Outcome outcome;
-        QString value;
+        // Where its value ends in m_heldValues (it starts where the one before ends).
+        size_t end;
     };
 
     bool importAddresses();
     bool importFields();
-    void addRecipient(const QString &email, const QStringList *fields);
+    void addRecipient(const QString &email, const QStringList &fields);
     void importUtf8Line(QByteArrayView line, char delimiter);
-    void recordStored(RecipientInserter::Result result, const QString &email);
-    void recordOutcome(Outcome outcome, const QString &value);
+    // The value as UTF-8, as the report writes it.
+    void recordStored(RecipientInserter::Result result, QByteArrayView email);
+    void recordOutcome(Outcome outcome, QByteArrayView value);
     bool recordDone();
     void turn();
     void setMaximum(qint64 maximum);
@@ -137,6 +141,8 @@ private:
     bool m_inBatch = false;
     int m_batchRecords = 0;
     std::vector<HeldLine> m_held;
+    std::string m_heldValues;
+    std::string m_lines;
 
     std::unique_ptr<RecipientInserter> m_inserter;
     std::vector<QByteArrayView> m_lineFields;

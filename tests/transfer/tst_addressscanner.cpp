@@ -72,13 +72,15 @@ QStringList referenceMatches(const QByteArray &text)
 QStringList scanInPieces(const QByteArray &text, QRandomGenerator &random)
 {
     QStringList list;
-    const AddressScanner::Found collect = [&](const QByteArray &a) {
+    const AddressScanner::Found collect = [&](QByteArrayView a) {
         list << QString::fromLatin1(a);
     };
     AddressScanner scanner;
     qsizetype at = 0;
     while (at < text.size()) {
-        const qsizetype size = 1 + random.bounded(int(qMin<qsizetype>(text.size() - at, 7)));
+        const int longest = random.bounded(2) ? 7 : 60;
+        const qsizetype size =
+            1 + random.bounded(int(qMin<qsizetype>(text.size() - at, longest)));
         scanner.feed(QByteArrayView(text).sliced(at, size), collect);
         at += size;
     }
@@ -169,7 +171,8 @@ private slots:
         static const char *const tokens[] = {
             "a", "b", "Z", "x", "co", "com", "museum", "1", "_", ".", "-", "+", "'", "'",
             "@", "@", "@", " ", "<", ">", "\"", "=", "|", ":", ",", ";", "\t", "\r\n", "\n",
-            "\xC3\xA9", "\xF6", ".c", "o'n", "@x.", "a@b.cd", ".museum", "''"};
+            "\xC3\xA9", "\xF6", ".c", "o'n", "@x.", "a@b.cd", ".museum", "''", "\x01", "\xE2\x80",
+            "\x99", "\xC3", "a@b.cd \xC3\xA9"};
         QRandomGenerator random(20261217);
         int matches = 0;
         for (int round = 0; round < 20000; ++round) {

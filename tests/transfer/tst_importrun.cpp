@@ -14,6 +14,8 @@
 #include <QJsonDocument>
 #include <QLocale>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -437,6 +439,70 @@ private slots:
         QCOMPARE(run.progressMaximum(), qMax<qint64>(1, records.size()));
         QCOMPARE(run.progressValue(), records.size());
         QCOMPARE(progress.last().at(1).toLongLong(), run.progressMaximum());
+    }
+
+    // A file of many reads' length, its addresses packed so that most reads end inside
+    // one: in the local part, at the "@", in the domain, in a letter beyond ASCII that
+    // spoils the address after it. Each encoding cuts its pieces elsewhere.
+    void addressesAcrossReads_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::newRow("UTF-8") << "UTF-8";
+        QTest::newRow("UTF-16LE") << "UTF-16LE";
+        QTest::newRow("Windows-1252") << "Windows-1252";
+    }
+
+    void addressesAcrossReads()
+    {
+        QFETCH(QString, encoding);
+        static const char *const separators[] = {" ", ", ", "\r\n", "\n", "\t", "; ", "|"};
+        QRandomGenerator random(20261217);
+        QString text;
+        QStringList expected;
+        QSet<QString> seen;
+        qint64 found = 0;
+        while (text.size() < 1500000) {
+            const int n = int(random.bounded(1000000));
+            QString address = QStringLiteral("%1.%2+t_%3@host-%4.example.%5")
+                                  .arg(QString(1 + n % 29, QChar(u'a' + n % 26)))
+                                  .arg(n)
+                                  .arg(n % 7)
+                                  .arg(n % 13)
+                                  .arg(n % 2 ? QStringLiteral("com") : QStringLiteral("museum"));
+            switch (random.bounded(4)) {
+            case 0:  // a letter beyond ASCII joins the address, which is left out whole
+                text += QStringLiteral("Zo\u00EB") + address;
+                address.clear();
+                break;
+            case 1:
+                text += QChar(0xAB) + address + QChar(0xBB);
+                break;
+            case 2:  // an earlier one again, in capitals
+                if (!expected.isEmpty())
+                    address = expected.at(random.bounded(int(expected.size()))).toUpper();
+                text += u'<' + address + u'>';
+                break;
+            default:
+                text += address;
+            }
+            if (!address.isEmpty()) {
+                ++found;
+                if (!seen.contains(address.toLower()))
+                    expected << address;
+                seen.insert(address.toLower());
+            }
+            text += QLatin1String(separators[random.bounded(int(std::size(separators)))]);
+        }
+        const QByteArray bytes = encoding == QLatin1String("UTF-8")      ? text.toUtf8()
+                                 : encoding == QLatin1String("UTF-16LE") ? utf16le(text)
+                                                                         : text.toLatin1();
+        ImportFixture fx;
+        ImportRun run(addressesRequest(fx.file(bytes)));
+        QCOMPARE(run.run(), ImportRun::Result::Completed);
+        QCOMPARE(run.progressMaximum(), found);
+        QCOMPARE(run.counts().added + run.counts().duplicates, found);
+        QCOMPARE(fx.column(), expected);
+        QCOMPARE(run.counts().added, expected.size());
     }
 
     void reportByteForByte_data()

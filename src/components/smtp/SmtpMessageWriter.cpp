@@ -5,6 +5,7 @@
 
 #include "components/smtp/CharsetCodec.h"
 #include "components/smtp/HeaderEncoder.h"
+#include "components/smtp/QuotedPrintable.h"
 #include "components/smtp/SmtpComponent.h"
 
 #include <QDateTime>
@@ -16,7 +17,8 @@
 #include <QUuid>
 
 #include <cstring>
-#include <list>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -121,7 +123,10 @@ QByteArray toCrLf(const QByteArray &lf)
 {
     const char *data = lf.constData();
     const qsizetype size = lf.size();
-    const qsizetype lines = lf.count('\n');
+    qsizetype lines = 0;
+    for (const char *at = data;
+         (at = static_cast<const char *>(std::memchr(at, '\n', size_t(data + size - at)))); ++at)
+        ++lines;
     if (lines == 0)
         return lf;
     QByteArray out(size + lines, Qt::Uninitialized);
@@ -174,73 +179,99 @@ bool isLineSafe(const QByteArray &bytes)
     return true;
 }
 
-void setContent(GMimePart *part, GMimeStream *stream, GMimeContentEncoding encoding)
+// The line ends GMime gives content it writes with CR LF: a LF gets a CR before
+// it unless one stands there already; a lone CR stays. Text that needs nothing
+// comes back shared, uncopied.
+QByteArray wireLines(const QByteArray &bytes)
 {
+    const char *data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype bare = 0;
+    for (const char *at = data; (at = static_cast<const char *>(
+                                     std::memchr(at, '\n', size_t(data + size - at))));
+         ++at) {
+        if (at == data || at[-1] != '\r')
+            ++bare;
+    }
+    if (bare == 0)
+        return bytes;
+    QByteArray out(size + bare, Qt::Uninitialized);
+    char *to = out.data();
+    const char *from = data;
+    for (const char *at = data; (at = static_cast<const char *>(
+                                     std::memchr(at, '\n', size_t(data + size - at))));
+         ++at) {
+        if (at != data && at[-1] == '\r')
+            continue;
+        std::memcpy(to, from, size_t(at - from));
+        to += at - from;
+        *to++ = '\r';
+        from = at;
+    }
+    std::memcpy(to, from, size_t(data + size - from));
+    return out;
+}
+
+// A part's header block exactly as GMime writes it, with the blank line after
+// it: a run's parts have the same headers message after message, so GMime is
+// asked once per kind of part and its words are kept.
+QByteArray headOf(GMimeObject *object)
+{
+    QByteArray written;
+    {
+        Ref<GMimeStream> stream(byteArrayStream(&written));
+        GMimeFormatOptions *options = g_mime_format_options_new();
+        g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
+        g_mime_object_write_to_stream(object, options, stream.p);
+        g_mime_format_options_free(options);
+    }
+    g_object_unref(object);
+    const qsizetype end = written.indexOf("\r\n\r\n");
+    return end < 0 ? QByteArray() : written.left(end + 4);
+}
+
+void setEmptyContent(GMimePart *part, GMimeContentEncoding encoding)
+{
+    Ref<GMimeStream> stream(g_mime_stream_mem_new());
     Ref<GMimeDataWrapper> wrapper(
-        g_mime_data_wrapper_new_with_stream(stream, GMIME_CONTENT_ENCODING_DEFAULT));
+        g_mime_data_wrapper_new_with_stream(stream.p, GMIME_CONTENT_ENCODING_DEFAULT));
     g_mime_part_set_content(part, wrapper.p);
     g_mime_part_set_content_encoding(part, encoding);
 }
 
-void setContent(GMimePart *part, const QByteArray &bytes, GMimeContentEncoding encoding)
+// One MIME entity as it goes out, laid out as GMime lays out what it writes: the
+// header block, then the content or each part after its delimiter line.
+struct Entity
 {
-    Ref<GMimeStream> stream(g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size())));
-    setContent(part, stream.p, encoding);
-}
+    QByteArray head;        // with the blank line that ends it
+    QByteArray content;     // a single part's, line ends already CR LF
+    QByteArray boundary;    // a multipart's
+    std::vector<Entity> parts;
 
-// Attachments and pictures are read where they lie, without a copy: their bytes
-// live in the component until the message is written.
-class BorrowedBytes
-{
-public:
-    BorrowedBytes() = default;
-    BorrowedBytes(const BorrowedBytes &) = delete;
-    BorrowedBytes &operator=(const BorrowedBytes &) = delete;
-    ~BorrowedBytes()
+    qsizetype size() const
     {
-        // The arrays give their data back unfreed: it belongs to the QByteArrays.
-        for (GByteArray *array : std::as_const(m_arrays))
-            g_byte_array_free(array, FALSE);
+        qsizetype total = head.size() + content.size();
+        for (const Entity &p : parts)
+            total += boundary.size() + 6 + p.size();
+        if (!boundary.isEmpty())
+            total += boundary.size() + 6;
+        return total;
     }
 
-    void setContent(GMimePart *part, const QByteArray &bytes, GMimeContentEncoding encoding)
+    void writeTo(QByteArray &out) const
     {
-        if (bytes.isEmpty()) {
-            ::setContent(part, bytes, encoding);
+        out.append(head);
+        if (boundary.isEmpty()) {
+            out.append(content);
             return;
         }
-        GByteArray *array = g_byte_array_new_take(
-            reinterpret_cast<guint8 *>(const_cast<char *>(bytes.constData())), gsize(bytes.size()));
-        m_arrays.append(array);
-        Ref<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(array));
-        g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(stream.p), FALSE);
-        ::setContent(part, stream.p, encoding);
-    }
-
-    // Bytes already in `encoding`: GMime copies them as they are, only making
-    // their line ends CR LF, where it would otherwise encode them itself.
-    void setEncodedContent(GMimePart *part, const QByteArray &bytes, GMimeContentEncoding encoding,
-                           SmtpMessageWriter::EncodedParts &cache)
-    {
-        if (bytes.isEmpty()) {
-            ::setContent(part, bytes, encoding);
-            return;
+        for (const Entity &p : parts) {
+            out.append("--").append(boundary).append("\r\n");
+            p.writeTo(out);
+            out.append("\r\n");
         }
-        const QByteArray &encoded = m_kept.emplace_back(cache.encoded(bytes, encoding));
-        GByteArray *array = g_byte_array_new_take(
-            reinterpret_cast<guint8 *>(const_cast<char *>(encoded.constData())),
-            gsize(encoded.size()));
-        m_arrays.append(array);
-        Ref<GMimeStream> stream(g_mime_stream_mem_new_with_byte_array(array));
-        g_mime_stream_mem_set_owner(GMIME_STREAM_MEM(stream.p), FALSE);
-        Ref<GMimeDataWrapper> wrapper(g_mime_data_wrapper_new_with_stream(stream.p, encoding));
-        g_mime_part_set_content(part, wrapper.p);
-        g_mime_part_set_content_encoding(part, encoding);
+        out.append("--").append(boundary).append("--\r\n");
     }
-
-private:
-    QList<GByteArray *> m_arrays;
-    std::list<QByteArray> m_kept;   // the encoded forms lent to GMime, held until it is done
 };
 
 GMimeContentEncoding textEncoding(int setting, const QByteArray &crlfBytes, bool eightBitAllowed)
@@ -312,15 +343,11 @@ public:
         return wrapped(normalisedLines(text), wrap);
     }
 
-    // From here on a text part's encoded form is kept in `parts` from one message
-    // to the next, as an attachment's is, and lent to GMime through `borrowed`.
-    void keepEncodings(BorrowedBytes *borrowed, SmtpMessageWriter::EncodedParts *parts)
-    {
-        m_borrowed = borrowed;
-        m_parts = parts;
-    }
+    // From here on a part's encoded form and header block are kept in `parts`
+    // from one message to the next.
+    void keepEncodings(SmtpMessageWriter::EncodedParts *parts) { m_parts = parts; }
 
-    GMimePart *textPart(const QString &text, int encoding, int wrap)
+    Entity textPart(const QString &text, int encoding, int wrap)
     {
         if (const auto *kept = m_parts ? m_parts->findText(text, m_charset, 0, wrap) : nullptr)
             return part("text", "plain", kept->partCharset, kept->bytes, encoding);
@@ -336,7 +363,7 @@ public:
                     encoding);
     }
 
-    GMimePart *htmlPart(const QString &html, int encoding)
+    Entity htmlPart(const QString &html, int encoding)
     {
         if (const auto *kept = m_parts ? m_parts->findText(html, m_charset, 1, 0) : nullptr)
             return part("text", "html", kept->partCharset, kept->bytes, encoding);
@@ -372,34 +399,89 @@ public:
                     encoding);
     }
 
-    GMimePart *part(const char *type, const char *subtype, const QString &charset,
-                    const QByteArray &bytes, int encoding)
+    Entity part(const char *type, const char *subtype, const QString &charset,
+                const QByteArray &bytes, int encoding)
     {
-        GMimePart *p = g_mime_part_new_with_type(type, subtype);
-        g_mime_object_set_content_type_parameter(GMIME_OBJECT(p), "charset",
-                                                 charset.toLatin1().constData());
         const GMimeContentEncoding chosen = textEncoding(encoding, bytes, m_eightBitAllowed);
-        if (m_borrowed && (chosen == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE
-                           || chosen == GMIME_CONTENT_ENCODING_BASE64))
-            m_borrowed->setEncodedContent(p, bytes, chosen, *m_parts);
-        else
-            setContent(p, bytes, chosen);
-        return p;
+        const QByteArray cs = charset.toLatin1();
+        Entity e;
+        e.head = head("part\n" + QByteArray(type) + '/' + subtype + '\n' + cs + '\n'
+                          + QByteArray::number(int(chosen)),
+                      [&] {
+                          GMimePart *p = g_mime_part_new_with_type(type, subtype);
+                          g_mime_object_set_content_type_parameter(GMIME_OBJECT(p), "charset",
+                                                                   cs.constData());
+                          setEmptyContent(p, chosen);
+                          return headOf(GMIME_OBJECT(p));
+                      });
+        e.content = content(bytes, chosen);
+        return e;
     }
 
-    GMimeMultipart *multipart(const char *subtype)
+    // An attachment (disposition "attachment") or a picture of the document
+    // ("inline", with its content id).
+    Entity filePart(const QString &mimeType, const QByteArray &data, GMimeContentEncoding encoding,
+                    const char *disposition, const QString &fileName,
+                    const QString &contentId = QString())
+    {
+        const QString cs = headerCharset();
+        Entity e;
+        e.head = head("file\n" + mimeType.toUtf8() + '\n' + QByteArray::number(int(encoding)) + '\n'
+                          + disposition + '\n' + contentId.toUtf8() + '\n' + cs.toUtf8() + '\n'
+                          + fileName.toUtf8(),
+                      [&] {
+                          const QStringList type = mimeType.split(u'/');
+                          GMimePart *p = g_mime_part_new_with_type(
+                              type.value(0).toLatin1().constData(),
+                              type.value(1).toLatin1().constData());
+                          setEmptyContent(p, encoding);
+                          if (!contentId.isNull())
+                              g_mime_part_set_content_id(p, contentId.toLatin1().constData());
+                          g_mime_object_set_disposition(GMIME_OBJECT(p), disposition);
+                          setFileName(p, fileName);
+                          return headOf(GMIME_OBJECT(p));
+                      });
+        e.content = content(data, encoding);
+        return e;
+    }
+
+    Entity multipart(const char *subtype, const char *typeParameter = nullptr)
     {
         const QString boundary = QStringLiteral("----=_%1_%2_%3")
             .arg(m_prefix)
             .arg(++m_boundaries, 3, 10, QLatin1Char('0'))
             .arg(m_random.generate64(), 16, 16, QLatin1Char('0'));
-        // Made with its boundary in its type: GMime's own constructor draws a
-        // random boundary from /dev/urandom first, only for it to be replaced.
-        Ref<GMimeContentType> type(g_mime_content_type_new("multipart", subtype));
-        g_mime_content_type_set_parameter(type.p, "boundary", boundary.toLatin1().constData());
-        auto *m = static_cast<GMimeMultipart *>(g_object_new(GMIME_TYPE_MULTIPART, nullptr));
-        g_mime_object_set_content_type(GMIME_OBJECT(m), type.p);
-        return m;
+        Entity e;
+        e.boundary = boundary.toLatin1();
+        // The block is kept with a stand-in of the boundary's length and kind in
+        // place of its sixteen random digits, which change in every message; it
+        // is used only where the stand-in stands once, unfolded and unencoded.
+        constexpr qsizetype Digits = 16;
+        QByteArray standIn = e.boundary;
+        standIn.replace(standIn.size() - Digits, Digits, QByteArray(Digits, '0'));
+        const auto make = [&](const QByteArray &b) {
+            // Made with its boundary in its type: GMime's own constructor draws a
+            // random boundary from /dev/urandom first, only for it to be replaced.
+            Ref<GMimeContentType> type(g_mime_content_type_new("multipart", subtype));
+            g_mime_content_type_set_parameter(type.p, "boundary", b.constData());
+            auto *m = static_cast<GMimeMultipart *>(g_object_new(GMIME_TYPE_MULTIPART, nullptr));
+            g_mime_object_set_content_type(GMIME_OBJECT(m), type.p);
+            if (typeParameter)
+                g_mime_object_set_content_type_parameter(GMIME_OBJECT(m), "type", typeParameter);
+            return headOf(GMIME_OBJECT(m));
+        };
+        const QByteArray kept = head("multipart\n" + QByteArray(subtype) + '\n' + standIn + '\n'
+                                         + QByteArray(typeParameter ? typeParameter : ""),
+                                     [&] { return make(standIn); });
+        const qsizetype at = kept.indexOf(standIn);
+        if (at >= 0 && kept.indexOf(standIn, at + 1) < 0) {
+            e.head = kept;
+            std::memcpy(e.head.data() + at + standIn.size() - Digits,
+                        e.boundary.constData() + e.boundary.size() - Digits, Digits);
+        } else {
+            e.head = make(e.boundary);
+        }
+        return e;
     }
 
     void setFileName(GMimePart *p, const QString &fileName)
@@ -425,6 +507,23 @@ public:
     }
 
 private:
+    // The content as it goes out: encoded and kept, or as it is with CR LF line ends.
+    QByteArray content(const QByteArray &bytes, GMimeContentEncoding encoding)
+    {
+        if (encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE
+            || encoding == GMIME_CONTENT_ENCODING_BASE64)
+            return m_parts->encoded(bytes, encoding);
+        return wireLines(bytes);
+    }
+
+    template <typename Make>
+    QByteArray head(const QByteArray &key, Make make)
+    {
+        if (const QByteArray *kept = m_parts->findHead(key))
+            return *kept;
+        return m_parts->keepHead(key, make());
+    }
+
     const QByteArray &kept(SmtpMessageWriter::EncodedParts::Text text)
     {
         if (!m_parts) {
@@ -434,7 +533,6 @@ private:
         return m_parts->keepText(std::move(text)).bytes;
     }
 
-    BorrowedBytes *m_borrowed = nullptr;
     SmtpMessageWriter::EncodedParts *m_parts = nullptr;
     QByteArray m_unkept;
     int m_optionFlags;
@@ -550,6 +648,10 @@ QByteArray SmtpMessageWriter::EncodedParts::encoded(const QByteArray &data, int 
             return e.encoded;
         }
     }
+    if (encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE) {
+        m_entries.append({data, encoding, QuotedPrintable::encode(data), true});
+        return m_entries.constLast().encoded;
+    }
     ensureGMime();
     QByteArray out;
     out.reserve(data.size() / 3 * 4 + data.size() / 38 + 64);
@@ -562,8 +664,26 @@ QByteArray SmtpMessageWriter::EncodedParts::encoded(const QByteArray &data, int 
         g_mime_stream_write(filtered.p, data.constData(), size_t(data.size()));
         g_mime_stream_flush(filtered.p);
     }
+    out = wireLines(out);
     m_entries.append({data, encoding, out, true});
     return out;
+}
+
+const QByteArray *SmtpMessageWriter::EncodedParts::findHead(const QByteArray &key)
+{
+    for (Head &h : m_heads) {
+        if (h.key == key) {
+            h.used = true;
+            return &h.head;
+        }
+    }
+    return nullptr;
+}
+
+const QByteArray &SmtpMessageWriter::EncodedParts::keepHead(const QByteArray &key, QByteArray head)
+{
+    m_heads.append({key, std::move(head), true});
+    return m_heads.constLast().head;
 }
 
 const SmtpMessageWriter::EncodedParts::Text *
@@ -593,12 +713,15 @@ void SmtpMessageWriter::EncodedParts::startMessage()
         e.used = false;
     for (Text &t : m_texts)
         t.used = false;
+    for (Head &h : m_heads)
+        h.used = false;
 }
 
 void SmtpMessageWriter::EncodedParts::dropUnused()
 {
     m_entries.removeIf([](const Entry &e) { return !e.used; });
     m_texts.removeIf([](const Text &t) { return !t.used; });
+    m_heads.removeIf([](const Head &h) { return !h.used; });
 }
 
 bool SmtpMessageWriter::isValidBoundaryPrefix(const QString &prefix)
@@ -650,9 +773,7 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
     }
     const QString uuText = QString::fromLatin1(plainBlocks);
     c.m_encodedParts.startMessage();
-    // Declared before the MIME tree, so that the tree lets go of the bytes first.
-    BorrowedBytes borrowed;
-    build.keepEncodings(&borrowed, &c.m_encodedParts);
+    build.keepEncodings(&c.m_encodedParts);
 
     // A plain, non-MIME message: text alone, its attachments uuencoded in it.
     // It goes without any MIME header only when every text of it is ASCII and
@@ -675,55 +796,39 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
         }
     }
 
-    GMimeObject *body = nullptr;
+    std::optional<Entity> body;
     if (bareText) {
         // No MIME tree at all.
     } else if (c.m_hasHtmlBody) {
-        GMimeObject *html = GMIME_OBJECT(build.htmlPart(c.m_htmlBody, bodyEncoding));
+        Entity html = build.htmlPart(c.m_htmlBody, bodyEncoding);
         if (!c.m_related.isEmpty()) {
-            GMimeMultipart *related = build.multipart("related");
-            g_mime_object_set_content_type_parameter(GMIME_OBJECT(related), "type", "text/html");
-            g_mime_multipart_add(related, html);
-            g_object_unref(html);
-            for (const SmtpComponent::RelatedPart &r : c.m_related) {
-                const QStringList type = r.mimeType.split(u'/');
-                GMimePart *p = g_mime_part_new_with_type(type.value(0).toLatin1().constData(),
-                                                         type.value(1).toLatin1().constData());
-                borrowed.setEncodedContent(p, r.data, GMIME_CONTENT_ENCODING_BASE64,
-                                           c.m_encodedParts);
-                g_mime_part_set_content_id(p, r.contentId.toLatin1().constData());
-                g_mime_object_set_disposition(GMIME_OBJECT(p), GMIME_DISPOSITION_INLINE);
-                build.setFileName(p, r.fileName);
-                g_mime_multipart_add(related, GMIME_OBJECT(p));
-                g_object_unref(p);
-            }
-            html = GMIME_OBJECT(related);
+            Entity related = build.multipart("related", "text/html");
+            related.parts.push_back(std::move(html));
+            for (const SmtpComponent::RelatedPart &r : c.m_related)
+                related.parts.push_back(build.filePart(r.mimeType, r.data,
+                                                       GMIME_CONTENT_ENCODING_BASE64,
+                                                       GMIME_DISPOSITION_INLINE, r.fileName,
+                                                       r.contentId));
+            html = std::move(related);
         }
         if (c.m_hasHtmlTextPart || !uuText.isEmpty()) {
-            GMimeMultipart *alternative = build.multipart("alternative");
-            GMimePart *text = build.textPart(c.m_htmlTextPart + uuText, textEncoding, wrap);
-            g_mime_multipart_add(alternative, GMIME_OBJECT(text));
-            g_object_unref(text);
-            g_mime_multipart_add(alternative, html);
-            g_object_unref(html);
-            body = GMIME_OBJECT(alternative);
+            Entity alternative = build.multipart("alternative");
+            alternative.parts.push_back(build.textPart(c.m_htmlTextPart + uuText, textEncoding, wrap));
+            alternative.parts.push_back(std::move(html));
+            body = std::move(alternative);
         } else {
-            body = html;
+            body = std::move(html);
         }
     } else if (c.m_bodyFormat.value_or(0) == 1 && !c.m_bodyText.isEmpty()) {
-        body = GMIME_OBJECT(build.htmlPart(c.m_bodyText, bodyEncoding));
+        body = build.htmlPart(c.m_bodyText, bodyEncoding);
     } else {
-        body = GMIME_OBJECT(build.textPart(c.m_bodyText + uuText, bodyEncoding, wrap));
+        body = build.textPart(c.m_bodyText + uuText, bodyEncoding, wrap);
     }
 
     if (body && !mimeAttachments.isEmpty()) {
-        GMimeMultipart *mixed = build.multipart("mixed");
-        g_mime_multipart_add(mixed, body);
-        g_object_unref(body);
+        Entity mixed = build.multipart("mixed");
+        mixed.parts.push_back(std::move(*body));
         for (const SmtpComponent::Attachment *a : mimeAttachments) {
-            const QStringList type = mimeTypeOf(a->fileName).split(u'/');
-            GMimePart *p = g_mime_part_new_with_type(type.value(0).toLatin1().constData(),
-                                                     type.value(1).toLatin1().constData());
             GMimeContentEncoding encoding = GMIME_CONTENT_ENCODING_BASE64;
             // Quoted-printable and unencoded only where the bytes survive them
             // unchanged; anything else still travels, as base64.
@@ -734,16 +839,10 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
                 if (isLineSafe(a->data))
                     encoding = GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
             }
-            if (encoding == GMIME_CONTENT_ENCODING_7BIT)
-                borrowed.setContent(p, a->data, encoding);
-            else
-                borrowed.setEncodedContent(p, a->data, encoding, c.m_encodedParts);
-            g_mime_object_set_disposition(GMIME_OBJECT(p), GMIME_DISPOSITION_ATTACHMENT);
-            build.setFileName(p, a->fileName);
-            g_mime_multipart_add(mixed, GMIME_OBJECT(p));
-            g_object_unref(p);
+            mixed.parts.push_back(build.filePart(mimeTypeOf(a->fileName), a->data, encoding,
+                                                 GMIME_DISPOSITION_ATTACHMENT, a->fileName));
         }
-        body = GMIME_OBJECT(mixed);
+        body = std::move(mixed);
     }
 
     // Top-level headers.
@@ -791,32 +890,14 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
     // Head and body are written once, into one buffer sized for the whole message
     // with room for the final dot that the session adds: a message of attachments
     // is large, and every further copy or regrowth of it costs as much as building it.
-    qsizetype estimate = head.size() + 4096 + (c.m_bodyText.size() + c.m_htmlBody.size()
-                                               + c.m_htmlTextPart.size()) * 3;
-    for (const SmtpComponent::Attachment *a : mimeAttachments)
-        estimate += a->data.size() / 3 * 4 + a->data.size() / 38 + 512;
-    for (const SmtpComponent::RelatedPart &r : c.m_related)
-        estimate += r.data.size() / 3 * 4 + r.data.size() / 38 + 512;
     QByteArray own;
     if (reuse && !reuse->isDetached())
         *reuse = QByteArray();
     QByteArray &out = reuse ? *reuse : own;
     out.resize(0);
-    out.reserve(estimate);
+    out.reserve(head.size() + body->size() + 16);
     out.append(head);
-    GMimeStream *stream = byteArrayStream(&out);
-    GMimeFormatOptions *options = g_mime_format_options_new();
-    g_mime_format_options_set_newline_format(options, GMIME_NEWLINE_FORMAT_DOS);
-    const ssize_t written = g_mime_object_write_to_stream(body, options, stream);
-    g_mime_format_options_free(options);
-    g_object_unref(body);
-    g_mime_stream_flush(stream);
-    g_object_unref(stream);
+    body->writeTo(out);
     c.m_encodedParts.dropUnused();
-    if (written < 0) {
-        if (status)
-            *status = SmtpComponent::BodyOrAttachmentError;
-        return {};
-    }
     return out;
 }

@@ -7,8 +7,9 @@
 class SmtpComponent;
 
 // Turns the component's message model into the bytes that are saved and sent:
-// our own top-level headers, then the MIME tree written by GMime with CR LF line
-// ends and boundaries that carry the component's boundary prefix.
+// our own top-level headers, then the MIME tree with CR LF line ends and
+// boundaries that carry the component's boundary prefix, laid out as GMime
+// writes it, with each part's header block written by GMime.
 class SmtpMessageWriter
 {
 public:
@@ -18,9 +19,12 @@ public:
     class EncodedParts
     {
     public:
-        // `data` in `encoding` (a GMime content encoding), as GMime writes it
-        // before its line ends are made CR LF.
+        // `data` in `encoding` (a GMime content encoding) as it goes out, with
+        // the CR LF line ends GMime gives it.
         QByteArray encoded(const QByteArray &data, int encoding);
+        // A part's header block kept by what shaped it (`key`).
+        const QByteArray *findHead(const QByteArray &key);
+        const QByteArray &keepHead(const QByteArray &key, QByteArray head);
         // A body part's text as the part carries it: the charset it declares
         // and its bytes with CR LF line ends, kept by the text and what shaped it
         // (a run's body is often the same for every message). Null when unknown.
@@ -48,8 +52,15 @@ public:
             QByteArray encoded;
             bool used = true;
         };
+        struct Head
+        {
+            QByteArray key;
+            QByteArray head;
+            bool used = true;
+        };
         QList<Entry> m_entries;
         QList<Text> m_texts;
+        QList<Head> m_heads;
     };
 
     // With `eightBitAllowed` false (a server without 8BITMIME) no part goes out

@@ -68,6 +68,8 @@ private slots:
     void fullDiskKeepsTheOldFile();
     void longNamesFold();
     void laterMessagesOfARun();
+    void eachMessageItsOwnBoundaries_data();
+    void eachMessageItsOwnBoundaries();
     void replaceToken_data();
     void replaceToken();
     void declaredCharset_data();
@@ -863,6 +865,64 @@ void TestSmtpComponent::laterMessagesOfARun()
     QVERIFY(bytes.contains(pngBytes() + "later"));
     QVERIFY(bytes.contains(binaryData() + "more"));
     QVERIFY(!bytes.contains(binaryData()));
+}
+
+void TestSmtpComponent::eachMessageItsOwnBoundaries_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("ours") << QString();
+    QTest::newRow("short") << QStringLiteral("Run");
+    // The longest a boundary may be: its parameter is folded onto a line of its own.
+    QTest::newRow("longest") << QStringLiteral("p").repeated(43);
+}
+
+void TestSmtpComponent::eachMessageItsOwnBoundaries()
+{
+    // A run's messages have the same parts one after another, whose header
+    // blocks are kept; each message must still carry boundaries of its own,
+    // named in its headers and standing between its parts.
+    QFETCH(QString, prefix);
+    QDir root(m_dir.path());
+    root.mkpath(QStringLiteral("bounds"));
+    QVERIFY(!writeFile(root.filePath("bounds/logo.png"), pngBytes()).isEmpty());
+    const QString document = writeFile(root.filePath("bounds/letter.htm"),
+                                       "<html><body><p>Dear $*Name*$,</p><img src=\"logo.png\">"
+                                       "</body></html>");
+    QVERIFY(!document.isEmpty());
+
+    SmtpComponent run;
+    QSet<QString> seen;
+    for (const QString &name : {QStringLiteral("Ann"), QStringLiteral("Zoë"), QStringLiteral("Ann")}) {
+        run.ResetMessage(3);
+        if (!prefix.isEmpty())
+            run.setBoundaryPrefix(prefix);
+        run.AddRecipient(name, QStringLiteral("b@example.org"), 1);
+        QCOMPARE(run.AddAttachment(m_binary, QString(), SmtpComponent::AttachBase64), 0);
+        run.setBodyFormat(1);
+        QCOMPARE(run.ImportHtmlBody(document, 6), 0);
+        run.ReplaceToken(QStringLiteral("$*Name*$"), name, 1);
+        const QJsonObject m = save(run, QStringLiteral("bounds.eml"));
+        QCOMPARE(m.value("defects").toArray().size(), 0);
+        const QJsonArray boundaries = m.value("boundaries").toArray();
+        QCOMPARE(boundaries.size(), 3);
+        for (const QJsonValue &b : boundaries) {
+            QVERIFY2(b.toString().startsWith(QStringLiteral("----=_%1_")
+                                                 .arg(prefix.isEmpty() ? QStringLiteral("NextPart")
+                                                                       : prefix)),
+                     qPrintable(b.toString()));
+            QVERIFY2(!seen.contains(b.toString()), qPrintable(b.toString()));
+            seen.insert(b.toString());
+        }
+        const QJsonArray parts = messageParts(m);
+        QCOMPARE(parts.size(), 4);
+        for (const QJsonValue &p : parts)
+            QCOMPARE(p.toObject().value("defects").toArray().size(), 0);
+        QVERIFY(partOfType(m, "text/html").value("text").toString().contains(
+            QStringLiteral("Dear %1,").arg(name)));
+        QCOMPARE(partBytes(partOfType(m, "image/png")), pngBytes());
+        QCOMPARE(partBytes(parts.at(3).toObject()), binaryData());
+        QVERIFY(!m.value("bare_lf").toBool());
+    }
 }
 
 void TestSmtpComponent::replaceToken_data()
