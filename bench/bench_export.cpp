@@ -69,7 +69,11 @@ double median(std::vector<double> v)
 }
 
 // The bare query: the export's statement, the mode's columns' stored text touched.
-qint64 bareQuery(const QString &group, const QStringList &names, qint64 *rows)
+// `first`: the nanoseconds until its first row was there (a sorted group's sort).
+// `enginesSort`: the same rows sorted by the engine itself, in memory, as the program
+// did before it sorted on disk, for the figures beside.
+qint64 bareQuery(const QString &group, const QStringList &names, qint64 *rows, qint64 *first,
+                 bool enginesSort = false)
 {
     QElapsedTimer timer;
     timer.start();
@@ -77,7 +81,18 @@ qint64 bareQuery(const QString &group, const QStringList &names, qint64 *rows)
     const GroupLookup found = db.FindGroupId(group);
     qint64 chars = 0;
     *rows = 0;
-    RecordSet r = db.SelectGroupRecipients(found.id, found.sortSql);
+    RecordSet r;
+    if (enginesSort) {
+        QByteArray columns;
+        for (const RecipientColumn &column : RecipientColumns)
+            columns += QByteArray(columns.isEmpty() ? "[" : ", [") + column.name + ']';
+        r = db.connection().query("SELECT " + columns + " FROM [Emails] WHERE [G-ID] = ?"
+                                      + GroupOrderClause(found.sortSql).toUtf8(),
+                                  {found.id});
+    } else {
+        r = db.SelectGroupRecipients(found.id, found.sortSql);
+    }
+    *first = timer.nsecsElapsed();
     QList<int> columns;
     for (const QString &name : names)
         columns << r.ColumnIndex(name);
@@ -141,15 +156,33 @@ int main(int argc, char *argv[])
             } else {
                 names << QStringLiteral("G-Email");
             }
-            std::vector<double> bareRates, exportRates, ratios;
+            std::vector<double> bareRates, exportRates, ratios, firstRows, engineFirst,
+                engineAll;
+            long enginePeak = 0;
+            const bool sorted = QByteArray(group) == "Sorted" && !selectFields;
             long growth = 0, barePeak = 0, exportPeak = 0;
             qint64 bytes = 0;
             for (int run = 0; run < runs; ++run) {
-                qint64 bareRows = 0;
+                qint64 bareRows = 0, firstNs = 0;
                 resetPeak();
                 const long base = statusKb("VmRSS");
-                const qint64 bareNs = bareQuery(choice.groupName, names, &bareRows);
+                const qint64 bareNs = bareQuery(choice.groupName, names, &bareRows, &firstNs);
+                firstRows.push_back(firstNs / 1e6);
                 barePeak = std::max(barePeak, statusKb("VmHWM") - base);
+                if (sorted) {
+                    qint64 engineRows = 0, engineFirstNs = 0;
+                    resetPeak();
+                    const long engineBase = statusKb("VmRSS");
+                    const qint64 engineNs =
+                        bareQuery(choice.groupName, names, &engineRows, &engineFirstNs, true);
+                    enginePeak = std::max(enginePeak, statusKb("VmHWM") - engineBase);
+                    engineFirst.push_back(engineFirstNs / 1e6);
+                    engineAll.push_back(engineNs / 1e6);
+                    std::printf("  the engine's own sort in memory, run %d: first row %.0f ms, "
+                                "all %.0f ms, %lld rows, load %.2f\n",
+                                run + 1, engineFirstNs / 1e6, engineNs / 1e6,
+                                static_cast<long long>(engineRows), loadAverage());
+                }
                 ExportRun exporter;
                 qint64 turns = 0;
                 exporter.setYield([&] {
@@ -172,16 +205,26 @@ int main(int argc, char *argv[])
                 bareRates.push_back(rate(bareRows, bareNs));
                 exportRates.push_back(rate(outcome.count, exportNs));
                 ratios.push_back(double(bareNs) / double(exportNs));
-                std::printf("  %s, %s, run %d: bare query %.0f ms, export %.0f ms, %lld turns\n",
+                std::printf("  %s, %s, run %d: bare query %.0f ms (first row %.0f ms), export "
+                            "%.0f ms, %lld turns, load %.2f\n",
                             group, selectFields ? "fields" : "addresses", run + 1, bareNs / 1e6,
-                            exportNs / 1e6, static_cast<long long>(turns));
+                            firstNs / 1e6, exportNs / 1e6, static_cast<long long>(turns),
+                            loadAverage());
             }
             std::printf("%-6s %-9s bare %7.0f rows/s  export %7.0f rows/s  export/bare %.2f  "
                         "file %lld MB  peak above start: bare %ld kB, export %ld kB; "
-                        "resident growth %ld kB\n",
+                        "resident growth %ld kB; first row %.0f ms\n",
                         group, selectFields ? "fields" : "addresses", median(bareRates),
                         median(exportRates), median(ratios),
-                        static_cast<long long>(bytes >> 20), barePeak, exportPeak, growth);
+                        static_cast<long long>(bytes >> 20), barePeak, exportPeak, growth,
+                        median(firstRows));
+            if (sorted)
+                std::printf("       the engine's own sort in memory: first row %.0f ms [%.0f-%.0f], "
+                            "all %.0f ms, peak above start %ld kB\n",
+                            median(engineFirst),
+                            *std::min_element(engineFirst.begin(), engineFirst.end()),
+                            *std::max_element(engineFirst.begin(), engineFirst.end()),
+                            median(engineAll), enginePeak);
         }
     }
     Platform::setSettings(nullptr);

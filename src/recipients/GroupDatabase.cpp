@@ -6,7 +6,13 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryFile>
+
+#include <array>
+#include <optional>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -91,6 +97,220 @@ private:
     QElapsedTimer m_clock;
 };
 
+// One term of a group's stored ordering: the column as the statements name it
+// ("[G-LastName]", "[ID]") and "", "ASC" or "DESC".
+struct OrderTerm
+{
+    QString column;
+    QString direction;
+};
+
+// The terms of a stored ordering; none when there is no ordering or it is refused.
+// The ordering is text from the file, so only a plain list of record columns and
+// [ID], each ASC or DESC, is taken.
+QList<OrderTerm> orderTerms(const QVariant &sortSql)
+{
+    const QString text = sortSql.toString().trimmed();
+    if (sortSql.isNull() || text.isEmpty())
+        return {};
+    static const QRegularExpression item(
+        QStringLiteral(R"(^(?:(?:\[Emails\]|Emails)\s*\.\s*)?)"
+                       R"((?:\[([A-Za-z0-9-]+)\]|([A-Za-z][A-Za-z0-9]*)))"
+                       R"((?:\s+(ASC|DESC))?$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<OrderTerm> terms;
+    for (const QString &part : text.split(u',')) {
+        const QRegularExpressionMatch match = item.match(part.trimmed());
+        if (!match.hasMatch())
+            return {};
+        const QString name = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+        const QString column = canonicalOrderColumn(name);
+        if (column.isEmpty())
+            return {};
+        terms.append({column, match.captured(3).toUpper()});
+    }
+    return terms;
+}
+
+// The scratch file of a sort is attached under this name, one at a time per connection.
+constexpr char ScratchSchema[] = "Sorting";
+constexpr char TempOrderStep[] = "USE TEMP B-TREE FOR ORDER BY";
+
+// The steps the engine picked for a statement, as EXPLAIN QUERY PLAN names them; none
+// when it does not prepare. Whether an index is read alone or with its table does not
+// change the order rows come in, so that word is left out.
+QStringList queryPlan(sqlite3 *db, const QByteArray &sql)
+{
+    QStringList steps;
+    const QByteArray explain = QByteArrayLiteral("EXPLAIN QUERY PLAN ") + sql;
+    sqlite3_stmt *plan = nullptr;
+    if (sqlite3_prepare_v2(db, explain.constData(), int(explain.size()), &plan, nullptr)
+        == SQLITE_OK) {
+        while (sqlite3_step(plan) == SQLITE_ROW) {
+            const auto *detail = reinterpret_cast<const char *>(sqlite3_column_text(plan, 3));
+            steps.append(QString::fromUtf8(detail ? detail : "").remove(QStringLiteral("COVERING ")));
+        }
+    }
+    sqlite3_finalize(plan);
+    return steps;
+}
+
+// A scratch database attached to a connection for one sorted walk. Its file is
+// encrypted with a random key that lives only here (the engine's own temporary files
+// are not encrypted, so they must not hold recipients), and its name leaves the folder
+// as soon as the engine has it open: a crash leaves nothing behind. Detached, and so
+// gone, when the walk that reads it is closed.
+class SortScratch
+{
+public:
+    static std::shared_ptr<SortScratch> attach(const SqlCipherConnection &connection)
+    {
+        sqlite3 *db = connection.db();
+        if (!db)
+            return nullptr;
+        QTemporaryFile file(Folders::tempFolder() + QStringLiteral("SortXXXXXX"));
+        if (!file.open())
+            return nullptr;
+        const QByteArray path = QFile::encodeName(file.fileName());
+        file.close();
+        std::array<quint32, 8> raw{};
+        QRandomGenerator::system()->fillRange(raw.data(), raw.size());
+        QByteArray key = QByteArrayLiteral("x'")
+                         + QByteArray(reinterpret_cast<const char *>(raw.data()),
+                                      qsizetype(sizeof raw))
+                               .toHex()
+                         + '\'';
+        raw.fill(0);
+        const QByteArray attach =
+            QByteArrayLiteral("ATTACH DATABASE ? AS [") + ScratchSchema + "] KEY ?";
+        sqlite3_stmt *statement = nullptr;
+        bool attached = false;
+        if (sqlite3_prepare_v2(db, attach.constData(), int(attach.size()), &statement, nullptr)
+            == SQLITE_OK) {
+            sqlite3_bind_text(statement, 1, path.constData(), int(path.size()), SQLITE_STATIC);
+            sqlite3_bind_text(statement, 2, key.constData(), int(key.size()), SQLITE_STATIC);
+            attached = sqlite3_step(statement) == SQLITE_DONE;
+        }
+        sqlite3_finalize(statement);
+        key.fill('\0');
+        file.remove();
+        if (!attached)
+            return nullptr;
+        auto scratch = std::shared_ptr<SortScratch>(new SortScratch(connection));
+        // Nothing of it outlives the connection, so it needs neither journal nor syncs.
+        const QByteArray schema = QByteArrayLiteral("[") + ScratchSchema + "]";
+        if (!scratch->m_connection.executeScript("PRAGMA " + schema + ".journal_mode = OFF; PRAGMA "
+                                                 + schema + ".synchronous = OFF;"))
+            return nullptr;
+        return scratch;
+    }
+
+    ~SortScratch()
+    {
+        m_connection.executeScript(QByteArrayLiteral("DETACH DATABASE [") + ScratchSchema + "]");
+    }
+    SortScratch(const SortScratch &) = delete;
+    SortScratch &operator=(const SortScratch &) = delete;
+
+private:
+    explicit SortScratch(SqlCipherConnection connection) : m_connection(std::move(connection)) {}
+
+    SqlCipherConnection m_connection;
+};
+
+// The collation a column of [Emails] compares with, quoted for a statement; empty
+// when the file does not say.
+QByteArray columnCollation(sqlite3 *db, const QString &column)
+{
+    const QByteArray name = column.mid(1, column.size() - 2).toUtf8();
+    const char *collation = nullptr;
+    if (sqlite3_table_column_metadata(db, "main", "Emails", name.constData(), nullptr,
+                                      &collation, nullptr, nullptr, nullptr)
+            != SQLITE_OK
+        || !collation)
+        return QByteArray();
+    return '"' + QByteArray(collation).replace('"', "\"\"") + '"';
+}
+
+// The group's rows in a stored order, sorted on disk: each row's sort values and id go
+// into the scratch file's index as the group is read, in the order the engine would
+// have read them for its own sort, and the walk follows that index back to the rows.
+// Ties keep the reading order, as they do in the engine's sort, so the order is the one
+// ORDER BY gives. Nothing when the engine's own query needs no sort (an index gives
+// the order), or when the scratch file cannot be used: the caller then asks the engine.
+std::optional<RecordSet> sortOnDisk(SqlCipherConnection &connection, const QByteArray &columns,
+                                    const QList<OrderTerm> &terms, const QByteArray &order,
+                                    qint64 groupId, const std::function<void()> &turn)
+{
+    sqlite3 *db = connection.db();
+    if (!db)
+        return std::nullopt;
+    const QByteArray from = QByteArrayLiteral(" FROM [Emails] WHERE [G-ID] = ?");
+    QStringList sortedPlan = queryPlan(db, "SELECT " + columns + from + order);
+    const qsizetype sortStep = sortedPlan.indexOf(QLatin1String(TempOrderStep));
+    if (sortStep < 0)
+        return std::nullopt;
+    sortedPlan.removeAt(sortStep);
+
+    QByteArray keyColumns, keyValues, keyDefinitions, indexTerms, walkOrder;
+    for (qsizetype i = 0; i < terms.size(); ++i) {
+        const QByteArray key = "[K" + QByteArray::number(i + 1) + ']';
+        const QByteArray collation = columnCollation(db, terms.at(i).column);
+        if (collation.isEmpty())
+            return std::nullopt;
+        const QByteArray direction =
+            terms.at(i).direction == QLatin1String("DESC") ? " DESC" : "";
+        keyColumns += key + ", ";
+        keyValues += terms.at(i).column.toUtf8() + ", ";
+        keyDefinitions += key + " COLLATE " + collation + ", ";
+        indexTerms += key + direction + ", ";
+        walkOrder += "k." + key + direction + ", ";
+    }
+    const QByteArray keysSelect = "SELECT " + keyValues + "[ID]" + from;
+    if (queryPlan(db, keysSelect) != sortedPlan)
+        return std::nullopt;
+
+    const std::shared_ptr<SortScratch> scratch = SortScratch::attach(connection);
+    if (!scratch)
+        return std::nullopt;
+    const QByteArray schema = QByteArrayLiteral("[") + ScratchSchema + "]";
+    // The index is there before the first row, so rows go into it one by one on disk
+    // instead of through the engine's sorter in memory.
+    if (!connection.executeScript("CREATE TABLE " + schema + ".[Keys] ([Seq] INTEGER PRIMARY KEY, "
+                                  + keyDefinitions + "[Row] INTEGER); CREATE INDEX " + schema
+                                  + ".[KeyOrder] ON [Keys] (" + indexTerms + "[Seq], [Row]);"))
+        return std::nullopt;
+
+    QByteArray walk = "SELECT ";
+    for (const QByteArray &column : columns.split(',')) {
+        const QByteArray name = column.trimmed();
+        walk += "e." + name + " AS " + name + ", ";
+    }
+    walk.chop(2);
+    walk += " FROM " + schema + ".[Keys] AS k CROSS JOIN [Emails] AS e ON e.[ID] = k.[Row]"
+            " ORDER BY " + walkOrder + "k.[Seq]";
+    const QStringList walkPlan = queryPlan(db, walk);
+    if (walkPlan.isEmpty() || walkPlan.join(u'\n').contains(QLatin1String("TEMP B-TREE")))
+        return std::nullopt;
+
+    const QByteArray fill = "INSERT INTO " + schema + ".[Keys] (" + keyColumns + "[Row]) "
+                            + keysSelect;
+    sqlite3_stmt *statement = nullptr;
+    bool filled = false;
+    if (sqlite3_prepare_v2(db, fill.constData(), int(fill.size()), &statement, nullptr)
+        == SQLITE_OK) {
+        sqlite3_bind_int64(statement, 1, groupId);
+        TurnsWhileBusy turns(db, turn);
+        filled = sqlite3_step(statement) == SQLITE_DONE;
+    }
+    sqlite3_finalize(statement);
+    if (!filled)
+        return std::nullopt;
+    RecordSet rows = connection.query(walk);
+    rows.keepWhileOpen(scratch);
+    return rows;
+}
+
 } // namespace
 
 bool SearchComparisonFromText(const QString &text, SearchComparison *comparison)
@@ -114,27 +334,13 @@ bool SearchComparisonFromText(const QString &text, SearchComparison *comparison)
 
 QString GroupOrderClause(const QVariant &sortSql)
 {
-    const QString text = sortSql.toString().trimmed();
-    if (sortSql.isNull() || text.isEmpty())
+    const QList<OrderTerm> terms = orderTerms(sortSql);
+    if (terms.isEmpty())
         return QString();
-    static const QRegularExpression item(
-        QStringLiteral(R"(^(?:(?:\[Emails\]|Emails)\s*\.\s*)?)"
-                       R"((?:\[([A-Za-z0-9-]+)\]|([A-Za-z][A-Za-z0-9]*)))"
-                       R"((?:\s+(ASC|DESC))?$)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QStringList terms;
-    for (const QString &part : text.split(u',')) {
-        const QRegularExpressionMatch match = item.match(part.trimmed());
-        if (!match.hasMatch())
-            return QString();
-        const QString name = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
-        const QString column = canonicalOrderColumn(name);
-        if (column.isEmpty())
-            return QString();
-        const QString direction = match.captured(3).toUpper();
-        terms.append(direction.isEmpty() ? column : column + u' ' + direction);
-    }
-    return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+    QStringList items;
+    for (const OrderTerm &term : terms)
+        items.append(term.direction.isEmpty() ? term.column : term.column + u' ' + term.direction);
+    return QStringLiteral(" ORDER BY ") + items.join(QStringLiteral(", "));
 }
 
 GroupDatabase::GroupDatabase(SqlCipherConnection connection, const QString &file)
@@ -231,16 +437,20 @@ qint64 GroupDatabase::CountGroupRows(qint64 groupId, const std::function<void()>
     return count;
 }
 
-RecordSet GroupDatabase::sortedQuery(const QByteArray &select, const QVariant &sortSql,
+RecordSet GroupDatabase::sortedQuery(const QByteArray &columns, const QVariant &sortSql,
                                      qint64 groupId, const std::function<void()> &turn)
 {
-    const QByteArray order = GroupOrderClause(sortSql).toUtf8();
-    if (order.isEmpty())
+    const QByteArray select = "SELECT " + columns + " FROM [Emails] WHERE [G-ID] = ?";
+    const QList<OrderTerm> terms = orderTerms(sortSql);
+    if (terms.isEmpty())
         return m_connection.query(select, {groupId});
-    // The sort stays in memory, as the engine is built to keep it: its temporary
-    // files are not encrypted, so a sort spilled to disk would leave the recipients
-    // of a protected database there in the clear. The sort runs, all of it, in the
-    // query's first step, on the caller's thread; the turns keep its window alive.
+    const QByteArray order = GroupOrderClause(sortSql).toUtf8();
+    if (std::optional<RecordSet> rows =
+            sortOnDisk(m_connection, columns, terms, order, groupId, turn))
+        return std::move(*rows);
+    // The engine's own sort stays in memory, as it is built to keep it: its temporary
+    // files are not encrypted. It runs, all of it, in the query's first step, on the
+    // caller's thread; the turns keep its window alive.
     TurnsWhileBusy turns(m_connection.db(), turn);
     return m_connection.query(select + order, {groupId});
 }
@@ -248,17 +458,14 @@ RecordSet GroupDatabase::sortedQuery(const QByteArray &select, const QVariant &s
 RecordSet GroupDatabase::SelectGroupGridRows(qint64 groupId, const QVariant &sortSql,
                                              const std::function<void()> &turn)
 {
-    return sortedQuery(QByteArrayLiteral("SELECT [G-Email], [G-FirstName], [G-LastName] "
-                                         "FROM [Emails] WHERE [G-ID] = ?"),
-                       sortSql, groupId, turn);
+    return sortedQuery(QByteArrayLiteral("[G-Email], [G-FirstName], [G-LastName]"), sortSql,
+                       groupId, turn);
 }
 
 RecordSet GroupDatabase::SelectGroupRecipients(qint64 groupId, const QVariant &sortSql,
                                                const std::function<void()> &turn)
 {
-    return sortedQuery(QByteArrayLiteral("SELECT ") + recordColumns()
-                           + QByteArrayLiteral(" FROM [Emails] WHERE [G-ID] = ?"),
-                       sortSql, groupId, turn);
+    return sortedQuery(recordColumns(), sortSql, groupId, turn);
 }
 
 RecordSet GroupDatabase::FindRecipientByEmail(qint64 groupId, const QString &email)

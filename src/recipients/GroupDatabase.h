@@ -62,9 +62,10 @@ public:
     // engine's own count does); 0 when the statement fails. `turn` as for the sorted
     // queries.
     qint64 CountGroupRows(qint64 groupId, const std::function<void()> &turn = {});
-    // A group with a stored order is sorted in memory, in the query's first step;
-    // `turn`, when given, is called every few dozen milliseconds while the sort
-    // runs, so that a window stays painted and answers.
+    // A group with a stored order is sorted in the query's first step, on disk in a
+    // scratch file of its own (encrypted, gone when the rows are closed) where the
+    // engine's own query would sort; `turn`, when given, is called every few dozen
+    // milliseconds while the sort runs, so that a window stays painted and answers.
     RecordSet SelectGroupGridRows(qint64 groupId, const QVariant &sortSql,
                                   const std::function<void()> &turn = {});
     RecordSet SelectGroupRecipients(qint64 groupId, const QVariant &sortSql,
@@ -93,7 +94,8 @@ public:
     void RollbackTransaction() { m_connection.rollbackTransaction(); }
 
 private:
-    RecordSet sortedQuery(const QByteArray &select, const QVariant &sortSql, qint64 groupId,
+    // `columns`: the list to select, "[G-Email], [G-FirstName]".
+    RecordSet sortedQuery(const QByteArray &columns, const QVariant &sortSql, qint64 groupId,
                           const std::function<void()> &turn);
 
     SqlCipherConnection m_connection;

@@ -27,6 +27,7 @@ RecordSet::RecordSet(RecordSet &&other) noexcept
     , m_statement(std::exchange(other.m_statement, nullptr))
     , m_names(std::move(other.m_names))
     , m_row(std::exchange(other.m_row, false))
+    , m_kept(std::move(other.m_kept))
 {
 }
 
@@ -38,6 +39,7 @@ RecordSet &RecordSet::operator=(RecordSet &&other) noexcept
         m_statement = std::exchange(other.m_statement, nullptr);
         m_names = std::move(other.m_names);
         m_row = std::exchange(other.m_row, false);
+        m_kept = std::move(other.m_kept);
     }
     return *this;
 }
@@ -61,6 +63,7 @@ void RecordSet::Close()
     if (m_statement && m_handle)
         m_handle->release(m_statement);
     m_statement = nullptr;
+    m_kept.reset();
     m_handle.reset();
     m_row = false;
 }

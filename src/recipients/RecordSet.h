@@ -44,6 +44,10 @@ public:
     // An integer column of the current row (an id), 0 when there is no row or no number.
     qint64 IdField(const QString &name = QStringLiteral("ID")) const;
 
+    // Something the rows are read from besides the connection (a scratch table), kept
+    // until the walk is closed and let go right after its statement.
+    void keepWhileOpen(std::shared_ptr<void> resource) { m_kept = std::move(resource); }
+
 private:
     void step();
 
@@ -51,4 +55,5 @@ private:
     sqlite3_stmt *m_statement = nullptr;
     QStringList m_names;
     bool m_row = false;
+    std::shared_ptr<void> m_kept;
 };

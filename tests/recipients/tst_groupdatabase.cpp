@@ -10,8 +10,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 
 #include <thread>
+
+#include <unistd.h>
 
 #include <QTest>
 
@@ -31,6 +34,77 @@ qint64 countBeside(const QString &groupName)
 {
     GroupRowCounter counter(GroupDatabase::fileName(), GroupDatabase::password(), groupName);
     return counter.count();
+}
+
+// Every record column of the current row, Null told apart from the empty text.
+QString rowText(const RecordSet &rows)
+{
+    QStringList values;
+    for (const RecipientColumn &column : RecipientColumns) {
+        const QVariant value = rows.Fields(QString::fromLatin1(column.name));
+        values << (value.isNull() ? QStringLiteral("<null>") : value.toString());
+    }
+    return values.join(u'|');
+}
+
+QStringList rowTexts(RecordSet rows)
+{
+    QStringList texts;
+    for (; !rows.Eof(); rows.MoveNext())
+        texts << rowText(rows);
+    return texts;
+}
+
+// The group's rows as the engine's own ORDER BY gives them, through no sort of ours.
+QStringList enginesOrder(GroupDatabase &db, qint64 group, const QVariant &sortSql)
+{
+    QByteArray columns;
+    for (const RecipientColumn &column : RecipientColumns)
+        columns += QByteArray(columns.isEmpty() ? "[" : ", [") + column.name + ']';
+    return rowTexts(db.connection().query("SELECT " + columns + " FROM [Emails] WHERE [G-ID] = ?"
+                                              + GroupOrderClause(sortSql).toUtf8(),
+                                          {group}));
+}
+
+// Files this process holds open in the folder whose names are gone from it.
+QStringList openRemovedFiles(const QString &folder)
+{
+    QStringList found;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const QByteArray link = QFile::encodeName(fds.filePath(fd));
+        const ssize_t size = ::readlink(link.constData(), target, sizeof target);
+        if (size <= 0)
+            continue;
+        const QString path = QFile::decodeName(QByteArray(target, size));
+        if (path.startsWith(folder) && path.endsWith(QLatin1String(" (deleted)")))
+            found << fds.filePath(fd);
+    }
+    return found;
+}
+
+// A group whose sort values tie often, differ only in letter case or accents, or are
+// Null or empty; ids do not follow the addresses, so the reading order matters too.
+qint64 addTiedGroup(GroupDatabaseFixture &fx, GroupDatabase &db, const QVariant &sortSql)
+{
+    static const char *const last[] = {"Émile", "emile", "EMILE", "Zoë", "zoe", "", "Ågot"};
+    static const char *const first[] = {"ann", "Ann", "Bo", "bö", ""};
+    const qint64 group = fx.addGroup(db, "Tied", sortSql);
+    db.BeginTransaction();
+    for (int i = 0; i < 400; ++i) {
+        const QString email = QStringLiteral("p%1@x.com").arg((i * 37) % 400);
+        if (i % 11 == 0) {
+            db.InsertRecipientAddress(group, email);
+            continue;
+        }
+        QStringList fields = record(email, QString::fromUtf8(first[i % 5]),
+                                    QString::fromUtf8(last[i % 7]));
+        fields[6] = QStringLiteral("C%1").arg(i % 4);
+        db.InsertRecipient(group, fields);
+    }
+    db.CommitTransaction();
+    return group;
 }
 
 } // namespace
@@ -303,6 +377,105 @@ private slots:
         } else {
             QCOMPARE(grid, order);
         }
+    }
+
+    void sortedGroupComesInTheEnginesOrder_data()
+    {
+        QTest::addColumn<QVariant>("sortSql");
+        QTest::addColumn<bool>("onDisk");
+        QTest::newRow("last name") << QVariant("[G-LastName]") << true;
+        QTest::newRow("last name desc") << QVariant("[G-LastName] DESC") << true;
+        QTest::newRow("mixed directions and id")
+            << QVariant("[G-City] DESC, [G-LastName], [ID] DESC") << true;
+        QTest::newRow("address as a later term")
+            << QVariant("[G-FirstName] ASC, [G-Email] DESC") << true;
+        QTest::newRow("id desc") << QVariant("ID DESC") << true;
+        // The group's index gives this order: nothing to sort.
+        QTest::newRow("address") << QVariant("[G-Email]") << false;
+        QTest::newRow("address desc") << QVariant("[G-Email] DESC") << false;
+    }
+
+    void sortedGroupComesInTheEnginesOrder()
+    {
+        QFETCH(QVariant, sortSql);
+        QFETCH(bool, onDisk);
+        QTemporaryDir temp;
+        Folders::setTempFolder(temp.path());
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 group = addTiedGroup(fx, db, sortSql);
+        const QStringList expected = enginesOrder(db, group, sortSql);
+        QCOMPARE(expected.size(), 400);
+
+        RecordSet rows = db.SelectGroupRecipients(group, sortSql);
+        QCOMPARE(openRemovedFiles(temp.path()).size(), onDisk ? 1 : 0);
+        QCOMPARE(rowTexts(std::move(rows)), expected);
+        QStringList addresses;
+        for (const QString &row : expected)
+            addresses << row.section(u'|', 0, 0);
+        QCOMPARE(GroupDatabaseFixture::walk(db.SelectGroupGridRows(group, sortSql)), addresses);
+        QVERIFY(openRemovedFiles(temp.path()).isEmpty());
+        QVERIFY(QDir(temp.path()).isEmpty());
+        Folders::setTempFolder(QString());
+    }
+
+    void sortScratchHoldsNoRecipientInTheClear()
+    {
+        QTemporaryDir temp;
+        Folders::setTempFolder(temp.path());
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 group = fx.addGroup(db, "G", QStringLiteral("[G-LastName]"));
+        for (int i = 0; i < 50; ++i)
+            db.InsertRecipient(group, record(QStringLiteral("private%1@x.com").arg(i), "",
+                                             QStringLiteral("Hidden%1").arg(i % 9)));
+        RecordSet rows = db.SelectGroupRecipients(group, QStringLiteral("[G-LastName]"));
+        QCOMPARE(rows.Fields("G-LastName").toString(), QString("Hidden0"));
+        // Nothing in the folder by name while the rows are walked, not even after a crash.
+        QVERIFY(QDir(temp.path()).isEmpty());
+        const QStringList open = openRemovedFiles(temp.path());
+        QCOMPARE(open.size(), 1);
+        QFile scratch(open.first());
+        QVERIFY(scratch.open(QIODevice::ReadOnly));
+        const QByteArray bytes = scratch.readAll();
+        QVERIFY(bytes.size() > 0);
+        QVERIFY(!bytes.startsWith("SQLite format 3"));
+        QVERIFY(!bytes.contains("Hidden"));
+        QVERIFY(!bytes.contains("private"));
+        scratch.close();
+
+        // A second sorted walk on the same connection meanwhile is still in order.
+        const QStringList grid =
+            GroupDatabaseFixture::walk(db.SelectGroupGridRows(group, "[G-LastName] DESC"), "G-LastName");
+        QCOMPARE(grid.size(), 50);
+        QCOMPARE(grid.first(), QString("Hidden8"));
+        QCOMPARE(grid.last(), QString("Hidden0"));
+
+        int walked = 0;
+        for (; !rows.Eof(); rows.MoveNext())
+            ++walked;
+        QCOMPARE(walked, 50);
+        rows.Close();
+        QVERIFY(openRemovedFiles(temp.path()).isEmpty());
+        Folders::setTempFolder(QString());
+    }
+
+    void sortsInMemoryWhenNoScratchFileCanBeMade()
+    {
+        QTemporaryDir temp;
+        // A file where the temporary folder should be.
+        const QString blocked = temp.filePath("blocked");
+        QFile file(blocked);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        Folders::setTempFolder(blocked);
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const QVariant sortSql("[G-City] DESC, [G-LastName]");
+        const qint64 group = addTiedGroup(fx, db, sortSql);
+        QCOMPARE(rowTexts(db.SelectGroupRecipients(group, sortSql)),
+                 enginesOrder(db, group, sortSql));
+        Folders::setTempFolder(QString());
     }
 
     void deleteGroupRemovesExactlyItsOwnRows()

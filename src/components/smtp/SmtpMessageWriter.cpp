@@ -5,6 +5,7 @@
 
 #include "components/smtp/CharsetCodec.h"
 #include "components/smtp/HeaderEncoder.h"
+#include "components/smtp/QuotedPrintable.h"
 #include "components/smtp/SmtpComponent.h"
 
 #include <QDateTime>
@@ -646,6 +647,10 @@ QByteArray SmtpMessageWriter::EncodedParts::encoded(const QByteArray &data, int 
             e.used = true;
             return e.encoded;
         }
+    }
+    if (encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE) {
+        m_entries.append({data, encoding, QuotedPrintable::encode(data), true});
+        return m_entries.constLast().encoded;
     }
     ensureGMime();
     QByteArray out;

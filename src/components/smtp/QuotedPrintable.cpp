@@ -1,0 +1,132 @@
+#include "components/smtp/QuotedPrintable.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+namespace {
+
+enum Kind : unsigned char { Safe, Blank, Escaped, Cr, Lf };
+
+// What GMime writes as it is: printable ASCII but "=", blanks held back until
+// the next character shows whether they end a line.
+constexpr std::array<Kind, 256> kinds = [] {
+    std::array<Kind, 256> k{};
+    for (int c = 0; c < 256; ++c)
+        k[c] = (c >= 33 && c <= 126 && c != '=') ? Safe : Escaped;
+    k[' '] = Blank;
+    k['\t'] = Blank;
+    k['\r'] = Cr;
+    k['\n'] = Lf;
+    return k;
+}();
+
+constexpr char hex[] = "0123456789ABCDEF";
+
+inline char *escaped(char *to, unsigned char c)
+{
+    to[0] = '=';
+    to[1] = hex[c >> 4];
+    to[2] = hex[c & 0xF];
+    return to + 3;
+}
+
+inline char *softBreak(char *to)
+{
+    to[0] = '=';
+    to[1] = '\r';
+    to[2] = '\n';
+    return to + 3;
+}
+
+} // namespace
+
+QByteArray QuotedPrintable::encode(const QByteArray &bytes)
+{
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    // Each byte grows to three at most, and a soft break comes after 24 bytes at
+    // the least; the end adds a held-back character and a soft break.
+    QByteArray out(size * 3 + (size / 24 + 1) * 3 + 8, Qt::Uninitialized);
+    char *to = out.data();
+    int column = 0;     // characters written on the line
+    int held = -1;      // a blank or CR not yet written
+    for (qsizetype i = 0; i < size; ++i) {
+        if (held == -1 && column <= 74) {
+            // The common case: plain characters and blanks that fit on the line
+            // go as they are, a blank at the run's end held back as always.
+            const qsizetype limit = std::min(size, i + (75 - column));
+            qsizetype end = i;
+            while (end < limit && kinds[in[end]] <= Blank)
+                ++end;
+            if (end > i) {
+                qsizetype copied = end - i;
+                if (kinds[in[end - 1]] == Blank) {
+                    held = in[end - 1];
+                    --copied;
+                }
+                std::memcpy(to, in + i, size_t(copied));
+                to += copied;
+                column += int(copied);
+                i = end - 1;
+                continue;
+            }
+        }
+        const unsigned char c = in[i];
+        const Kind kind = kinds[c];
+        if (kind == Cr) {
+            if (held != -1) {
+                to = escaped(to, static_cast<unsigned char>(held));
+                column += 3;
+            }
+            held = c;
+            continue;
+        }
+        if (kind == Lf) {
+            // A CR before the LF is the line end itself; a blank there is escaped.
+            if (held != -1 && held != '\r')
+                to = escaped(to, static_cast<unsigned char>(held));
+            *to++ = '\r';
+            *to++ = '\n';
+            column = 0;
+            held = -1;
+            continue;
+        }
+        if (held != -1) {
+            if (held == '\r') {
+                to = escaped(to, '\r');
+                column += 3;
+            } else {
+                *to++ = char(held);
+                ++column;
+            }
+            held = -1;
+        }
+        if (kind == Escaped) {
+            if (column > 72) {
+                to = softBreak(to);
+                column = 3;
+            } else {
+                column += 3;
+            }
+            to = escaped(to, c);
+            continue;
+        }
+        if (column > 74) {
+            to = softBreak(to);
+            column = 0;
+        }
+        if (kind == Blank) {
+            held = c;
+            continue;
+        }
+        *to++ = char(c);
+        ++column;
+    }
+    if (held != -1) {
+        to = escaped(to, static_cast<unsigned char>(held));
+        to = softBreak(to);
+    }
+    out.resize(to - out.constData());
+    return out;
+}
