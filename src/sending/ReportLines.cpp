@@ -42,6 +42,9 @@ void ReportLines::setFile(const QString &path)
 
 void ReportLines::append(const QString &text)
 {
+    // A block shown just before its lines reached the file is tried again: the
+    // report is written a recipient at a time, its lines here as they come.
+    forgetFailures();
     // One encoder for the whole report, as the file's: a surrogate pair split
     // between two appends comes out as the same bytes here and there.
     const QByteArray bytes = m_encoder.encode(text);
@@ -105,6 +108,11 @@ std::optional<ReportLines::Lines> ReportLines::readBlock(const Block &block) con
     if (qint64(lines.starts.size()) != block.lines)
         return std::nullopt;
     return lines;
+}
+
+void ReportLines::forgetFailures() const
+{
+    std::erase_if(m_cache, [](const Cached &c) { return !c.lines; });
 }
 
 const ReportLines::Lines *ReportLines::blockLines(qsizetype block) const
@@ -179,6 +187,8 @@ std::optional<QString> ReportLines::text(qint64 first, qint64 last, qint64 maxBy
     QString text;
     if (first > last)
         return text;
+    // A copy is worth another try at the file.
+    forgetFailures();
     const qint64 about = bytesAbout(first, last);
     if (about > maxBytes)
         return std::nullopt;

@@ -81,6 +81,7 @@ private:
     };
 
     void seal();
+    void forgetFailures() const;
     const Lines *blockLines(qsizetype block) const;
     std::optional<Lines> readBlock(const Block &block) const;
 

@@ -20,24 +20,35 @@ namespace {
 
 // The same inset from the frame as a plain text box's.
 constexpr int Margin = 4;
-constexpr int TabColumns = 8;
 
-// A line as painted: tabs to their stops, cut after MaxShownChars.
+// A tab moves to the next stop, as in a plain text box.
+constexpr int TabStop = 80;
+
+// A line as painted: its start only, when it is very long.
 QString painted(const QString &line)
 {
-    QString text;
-    const qsizetype shown = std::min<qsizetype>(line.size(), ReportView::MaxShownChars);
-    text.reserve(shown);
-    for (qsizetype i = 0; i < shown; ++i) {
-        const QChar c = line[i];
-        if (c == QLatin1Char('\t'))
-            text += QString(TabColumns - text.size() % TabColumns, QLatin1Char(' '));
-        else
-            text += c;
+    if (line.size() <= ReportView::MaxShownChars)
+        return line;
+    return line.left(ReportView::MaxShownChars) + QChar(0x2026);
+}
+
+// Draws a line at x and returns its width.
+int drawLine(QPainter &painter, const QFontMetrics &metrics, int x, int baseline,
+             const QString &text)
+{
+    int at = 0;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'), from);
+        const QString part = text.mid(from, tab < 0 ? -1 : tab - from);
+        if (!part.isEmpty())
+            painter.drawText(x + at, baseline, part);
+        at += metrics.horizontalAdvance(part);
+        if (tab < 0)
+            return at;
+        at = (at / TabStop + 1) * TabStop;
+        from = tab + 1;
     }
-    if (line.size() > shown)
-        text += QChar(0x2026);
-    return text;
 }
 
 int clampedInt(qint64 value)
@@ -196,8 +207,7 @@ void ReportView::paintEvent(QPaintEvent *)
                                                 : QPalette::PlaceholderText));
         // Text from outside drawn as it is: never read as markup.
         const QString text = line ? painted(*line) : QString::fromLatin1(NotReadable);
-        painter.drawText(x, top + metrics.ascent(), text);
-        widest = std::max(widest, metrics.horizontalAdvance(text));
+        widest = std::max(widest, drawLine(painter, metrics, x, top + metrics.ascent(), text));
     }
     if (widest != m_widest) {
         // The scroll bar learns of wider lines as they come into view, as a text

@@ -478,6 +478,30 @@ private slots:
         Folders::setTempFolder(QString());
     }
 
+    void sortsInMemoryWhenTheScratchDiskFills()
+    {
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.reason()));
+        Folders::setTempFolder(disk.path());
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const QVariant sortSql("[G-LastName] DESC");
+        const qint64 group = fx.addGroup(db, "Long names", sortSql);
+        // Sort values well beyond the 1 MB the scratch file may take.
+        db.BeginTransaction();
+        for (int i = 0; i < 3000; ++i)
+            db.InsertRecipient(group, record(QStringLiteral("n%1@x.com").arg(i), "",
+                                             QString(600, QChar(u'a' + i % 26))));
+        db.CommitTransaction();
+        const QStringList sorted = rowTexts(db.SelectGroupRecipients(group, sortSql));
+        QCOMPARE(sorted.size(), 3000);
+        QCOMPARE(sorted, enginesOrder(db, group, sortSql));
+        QVERIFY(openRemovedFiles(disk.path()).isEmpty());
+        QVERIFY(QDir(disk.path()).isEmpty());
+        Folders::setTempFolder(QString());
+    }
+
     void deleteGroupRemovesExactlyItsOwnRows()
     {
         GroupDatabaseFixture fx;
