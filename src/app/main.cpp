@@ -2,6 +2,7 @@
 #include "shell/HtmlEditorSlot.h"
 #include "platform/PowerOff.h"
 #include "platform/SingleInstance.h"
+#include "platform/StartupWarmUp.h"
 #include "platform/WindowAttention.h"
 #include "shell/MainForm.h"
 #include "shell/ShellForms.h"
@@ -12,8 +13,11 @@
 
 int main(int argc, char *argv[])
 {
+    const std::jthread fontConfiguration = StartupWarmUp::readFontConfiguration();
     HtmlEditor::prepareApplication();
     QApplication app(argc, argv);
+    // Ends before the application object does.
+    const std::jthread applicationTables = StartupWarmUp::fillApplicationTables();
     QApplication::setApplicationName(QStringLiteral("Postrider"));
     QApplication::setApplicationVersion(QStringLiteral(POSTRIDER_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);

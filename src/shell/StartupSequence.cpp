@@ -16,8 +16,11 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QScreen>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
 
 #include <future>
 
@@ -29,6 +32,40 @@ void centreOnScreen(QWidget *window)
         const QRect area = screen->availableGeometry();
         window->move(area.center() - window->rect().center());
     }
+}
+
+// Ends a loop at the first exposure of the window it watches.
+class ExposureWatch : public QObject
+{
+public:
+    explicit ExposureWatch(QEventLoop &loop) : m_loop(loop) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        // The window paints as this event is handled; the loop ends after that.
+        if (event->type() == QEvent::Expose)
+            m_loop.quit();
+        return false;
+    }
+
+private:
+    QEventLoop &m_loop;
+};
+
+// Lets the event loop run, user input held back, until `window` is first on the
+// screen (painted), or for `boundMs` at most.
+void waitUntilOnScreen(QWidget *window, int boundMs)
+{
+    QWindow *handle = window->windowHandle();
+    if (!handle || handle->isExposed())
+        return;
+    QEventLoop loop;
+    ExposureWatch watch(loop);
+    handle->installEventFilter(&watch);
+    QTimer::singleShot(boundMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    handle->removeEventFilter(&watch);
 }
 
 } // namespace
@@ -99,6 +136,9 @@ bool StartupSequence::run()
     FirstPaintReport::watch(m_main.get());
     m_main->show();
     Hourglass::restore();
+    // The tip of the day, with what it reads and writes, comes after the main
+    // window is on the screen: the window is what the user waits for.
+    waitUntilOnScreen(m_main.get(), 1000);
 
     TipsFromMenu = false;
     FormRegistry::showModal(QStringLiteral("TipForm"), m_main.get());

@@ -152,5 +152,7 @@ private:
 
     std::unique_ptr<WalCheckpointer> m_checkpointer;
     int m_logFrames = 0;
-    int m_maxLogFrames = 4000;
+    // Each catch-up waits for the copy's last pass and its two disk syncs (50 ms and
+    // more on a busy disk), so the log is let grow to about 16 MB of 1 KB pages first.
+    int m_maxLogFrames = 16000;
 };

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QTest>
+#include <QWindow>
 
 class StartupTest : public QObject
 {
@@ -198,13 +199,18 @@ private slots:
         QCOMPARE(to->currentIndex(), 0);
     }
 
+    // The tip comes up over a main window already on the screen: the window is not
+    // held back by the tip's reading and writing.
     void fullStartupShowsTheFirstRunTip()
     {
         ShellFixture f;
         QString tipText;
+        bool mainOnScreen = false;
         FormRegistry::setRunner([&](const QString &, QDialog *window) {
             if (auto *tip = qobject_cast<TipForm *>(window); tip && tip->opened())
                 tipText = tip->TipText()->text();
+            const QWidget *owner = window->parentWidget();
+            mainOnScreen = owner && owner->windowHandle() && owner->windowHandle()->isExposed();
             return 0;
         });
         StartupSequence startup;
@@ -212,6 +218,7 @@ private slots:
         QVERIFY(startup.run());
         FormRegistry::setRunner({});
         QCOMPARE(tipText, TipState::FirstRunTip);
+        QVERIFY(mainOnScreen);
         QCOMPARE(f.settings.GetSetting(QStringLiteral("Options"), QStringLiteral("FirstTip")),
                  QStringLiteral("1"));
     }

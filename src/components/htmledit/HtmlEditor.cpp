@@ -138,6 +138,12 @@ HtmlEditor::HtmlEditor(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_view);
     setFocusProxy(m_view);
+    // A page that becomes visible creates its web contents first, a few dozen
+    // milliseconds on this thread: the view waits until the window around it has
+    // been painted, and its place shows the empty page's white meanwhile.
+    m_view->hide();
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
 
     // The first, empty document is not waited for: the window around the editor
     // shows while the engine starts its page. Every later call waits for it first.
@@ -243,18 +249,52 @@ bool HtmlEditor::event(QEvent *event)
     if (event->type() == startQueuedEvent()) {
         // A window on its way to the screen is painted first: starting a page keeps
         // the engine busy on this thread for a few dozen milliseconds.
-        QWindow *handle = window()->windowHandle();
-        if (window()->isVisible() && handle && !handle->isExposed()) {
-            if (!m_exposeWatch) {
-                m_exposeWatch = handle;
-                handle->installEventFilter(this);
-            }
+        if (windowAwaitsExposure()) {
+            watchExposure();
             return true;
         }
+        if (const QWindow *handle = window()->windowHandle(); handle && handle->isExposed())
+            releaseHeldView();
         startQueued();
         return true;
     }
     return QWidget::event(event);
+}
+
+void HtmlEditor::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!m_viewHeld)
+        return;
+    if (windowAwaitsExposure())
+        watchExposure();
+    else
+        releaseHeldView();
+}
+
+bool HtmlEditor::windowAwaitsExposure() const
+{
+    const QWindow *handle = window()->windowHandle();
+    return window()->isVisible() && handle && !handle->isExposed();
+}
+
+void HtmlEditor::watchExposure()
+{
+    QWindow *handle = window()->windowHandle();
+    if (m_exposeWatch == handle)
+        return;
+    if (m_exposeWatch)
+        m_exposeWatch->removeEventFilter(this);
+    m_exposeWatch = handle;
+    handle->installEventFilter(this);
+}
+
+void HtmlEditor::releaseHeldView()
+{
+    if (!m_viewHeld)
+        return;
+    m_viewHeld = false;
+    m_view->show();
 }
 
 bool HtmlEditor::eventFilter(QObject *watched, QEvent *event)
@@ -298,6 +338,9 @@ void HtmlEditor::queuedLoadEnded()
 
 void HtmlEditor::settle()
 {
+    // A call right after the window came up finds the view there, as the user does.
+    if (m_viewHeld && isVisible() && !windowAwaitsExposure())
+        releaseHeldView();
     // During a waited load (a call from a timer) the document asked for meanwhile
     // cannot start yet: the one being waited for is the current one.
     const auto waiting = [this] { return m_queuedLoad || (m_queued && m_waitedLoads == 0); };

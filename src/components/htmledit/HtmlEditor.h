@@ -99,6 +99,7 @@ signals:
 protected:
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     // Runs a script in the glue's world and waits for its value (invalid when the
     // engine does not answer). Tests use it to look inside the document.
     QVariant evaluate(const QString &script) const;
@@ -116,6 +117,9 @@ private:
     void startQueued();
     void queuedLoadEnded();
     void settle();
+    bool windowAwaitsExposure() const;
+    void watchExposure();
+    void releaseHeldView();
     QString glueScript() const;
     QString aidsScript() const;
     void afterLoad();
@@ -143,4 +147,6 @@ private:
     std::unique_ptr<QueuedLoad> m_queuedLoad;
     int m_waitedLoads = 0;
     QPointer<QWindow> m_exposeWatch;
+    // The view stays hidden until its window is first on the screen.
+    bool m_viewHeld = true;
 };

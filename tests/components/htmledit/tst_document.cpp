@@ -9,6 +9,35 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+// Notes whether the editor's view was on screen at its window's first paint.
+class FirstPaintWatch : public QObject
+{
+public:
+    FirstPaintWatch(QWidget *window, QWidget *view) : m_window(window), m_view(view) {}
+    bool painted = false;
+    bool viewVisibleAtFirstPaint = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!painted && event->type() == QEvent::Paint && watched->isWidgetType()
+            && static_cast<QWidget *>(watched)->window() == m_window) {
+            painted = true;
+            viewVisibleAtFirstPaint = m_view->isVisible();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    QWidget *m_view;
+};
+
+} // namespace
 
 // The document side of the editor: files, the whole HTML, the body text, page
 // colours and insertion at the caret, on the real engine.
@@ -377,6 +406,33 @@ private slots:
         editor.pasteHTML("back");
         QCOMPARE(editor.outerText(), QString("back"));
         QVERIFY(editor.IsDirty());
+    }
+
+    // The window around the editor is painted before its page becomes visible (that
+    // costs the engine a few dozen milliseconds); the view follows at once, also for
+    // a call made right after the window came up, and stays through a hide and show.
+    void viewFollowsTheWindowsFirstPaint()
+    {
+        QWidget window;
+        auto *editor = new InspectableEditor;
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(editor);
+        window.resize(400, 300);
+        FirstPaintWatch watch(&window, editor->view());
+        qApp->installEventFilter(&watch);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        qApp->removeEventFilter(&watch);
+        QVERIFY(watch.painted);
+        QVERIFY(!watch.viewVisibleAtFirstPaint);
+        editor->setDocumentHTML("<p>shown</p>");
+        QVERIFY(editor->view()->isVisible());
+        QCOMPARE(editor->outerText(), QString("shown"));
+
+        window.hide();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(editor->view()->isVisible());
     }
 
     void instancesAreIndependent()
