@@ -101,10 +101,18 @@ void ReportView::append(const QString &text)
         return;
     const qint64 before = m_lines.lineCount();
     const qint64 first = firstVisibleLine();
+    const bool hadSelection = hasSelection();
     m_lines.append(text);
+    // Every change of the report puts the caret after its last character, as the
+    // box always has, so that the newest lines stay in view: a selection made
+    // meanwhile is collapsed, and a view scrolled up goes back to the end. Between
+    // changes, and after the run, the user scrolls and selects freely.
+    m_anchor = m_caret = -1;
+    m_selecting = false;
+    m_following = true;
     updateRanges();
     // Only lines from the last one before the addition can have changed.
-    if (before - 1 < first + fullRowsInView() + 1)
+    if (hadSelection || before - 1 < first + fullRowsInView() + 1)
         viewport()->update();
 }
 

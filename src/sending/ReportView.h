@@ -6,8 +6,8 @@
 
 // The sending window's report box: a read-only view of a run's report that lays
 // out and paints only the lines in view, over ReportLines, so that the whole
-// report of any run can be scrolled through at a flat cost in memory. It
-// follows the end as lines arrive, unless the user has scrolled away from it.
+// report of any run can be scrolled through at a flat cost in memory. Every
+// change of the report brings its end into view and collapses a selection.
 // Lines are selected whole, with the mouse or Ctrl+A, and copied with Ctrl+C.
 class ReportView : public QAbstractScrollArea
 {
@@ -64,7 +64,8 @@ private:
     void scrollToLine(qint64 line);
 
     ReportLines m_lines;
-    // The view sticks to the end until the user scrolls away from it.
+    // The view sticks to the end until the user scrolls away from it, and goes
+    // back to it at the next change of the report.
     bool m_following = true;
     bool m_scrollingItself = false;
     qint64 m_anchor = -1;

@@ -47,9 +47,10 @@ private slots:
         QVERIFY2(TestSmtpServer().isRunning(), "the SMTP test server fixture is not running");
     }
 
-    // New lines keep the end in view until the user scrolls up; there the view
-    // stays, and going back to the end follows again.
-    void followsTheEndUntilScrolledUp()
+    // Every change of the report brings its end into view and collapses a
+    // selection, as a text box whose caret goes to the end; between changes (and
+    // after the run) the view stays where the user scrolled it.
+    void followsTheEndAtEveryChange()
     {
         ReportView view;
         view.resize(400, 200);
@@ -60,15 +61,24 @@ private slots:
         view.append(numbered(101, 110));
         QCOMPARE(view.firstVisibleLine(), shownAtEnd + 10);
 
+        view.setFocus();
         QTest::keyClick(&view, Qt::Key_PageUp);
         const qint64 scrolledTo = view.firstVisibleLine();
         QVERIFY(scrolledTo < shownAtEnd + 10);
-        view.append(numbered(111, 120));
+        view.selectAll();
+        QTest::qWait(50);
         QCOMPARE(view.firstVisibleLine(), scrolledTo);
+        QVERIFY(view.hasSelection());
 
-        QTest::keyClick(&view, Qt::Key_End);
-        view.append(numbered(121, 130));
-        QCOMPARE(view.firstVisibleLine(), shownAtEnd + 30);
+        view.append(numbered(111, 120));
+        QCOMPARE(view.firstVisibleLine(), shownAtEnd + 20);
+        QVERIFY(!view.hasSelection());
+
+        QTest::keyClick(&view, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(view.firstVisibleLine(), 0);
+        view.append(QStringLiteral("line 121"));
+        QCOMPARE(view.firstVisibleLine(), shownAtEnd + 20);
+        QCOMPARE(view.lines().line(view.lines().lineCount() - 1), QStringLiteral("line 121"));
     }
 
     // After a run whose report went mostly out of memory, the box still holds it
