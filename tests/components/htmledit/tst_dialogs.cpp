@@ -142,7 +142,10 @@ private slots:
         m_editor->setDocumentHTML("<html><body><p>text</p></body></html>");
         QString topic;
         whenShown([&](QDialog *dialog) {
-            QWidget *focused = QApplication::focusWidget();
+            // The key goes to the dialog's own focus widget, where a user's key goes
+            // while the dialog is modal, whatever widget of another window the
+            // application counts as focused at that moment.
+            QWidget *focused = dialog->focusWidget();
             QTest::keyClick(focused ? focused : dialog, Qt::Key_F1);
             if (HelpWindow *help = HelpWindow::instance())
                 topic = help->currentTopic().fileName();
