@@ -1,6 +1,8 @@
 // Opens the group manager offscreen on one group of many recipients and times the grid
 // load until the window is ready again, beside the bare query of the same rows in the
-// same run. Also reports how long the event loop went without a turn (and the window
+// same run, read as the grid reads them (each cell's text as the file holds it, copied
+// once), the two interleaved round by round (each round starting with the other),
+// median and spread printed. Also reports how long the event loop went without a turn (and the window
 // without painting) during the load, and the memory the loaded grid holds: the first
 // run's growth is the honest figure, later runs reuse memory freed by the one before.
 // BENCH_TRACE=1 prints every interval.
@@ -33,10 +35,28 @@ double ms(qint64 ns)
     return double(ns) / 1e6;
 }
 
-double median(std::vector<double> v)
+// The bare query: the grid's statement walked, its three cells read as the grid
+// reads them and copied into one buffer, as the grid's rows hold them; nanoseconds.
+qint64 bareQuery()
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    QElapsedTimer timer;
+    timer.start();
+    GroupDatabase db = OpenGroupDatabase();
+    const GroupLookup group = db.FindGroupId(QStringLiteral("Big"));
+    RecordSet r = db.SelectGroupGridRows(group.id, group.sortSql);
+    const int first = r.ColumnIndex(QStringLiteral("G-FirstName"));
+    const int last = r.ColumnIndex(QStringLiteral("G-LastName"));
+    const int email = r.ColumnIndex(QStringLiteral("G-Email"));
+    std::vector<char> cells;
+    for (; !r.Eof(); r.MoveNext()) {
+        for (const QByteArrayView text : {r.TextBytes(first), r.TextBytes(last), r.TextBytes(email)})
+            cells.insert(cells.end(), text.begin(), text.end());
+    }
+    r.Close();
+    db.Close();
+    if (cells.empty())
+        std::printf("no rows read\n");
+    return timer.nsecsElapsed();
 }
 
 } // namespace
@@ -73,26 +93,12 @@ int main(int argc, char *argv[])
     }
     std::printf("group of %d recipients, %d runs\n", rows, runs);
 
-    std::vector<double> bare, load, ratio, gaps, blocks;
+    Samples bare, load, ratio, gaps, blocks, loads;
     long rssGrowthKb = 0;
     for (int run = 0; run < runs; ++run) {
-        // The bare query: the grid's statement walked, its three columns read.
-        QElapsedTimer timer;
-        timer.start();
-        {
-            GroupDatabase db = OpenGroupDatabase();
-            const GroupLookup group = db.FindGroupId(QStringLiteral("Big"));
-            qint64 chars = 0;
-            for (RecordSet r = db.SelectGroupGridRows(group.id, group.sortSql); !r.Eof();
-                 r.MoveNext()) {
-                chars += r.Fields(QStringLiteral("G-FirstName")).toString().size()
-                         + r.Fields(QStringLiteral("G-LastName")).toString().size()
-                         + r.Fields(QStringLiteral("G-Email")).toString().size();
-            }
-            if (chars == 0)
-                std::printf("no rows read\n");
-        }
-        const qint64 bareNs = timer.nsecsElapsed();
+        loads.add(loadAverage());
+        // Odd rounds take the bare query first, even ones after the grid.
+        const qint64 bareFirst = run % 2 ? bareQuery() : 0;
 
         GroupManagerForm form(&ModalRecipientDialogs::program());
         form.show();
@@ -118,6 +124,7 @@ int main(int argc, char *argv[])
         app.processEvents();  // the window shows the finished grid
         const qint64 loadNs = clock.nsecsElapsed();
         const long rssAfter = statusKb("VmRSS");
+        const qint64 bareNs = run % 2 ? bareFirst : bareQuery();
 
         qint64 longest = painted.paints.empty() ? loadNs : painted.paints.front();
         for (size_t i = 1; i < painted.paints.size(); ++i)
@@ -146,11 +153,11 @@ int main(int argc, char *argv[])
         if (form.manager().grid().recipientRows() != rows)
             std::printf("grid holds %d rows!\n", form.manager().grid().recipientRows());
 
-        bare.push_back(ms(bareNs));
-        load.push_back(ms(loadNs));
-        ratio.push_back(double(loadNs) / double(bareNs));
-        gaps.push_back(ms(longest));
-        blocks.push_back(ms(blocked));
+        bare.add(ms(bareNs));
+        load.add(ms(loadNs));
+        ratio.add(double(loadNs) / double(bareNs));
+        gaps.add(ms(longest));
+        blocks.add(ms(blocked));
         rssGrowthKb = rssAfter - rssBefore;
         std::printf("run %d: bare query %.1f ms, grid load %.1f ms (%.2fx), %zu turns, "
                     "%.1f ms in them, longest without a turn %.1f ms, %zu paints, longest without "
@@ -159,10 +166,12 @@ int main(int argc, char *argv[])
                     turns.size(), ms(inTurns), ms(blocked), painted.paints.size(), ms(longest),
                     rssGrowthKb, 1024.0 * double(rssGrowthKb) / rows);
     }
-    std::printf("median: bare query %.1f ms, grid load %.1f ms, ratio %.2fx, longest "
-                "without a turn %.1f ms, longest without paint %.1f ms; peak resident %ld kB\n",
-                median(bare), median(load), median(ratio), median(blocks), median(gaps),
-                statusKb("VmHWM"));
+    std::printf("median [min-max]: bare query %.1f ms [%.1f-%.1f], grid load %.1f ms "
+                "[%.1f-%.1f], ratio %.2fx [%.2f-%.2f] (goal <= 1.3), longest without a turn "
+                "%.1f ms, longest without paint %.1f ms; load %.1f-%.1f; peak resident %ld kB\n",
+                bare.median(), bare.min(), bare.max(), load.median(), load.min(), load.max(),
+                ratio.median(), ratio.min(), ratio.max(), blocks.median(), gaps.median(),
+                loads.min(), loads.max(), statusKb("VmHWM"));
     Platform::setPrompts(nullptr);
     Platform::setSettings(nullptr);
     return 0;

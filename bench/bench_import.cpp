@@ -2,12 +2,15 @@
 // 10 % repeats of an earlier record, half of them in another letter case) through the
 // real import window, offscreen, in both modes, into an empty group and into a group
 // already holding 1,000,000 recipients. Beside each, the floor of the same run: bare
-// prepared inserts of the same rows in one transaction on the same engine, schema and
-// group. Each import and each floor runs in a process of its own, so that the peak
+// prepared inserts, in one transaction on the same engine, schema and group, of the
+// rows the import stores (not the records without an address nor the repeats it
+// leaves out). Each floor and its import run interleaved, round by round (each round
+// starting with the other), and the figures are medians with their spread. Each
+// import and each floor runs in a process of its own, so that the peak
 // resident size is that of the one operation; a run on a tenth of the file shows
 // whether memory grows with the file. The window's stalls are the gaps between two
 // turns of its event loop, from the press of Import to the summary.
-//   postrider_bench_import [records = 1000000] [group size = 1000000]
+//   postrider_bench_import [records = 1000000] [group size = 1000000] [rounds = 3]
 
 #include "BenchSupport.h"
 
@@ -76,6 +79,13 @@ std::vector<std::string> record(long long i)
             "C"};
 }
 
+// Whether the import stores record i: it leaves out the records without an address
+// and the repeats of an earlier one.
+bool stored(long long i)
+{
+    return i % 20 != 7 && !(i % 10 == 3 && i >= 100);
+}
+
 // A recipient of the group before the import: no address the file holds.
 std::vector<std::string> member(long long i)
 {
@@ -97,9 +107,10 @@ QByteArray insertSql(bool addressOnly)
     return sql;
 }
 
-// Bare prepared inserts of rows 0 to count - 1 in one transaction; milliseconds.
-template<typename Rows>
-qint64 bareInserts(const QString &file, long long count, bool addressOnly, Rows rows)
+// Bare prepared inserts of those of rows 0 to count - 1 that `keep` takes, in one
+// transaction; milliseconds.
+template<typename Rows, typename Keep>
+qint64 bareInserts(const QString &file, long long count, bool addressOnly, Rows rows, Keep keep)
 {
     SqlCipherConnection db = SqlCipherConnection::open(file, GroupDatabase::password());
     GroupDatabase group(db);
@@ -111,6 +122,8 @@ qint64 bareInserts(const QString &file, long long count, bool addressOnly, Rows 
     timer.start();
     db.beginTransaction();
     for (long long i = 0; i < count; ++i) {
+        if (!keep(i))
+            continue;
         const std::vector<std::string> fields = rows(i);
         sqlite3_bind_int64(insert, 1, id);
         const int columns = addressOnly ? 1 : RecipientColumnCount;
@@ -212,9 +225,12 @@ int floorCase(const QString &database, bool fields, long long records)
 {
     QTemporaryDir folder;
     const QString copy = databaseCopy(database, folder.path());
-    const qint64 ms = bareInserts(copy, records, !fields, record);
-    std::printf("RESULT floor %s records=%lld ms=%lld peak_kb=%ld\n",
-                fields ? "fields" : "addresses", records, ms, statusKb("VmHWM"));
+    const qint64 ms = bareInserts(copy, records, !fields, record, stored);
+    long long rows = 0;
+    for (long long i = 0; i < records; ++i)
+        rows += stored(i);
+    std::printf("RESULT floor %s records=%lld ms=%lld rows=%lld peak_kb=%ld\n",
+                fields ? "fields" : "addresses", records, ms, rows, statusKb("VmHWM"));
     return 0;
 }
 
@@ -265,10 +281,11 @@ int main(int argc, char *argv[])
 
     const long long records = args.size() > 1 ? args[1].toLongLong() : 1000000;
     const long long groupSize = args.size() > 2 ? args[2].toLongLong() : 1000000;
+    const int rounds = args.size() > 3 ? std::max(1, args[3].toInt()) : 3;
     QTemporaryDir dir;
     dir.setAutoRemove(!qEnvironmentVariableIsSet("BENCH_KEEP"));
-    std::printf("records %lld, group size %lld, folder %s\n", records, groupSize,
-                qPrintable(dir.path()));
+    std::printf("records %lld, group size %lld, %d rounds, folder %s\n", records, groupSize,
+                rounds, qPrintable(dir.path()));
 
     // The files: the whole one and its first tenth.
     const auto writeFile = [&](const QString &name, long long count) {
@@ -303,7 +320,7 @@ int main(int argc, char *argv[])
     QFile::setPermissions(full, QFile::ReadOwner | QFile::WriteOwner);
     QElapsedTimer fill;
     fill.start();
-    bareInserts(full, groupSize, false, member);
+    bareInserts(full, groupSize, false, member, [](long long) { return true; });
     {
         SqlCipherConnection db = SqlCipherConnection::open(full, GroupDatabase::password());
         db.executeScript("PRAGMA wal_checkpoint(TRUNCATE);");
@@ -316,12 +333,25 @@ int main(int argc, char *argv[])
         for (const auto &[groupLabel, database] :
              {std::pair{"empty group", empty}, std::pair{"full group", full}}) {
             std::printf("%s, %s:\n", mode, groupLabel);
-            const CaseResult floor = runChild({"--case", "floor", mode, file, database,
-                                               recordText});
-            const CaseResult import = runChild({"--case", "import", mode, file, database,
-                                                recordText});
-            std::printf("  import / floor speed: %.2f\n",
-                        import.ms > 0 ? double(floor.ms) / double(import.ms) : 0.0);
+            Samples floorMs, importMs, ratio, load;
+            for (int round = 0; round < rounds; ++round) {
+                CaseResult floor, import;
+                for (int k = 0; k < 2; ++k) {
+                    load.add(loadAverage());
+                    const bool floorTurn = (k + round) % 2 == 0;
+                    (floorTurn ? floor : import) = runChild(
+                        {"--case", floorTurn ? "floor" : "import", mode, file, database,
+                         recordText});
+                }
+                floorMs.add(double(floor.ms));
+                importMs.add(double(import.ms));
+                ratio.add(import.ms > 0 ? double(floor.ms) / double(import.ms) : 0.0);
+            }
+            std::printf("  floor %.0f ms [%.0f-%.0f], import %.0f ms [%.0f-%.0f], "
+                        "import / floor speed: %.2f [%.2f-%.2f] (goal >= 0.8), load %.1f-%.1f\n",
+                        floorMs.median(), floorMs.min(), floorMs.max(), importMs.median(),
+                        importMs.min(), importMs.max(), ratio.median(), ratio.min(), ratio.max(),
+                        load.min(), load.max());
         }
         std::printf("%s, empty group, a tenth of the file:\n", mode);
         runChild({"--case", "import", mode, tenth, empty, QString::number(records / 10)});

@@ -1,19 +1,25 @@
 // A sending run of many recipients through the real sending window, offscreen,
-// into Postfix's smtp-sink on 127.0.0.1; beside it, in the same run and to the
-// same sink, the floor of our own stack (one component sending the same built
-// message over one session) and smtp-source -d -s 1 with messages of that size.
-// The three run in turn, each once per round (each round starting with the next),
-// and every figure is the median of the rounds with its spread and the load
-// average beside it: the machine is shared, and one noisy sample must not
-// decide a ratio. The window's run prints, per block of recipients (100,000 at
+// on 127.0.0.1; beside it, in the same run and to the same sink, the floor of our
+// own stack (one component sending the same built message over one session) and
+// smtp-source -d -s 1 with messages of that size. Each of the three sends into our
+// fast sink (postrider_bench_sink: not the bottleneck, so the CPU each spends per
+// message shows) and into Postfix's smtp-sink (the pace of a real mail server).
+// The six run in turn, each once per round (each round starting with the next),
+// and every figure is the median of the rounds with its spread, the sink's share
+// of a core and the load average beside it: the machine is shared, and one noisy
+// sample must not decide a ratio. The window's run prints, per block of recipients (100,000 at
 // a million), the seconds, the CPU, the resident memory and the seconds per
 // 1,000; then its memory growth and its longest gap between two paints, the
 // paints after its end included (BENCH_TRACE=1: the five longest gaps and where),
 // and the longest time its event loop took no turn.
 //   postrider_bench_sending [recipients = 5000] [rounds = 3] [block = count / 10,
-//                            at least 1,000, at most 100,000]
-// BENCH_ONLY=window runs the window alone (for a profiler), without its references.
+//                            at least 1,000, at most 100,000] [message = att]
+// The message: "att" about 20 KB of HTML and a 100 KB attachment; "130b" and "550b"
+// the size in the HTML body alone, merge tokens in it.
+// BENCH_ONLY=window runs the window alone (for a profiler), into the fast sink,
+// without its references. Pin it: taskset -c 2,3 with BENCH_SINK_CPUS=6,7.
 
+#include "BenchSinks.h"
 #include "BenchSupport.h"
 #include "sending/FixtureComposer.h"
 
@@ -43,15 +49,6 @@
 
 namespace {
 
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return port;
-}
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -59,13 +56,13 @@ void writeFile(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-// About 20 KB of HTML with merge tokens in it.
-QString htmlBody()
+// About `bytes` of HTML with merge tokens in it.
+QString htmlBody(int bytes)
 {
     QString html = QStringLiteral("<html><head><title>Offer</title></head><body>"
                                   "<p>Dear $*MergeFirstName*$ $*MergeLastName*$,</p>");
     int n = 0;
-    while (html.size() < 20 * 1024)
+    while (html.size() < bytes)
         html += QStringLiteral("<p>Paragraph %1 of our letter to $*MergeCity*$: the quick brown "
                                "fox jumps over the lazy dog, <b>again</b> and again.</p>\n")
                     .arg(++n);
@@ -81,6 +78,14 @@ int main(int argc, char *argv[])
     const int rounds = argc > 2 ? std::max(1, QString::fromLatin1(argv[2]).toInt()) : 3;
     const int block = argc > 3 ? std::max(1, QString::fromLatin1(argv[3]).toInt())
                                : std::clamp(count / 10, 1000, 100000);
+    const QString kind = argc > 4 ? QString::fromLatin1(argv[4]) : QStringLiteral("att");
+    const int messageKb = kind == QLatin1String("130b") ? 130 : kind == QLatin1String("550b") ? 550 : 0;
+    int htmlBytes = messageKb ? messageKb * 1024 / 2 : 20 * 1024;
+    const bool withAttachment = kind == QLatin1String("att");
+    if (!withAttachment && !messageKb) {
+        std::fprintf(stderr, "message: att, 130b or 550b\n");
+        return 1;
+    }
 
     QTemporaryDir dir;
     MemorySettingsStore settings;
@@ -92,24 +97,11 @@ int main(int argc, char *argv[])
     QDir(dir.path()).mkpath(QStringLiteral("History"));
     copyShippedDatabase(GroupDatabase::fileName());
 
-    // The sink: every message accepted and dropped.
-    const quint16 port = freePort();
-    QProcess sink;
-    QStringList sinkArgs{QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("256")};
-    if (getuid() == 0)
-        sinkArgs.prepend(QStringLiteral("nobody")), sinkArgs.prepend(QStringLiteral("-u"));
-    sink.start(QStringLiteral("/usr/sbin/smtp-sink"), sinkArgs);
-    if (!sink.waitForStarted()) {
-        std::fprintf(stderr, "smtp-sink did not start (scripts/bench.sh installs it)\n");
+    // The sinks: every message accepted and dropped.
+    BenchSink fast(BenchSink::Fast);
+    BenchSink postfix(BenchSink::Postfix);
+    if (!fast.start() || !postfix.start())
         return 1;
-    }
-    for (int i = 0; i < 100; ++i) {
-        QTcpSocket probe;
-        probe.connectToHost(QHostAddress::LocalHost, port);
-        if (probe.waitForConnected(100))
-            break;
-        QThread::msleep(50);
-    }
 
     const auto account = [&](const char *key, const QString &value) {
         settings.SaveSetting(QStringLiteral("Account"), QLatin1String(key), value);
@@ -117,7 +109,6 @@ int main(int argc, char *argv[])
     account("Name", QStringLiteral("Bench Sender"));
     account("Email", QStringLiteral("bench@postrider.test"));
     account("Server", QStringLiteral("127.0.0.1"));
-    account("Port", QString::number(port));
     account("ToField", QStringLiteral("First Name"));
 
     {
@@ -138,22 +129,42 @@ int main(int argc, char *argv[])
     const QString attachmentPath = dir.filePath(QStringLiteral("brochure.pdf"));
     writeFile(attachmentPath, attachment);
 
+    // For a size in the body, the HTML's size for a message of that size: the
+    // message holds the HTML and its text alternative, both quoted-printable.
+    for (int pass = 0; messageKb && pass < 3; ++pass) {
+        SmtpComponent probe;
+        probe.setFromAddress(QStringLiteral("bench@postrider.test"));
+        probe.setBodyFormat(1);
+        writeFile(dir.filePath(QStringLiteral("floor.htm")), htmlBody(htmlBytes).toUtf8());
+        probe.ImportHtmlBody(dir.filePath(QStringLiteral("floor.htm")), 6);
+        probe.AddRecipient(QStringLiteral("First"), QStringLiteral("r@example.org"), 1);
+        const qint64 bytes = probe.messageBytes().size();
+        if (bytes > 0)
+            htmlBytes = int(qint64(htmlBytes) * messageKb * 1024 / bytes);
+    }
+
     FixtureComposer composer;
     composer.group = QStringLiteral("Bench");
     composer.subjectText = QStringLiteral("An offer for $*MergeFirstName*$ in $*MergeCity*$");
-    composer.document.html = htmlBody();
-    composer.files = {attachmentPath};
-    writeFile(dir.filePath(QStringLiteral("floor.htm")), htmlBody().toUtf8());
+    composer.document.html = htmlBody(htmlBytes);
+    if (withAttachment)
+        composer.files = {attachmentPath};
+    writeFile(dir.filePath(QStringLiteral("floor.htm")), htmlBody(htmlBytes).toUtf8());
 
     qint64 messageSize = 0;
     int exitCode = 0;
-    enum Sender { Window, Floor, Source, Senders };
-    const char *names[Senders] = {"sending window run", "component floor", "smtp-source -d -s 1"};
-    Samples rates[Senders], ratioFloor, ratioSource, growth, stalls, turnGaps, flatness;
+    enum Sender { Window, Floor, Source, PfWindow, PfFloor, PfSource, Senders };
+    const char *names[Senders] = {"sending window run", "component floor", "smtp-source -d -s 1",
+                                  "sending window run", "component floor", "smtp-source -d -s 1"};
+    const BenchSink *sinkOf[Senders] = {&fast, &fast, &fast, &postfix, &postfix, &postfix};
+    Samples rates[Senders], cpuPerMessage[Senders], sinkShares[Senders], ratioFloor[2],
+        ratioSource[2], growth, stalls, turnGaps, flatness;
     std::vector<double> loads[Senders];
+    double lastCpu = 0;   // the CPU seconds of the last window run or floor
 
     // 1. The real sending window, a new one per round.
-    const auto runWindow = [&](int round) -> double {
+    const auto runWindow = [&](int round, quint16 port) -> double {
+        account("Port", QString::number(port));
         SendMailForm1 window(composer);
         window.show();
         QApplication::processEvents();
@@ -252,11 +263,12 @@ int main(int argc, char *argv[])
                     "between turns %.1f ms\n",
                     (rssAfter - rssBefore) / 1024.0, stall / 1e6, paints.paints.size(),
                     longestTurnGap / 1e6);
+        lastCpu = cpuSeconds() - cpuBefore;
         return runNs / 1e9;
     };
 
     // 2. The floor: one component, the same built message, one session.
-    const auto runFloor = [&]() -> double {
+    const auto runFloor = [&](quint16 port) -> double {
         SmtpComponent smtp;
         smtp.setMailServer(QStringLiteral("127.0.0.1"));
         smtp.setPort(port);
@@ -265,21 +277,25 @@ int main(int argc, char *argv[])
         smtp.setSubject(QStringLiteral("An offer"));
         smtp.setBodyFormat(1);
         smtp.ImportHtmlBody(dir.filePath(QStringLiteral("floor.htm")), 6);
-        smtp.AddAttachment(attachmentPath, QString(), 0);
+        if (withAttachment)
+            smtp.AddAttachment(attachmentPath, QString(), 0);
         smtp.AddRecipient(QStringLiteral("First"), QStringLiteral("r@example.org"), 1);
+        const double cpuBefore = cpuSeconds();
         QElapsedTimer floorClock;
         floorClock.start();
         int sent = smtp.OpenSession(0) == 0 ? 0 : -1;
         for (int i = 0; sent >= 0 && i < count; ++i)
             sent += smtp.Send() == 0;
         smtp.CloseSession(0);
+        const double seconds = floorClock.nsecsElapsed() / 1e9;
+        lastCpu = cpuSeconds() - cpuBefore;
         if (sent != count)
             std::printf("  floor: %d of %d sent\n", sent, count);
-        return floorClock.nsecsElapsed() / 1e9;
+        return seconds;
     };
 
     // 3. smtp-source over one connection, messages of the run's size.
-    const auto runSource = [&]() -> double {
+    const auto runSource = [&](quint16 port) -> double {
         QProcess source;
         QElapsedTimer sourceClock;
         sourceClock.start();
@@ -296,7 +312,11 @@ int main(int argc, char *argv[])
     };
 
     const bool windowOnly = qgetenv("BENCH_ONLY") == "window";
-    std::printf("recipients: %d, %d rounds interleaved, blocks of %d\n", count, rounds, block);
+    std::printf("recipients: %d, %d rounds interleaved, blocks of %d, message %s; the fast sink "
+                "on 127.0.0.1:%d, smtp-sink on 127.0.0.1:%d, sink cores %s\n",
+                count, rounds, block, qPrintable(kind), fast.port(), postfix.port(),
+                qEnvironmentVariableIsSet("BENCH_SINK_CPUS")
+                    ? qPrintable(qEnvironmentVariable("BENCH_SINK_CPUS")) : "(not pinned)");
     for (int round = 0; round < rounds; ++round) {
         double rate[Senders] = {};
         // Each round starts with the next sender; the first starts with the window,
@@ -307,35 +327,63 @@ int main(int argc, char *argv[])
                 continue;
             const double load = loadAverage();
             loads[s].push_back(load);
-            const double seconds = s == Window ? runWindow(round) : s == Floor ? runFloor()
-                                                                               : runSource();
+            const quint16 port = sinkOf[s]->port();
+            const SinkShare share(*sinkOf[s]);
+            lastCpu = 0;
+            const double seconds = s == Window || s == PfWindow ? runWindow(round, port)
+                                   : s == Floor || s == PfFloor ? runFloor(port)
+                                                                : runSource(port);
             rate[s] = seconds > 0 ? count / seconds : 0;
             rates[s].add(rate[s]);
-            std::printf("round %d, %-20s %8.1f msg/s (%.2f s), load %.1f\n", round + 1, names[s],
-                        rate[s], seconds, load);
+            sinkShares[s].add(share.percentOver(seconds));
+            if (lastCpu > 0)
+                cpuPerMessage[s].add(lastCpu * 1e3 / count);
+            std::printf("round %d, %-20s into %-9s %8.1f msg/s (%.2f s), sink %.0f%%, load %.1f\n",
+                        round + 1, names[s], sinkOf[s]->name(), rate[s], seconds,
+                        share.percentOver(seconds), load);
             std::fflush(stdout);
         }
-        ratioFloor.add(rate[Floor] > 0 ? rate[Window] / rate[Floor] : 0);
-        ratioSource.add(rate[Source] > 0 ? rate[Window] / rate[Source] : 0);
+        for (int sink = 0; sink < 2; ++sink) {
+            const int base = sink * 3;
+            ratioFloor[sink].add(rate[base + Floor] > 0 ? rate[base] / rate[base + Floor] : 0);
+            ratioSource[sink].add(rate[base + Source] > 0 ? rate[base] / rate[base + Source] : 0);
+        }
     }
 
-    sink.kill();
-    sink.waitForFinished();
+    fast.stop();
+    postfix.stop();
 
-    std::printf("\nrecipients: %d, message size: %lld bytes; median of %d rounds [min-max]\n",
-                count, qint64(messageSize), rounds);
+    std::printf("\nrecipients: %d, message %s, %lld bytes; median of %d rounds [min-max]; sink: "
+                "its share of a core; CPU: this process's CPU ms per message\n",
+                count, qPrintable(kind), qint64(messageSize), rounds);
     for (int s = 0; s < Senders; ++s) {
         if (loads[s].empty())
             continue;
         const auto [lo, hi] = std::minmax_element(loads[s].begin(), loads[s].end());
-        std::printf("%-20s %8.1f msg/s [%.1f-%.1f] spread %.0f%%, load %.1f-%.1f\n", names[s],
-                    rates[s].median(), rates[s].min(), rates[s].max(), rates[s].spread() * 100,
+        std::printf("%-20s into %-9s %8.1f msg/s [%.1f-%.1f] spread %3.0f%%, sink %3.0f%%, "
+                    "CPU %s, load %.1f-%.1f\n",
+                    names[s], sinkOf[s]->name(), rates[s].median(), rates[s].min(),
+                    rates[s].max(), rates[s].spread() * 100, sinkShares[s].median(),
+                    cpuPerMessage[s].empty()
+                        ? "-"
+                        : qPrintable(QStringLiteral("%1 ms [%2-%3]")
+                                         .arg(cpuPerMessage[s].median(), 0, 'f', 3)
+                                         .arg(cpuPerMessage[s].min(), 0, 'f', 3)
+                                         .arg(cpuPerMessage[s].max(), 0, 'f', 3)),
                     *lo, *hi);
     }
-    std::printf("run / floor:       %.2f [%.2f-%.2f] (goal >= 0.8)\n", ratioFloor.median(),
-                ratioFloor.min(), ratioFloor.max());
-    std::printf("run / smtp-source: %.2f [%.2f-%.2f] (goal >= 0.5)\n", ratioSource.median(),
-                ratioSource.min(), ratioSource.max());
+    for (int sink = 0; sink < 2 && !windowOnly; ++sink) {
+        const char *name = sink ? "smtp-sink" : "fast sink";
+        std::printf("into %-9s run / floor:       %.2f [%.2f-%.2f] (goal >= 0.8)\n", name,
+                    ratioFloor[sink].median(), ratioFloor[sink].min(), ratioFloor[sink].max());
+        std::printf("into %-9s run / smtp-source: %.2f [%.2f-%.2f]\n", name,
+                    ratioSource[sink].median(), ratioSource[sink].min(), ratioSource[sink].max());
+    }
+    if (!cpuPerMessage[Window].empty() && !cpuPerMessage[Floor].empty())
+        std::printf("into the fast sink, CPU per message: run %.3f ms, floor %.3f ms, "
+                    "difference %.3f ms\n",
+                    cpuPerMessage[Window].median(), cpuPerMessage[Floor].median(),
+                    cpuPerMessage[Window].median() - cpuPerMessage[Floor].median());
     std::printf("memory growth over a run: %.1f MB [%.1f-%.1f] (goal < 30)\n", growth.median(),
                 growth.min(), growth.max());
     std::printf("longest gap between two paints: %.1f ms [%.1f-%.1f] (goal < 100)\n",
