@@ -1295,21 +1295,31 @@ QByteArray SmtpSession::dataPayload(QByteArray message, bool *eightBit)
         return message;
     }
 
+    // A quoted-printable body puts a dot at the start of many of its lines (a soft
+    // break before "example.org"): the stuffed copy goes line by line, each line
+    // copied whole, a dot doubled where a line starts with one and a CR put
+    // before a bare LF.
     QByteArray out;
     out.reserve(size + size / 50 + 8);
-    bool lineStart = true;
-    unsigned char any = 0;
-    for (qsizetype at = 0; at < size; ++at) {
-        const char c = data[at];
-        any |= static_cast<unsigned char>(c);
-        if (lineStart && c == '.')
-            out.append('.');
-        if (c == '\n' && (at == 0 || data[at - 1] != '\r'))
+    const char *at = data;
+    const char *const end = data + size;
+    if (at < end && *at == '.')
+        out.append('.');
+    while (at < end) {
+        const char *lf = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
+        if (!lf) {
+            out.append(at, end - at);
+            break;
+        }
+        out.append(at, lf - at);
+        if (lf == data || lf[-1] != '\r')
             out.append('\r');
-        out.append(c);
-        lineStart = c == '\n';
+        out.append('\n');
+        at = lf + 1;
+        if (at < end && *at == '.')
+            out.append('.');
     }
-    *eightBit = (any & 0x80) != 0;
+    *eightBit = hasEightBitBytes(message);
     if (!out.isEmpty() && !out.endsWith("\r\n"))
         out.append("\r\n");
     return out;

@@ -183,6 +183,44 @@ private slots:
         QCOMPARE(eightBit, SmtpSession::hasEightBitBytes(message));
     }
 
+    // The payload against the rule written byte by byte, on many random messages
+    // dense in dots, CRs, LFs and 8-bit bytes, at every length up to a few blocks.
+    void dataPayloadFollowsTheByteRule()
+    {
+        const auto byteRule = [](const QByteArray &message) {
+            QByteArray out;
+            bool lineStart = true;
+            for (qsizetype at = 0; at < message.size(); ++at) {
+                const char c = message[at];
+                if (lineStart && c == '.')
+                    out.append('.');
+                if (c == '\n' && (at == 0 || message[at - 1] != '\r'))
+                    out.append('\r');
+                out.append(c);
+                lineStart = c == '\n';
+            }
+            if (!out.isEmpty() && !out.endsWith("\r\n"))
+                out.append("\r\n");
+            return out;
+        };
+        const char alphabet[] = {'a', 'b', '.', '.', '\r', '\n', '\n', ' ', '\xe9'};
+        quint32 x = 2463534242u;
+        const auto next = [&x] {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            return x;
+        };
+        for (int n = 0; n < 4000; ++n) {
+            QByteArray message(qsizetype(next() % 200), Qt::Uninitialized);
+            for (char &c : message)
+                c = alphabet[next() % sizeof alphabet];
+            bool eightBit = false;
+            QCOMPARE(SmtpSession::dataPayload(message, &eightBit), byteRule(message));
+            QCOMPARE(eightBit, message.contains('\xe9'));
+        }
+    }
+
     // A target info that fills its 16-bit length makes an NT response that does
     // not fit in its own: the message is refused rather than sent with a cut length.
     void ntlmTargetInfoTooLong()
