@@ -312,11 +312,11 @@ int main(int argc, char *argv[])
     };
 
     const bool windowOnly = qgetenv("BENCH_ONLY") == "window";
+    const QByteArray sinkCpus = qgetenv("BENCH_SINK_CPUS");
     std::printf("recipients: %d, %d rounds interleaved, blocks of %d, message %s; the fast sink "
                 "on 127.0.0.1:%d, smtp-sink on 127.0.0.1:%d, sink cores %s\n",
                 count, rounds, block, qPrintable(kind), fast.port(), postfix.port(),
-                qEnvironmentVariableIsSet("BENCH_SINK_CPUS")
-                    ? qPrintable(qEnvironmentVariable("BENCH_SINK_CPUS")) : "(not pinned)");
+                sinkCpus.isEmpty() ? "(not pinned)" : sinkCpus.constData());
     for (int round = 0; round < rounds; ++round) {
         double rate[Senders] = {};
         // Each round starts with the next sender; the first starts with the window,

@@ -61,6 +61,7 @@ bool startsWithWord(const char *line, size_t length, const char *word)
 // client pipelines), the replies of one read written together.
 void serve(int fd)
 {
+    const int one = 1;
     constexpr size_t BufferSize = 1 << 20;
     std::string buffer(BufferSize, '\0');
     std::string pending;     // a command line not yet ended
@@ -79,6 +80,11 @@ void serve(int fd)
             continue;
         if (n <= 0)
             break;
+        // Acknowledge at once, every time (the kernel drops the flag again): a
+        // sender whose last small segment waits for an ACK under Nagle's rule would
+        // otherwise wait out our delayed ACK at the end of every message, and a
+        // sink that reads large blocks sends few window updates to make up for it.
+        ::setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
         const char *at = buffer.data();
         const char *end = at + n;
         bool quit = false;

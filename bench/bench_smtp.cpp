@@ -255,11 +255,11 @@ int main(int argc, char **argv)
         return 1;
     const BenchSink *sinks[] = {&fast, &postfix};
 
+    const QByteArray sinkCpus = qgetenv("BENCH_SINK_CPUS");
     std::printf("%d messages per size, %d rounds interleaved; the fast sink on 127.0.0.1:%d, "
                 "smtp-sink on 127.0.0.1:%d, sink cores %s\n",
                 count, rounds, fast.port(), postfix.port(),
-                qEnvironmentVariableIsSet("BENCH_SINK_CPUS")
-                    ? qPrintable(qEnvironmentVariable("BENCH_SINK_CPUS")) : "(not pinned)");
+                sinkCpus.isEmpty() ? "(not pinned)" : sinkCpus.constData());
     std::printf("rates: median msg/s [min-max]; ratio: median of each round's ratio to that "
                 "round's smtp-source into the same sink [min-max]; sink: its CPU share of one "
                 "core while the row ran (median); load: 1-minute load average [min-max]\n");
