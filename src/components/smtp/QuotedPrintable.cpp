@@ -39,6 +39,23 @@ inline char *softBreak(char *to)
     return to + 3;
 }
 
+// A line holds 76 characters at most (RFC 2045): one that goes on needs room for
+// its soft break's "=", one that a line break ends does not. GMime escapes a
+// held-back blank or CR without this look at the room left and can write 77 or
+// more; everywhere else its lines already keep to 76 and stay as they are.
+constexpr int kLineEndRoom = 76;
+constexpr int kGoingOnRoom = 75;
+
+inline char *escapedFitting(char *to, unsigned char c, int &column, int room)
+{
+    if (column + 3 > room) {
+        to = softBreak(to);
+        column = 0;
+    }
+    column += 3;
+    return escaped(to, c);
+}
+
 } // namespace
 
 QByteArray QuotedPrintable::encode(const QByteArray &bytes)
@@ -76,8 +93,10 @@ QByteArray QuotedPrintable::encode(const QByteArray &bytes)
         const Kind kind = kinds[c];
         if (kind == Cr) {
             if (held != -1) {
-                to = escaped(to, static_cast<unsigned char>(held));
-                column += 3;
+                // What a CR LF follows ends its line; anything else goes on.
+                const bool lineEnd = i + 1 < size && in[i + 1] == '\n';
+                to = escapedFitting(to, static_cast<unsigned char>(held), column,
+                                    lineEnd ? kLineEndRoom : kGoingOnRoom);
             }
             held = c;
             continue;
@@ -85,7 +104,7 @@ QByteArray QuotedPrintable::encode(const QByteArray &bytes)
         if (kind == Lf) {
             // A CR before the LF is the line end itself; a blank there is escaped.
             if (held != -1 && held != '\r')
-                to = escaped(to, static_cast<unsigned char>(held));
+                to = escapedFitting(to, static_cast<unsigned char>(held), column, kLineEndRoom);
             *to++ = '\r';
             *to++ = '\n';
             column = 0;
@@ -94,8 +113,7 @@ QByteArray QuotedPrintable::encode(const QByteArray &bytes)
         }
         if (held != -1) {
             if (held == '\r') {
-                to = escaped(to, '\r');
-                column += 3;
+                to = escapedFitting(to, '\r', column, kGoingOnRoom);
             } else {
                 *to++ = char(held);
                 ++column;
@@ -124,7 +142,7 @@ QByteArray QuotedPrintable::encode(const QByteArray &bytes)
         ++column;
     }
     if (held != -1) {
-        to = escaped(to, static_cast<unsigned char>(held));
+        to = escapedFitting(to, static_cast<unsigned char>(held), column, kGoingOnRoom);
         to = softBreak(to);
     }
     out.resize(to - out.constData());
