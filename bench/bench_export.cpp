@@ -87,7 +87,7 @@ qint64 bareQuery(const QString &group, const QStringList &names, qint64 *rows, q
         for (const RecipientColumn &column : RecipientColumns)
             columns += QByteArray(columns.isEmpty() ? "[" : ", [") + column.name + ']';
         r = db.connection().query("SELECT " + columns + " FROM [Emails] WHERE [G-ID] = ?"
-                                      + GroupOrderClause(found.sortSql).toUtf8(),
+                                      + db.GroupOrderClause(found.sortSql).toUtf8(),
                                   {found.id});
     } else {
         r = db.SelectGroupRecipients(found.id, found.sortSql);

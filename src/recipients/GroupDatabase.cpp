@@ -105,9 +105,8 @@ struct OrderTerm
     QString direction;
 };
 
-// The terms of a stored ordering; none when there is no ordering or it is refused.
-// The ordering is text from the file, so only a plain list of record columns and
-// [ID], each ASC or DESC, is taken.
+// The terms of a stored ordering that is a plain list of record columns and [ID], each
+// ASC or DESC, the kind the on-disk sort takes; none for any other text.
 QList<OrderTerm> orderTerms(const QVariant &sortSql)
 {
     const QString text = sortSql.toString().trimmed();
@@ -130,6 +129,114 @@ QList<OrderTerm> orderTerms(const QVariant &sortSql)
         terms.append({column, match.captured(3).toUpper()});
     }
     return terms;
+}
+
+// Whether a stored ordering that is not a plain column list stays one ORDER BY clause
+// at the end of a statement: every quotation closed, parentheses balanced, no second
+// statement, no comment that could hide what follows it, and no LIMIT or OFFSET that
+// would cut the rows. What it reads and calls is judged by the engine (orderAuthorizer).
+bool isOneOrderClause(QByteArrayView text)
+{
+    const auto wordByte = [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
+               || c == '_' || c == '$' || (static_cast<unsigned char>(c) >= 0x80);
+    };
+    int depth = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const char c = text[i];
+        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            // A quotation ends at its closing mark; a doubled mark inside it is text.
+            const char close = c == '[' ? ']' : c;
+            qsizetype j = i + 1;
+            for (;; ++j) {
+                if (j >= text.size())
+                    return false;
+                if (text[j] != close)
+                    continue;
+                if (close != ']' && j + 1 < text.size() && text[j + 1] == close) {
+                    ++j;
+                    continue;
+                }
+                break;
+            }
+            i = j + 1;
+        } else if (c == ';' || (c == '-' && next == '-') || (c == '/' && next == '*')) {
+            return false;
+        } else if (wordByte(c)) {
+            qsizetype j = i;
+            while (j < text.size() && wordByte(text[j]))
+                ++j;
+            const QByteArrayView word = text.sliced(i, j - i);
+            if (word.compare("LIMIT", Qt::CaseInsensitive) == 0
+                || word.compare("OFFSET", Qt::CaseInsensitive) == 0)
+                return false;
+            i = j;
+        } else {
+            if (c == '(')
+                ++depth;
+            else if (c == ')' && --depth < 0)
+                return false;
+            ++i;
+        }
+    }
+    return depth == 0;
+}
+
+// The functions an ordering may call: they read only their arguments, change nothing,
+// and give no more text than they are given, so that no term can grow without bound.
+// Aggregates (min and max among them) would fold the group into one row.
+bool isOrderingFunction(const char *name)
+{
+    static const char *const allowed[] = {
+        "abs",  "coalesce", "glob",  "ifnull", "instr", "length",  "like",  "lower", "ltrim",
+        "nullif", "round",  "rtrim", "substr", "trim",  "typeof",  "unicode", "upper"};
+    for (const char *function : allowed) {
+        if (name && qstricmp(name, function) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The engine's authorizer while a stored ordering is prepared: the statement may be
+// the one SELECT of the group's rows and read [Emails] alone, and the ordering may call
+// only the functions above. No other select, table, function or change gets through.
+int orderAuthorizer(void *data, int action, const char *third, const char *fourth,
+                    const char *database, const char *)
+{
+    int &selects = *static_cast<int *>(data);
+    switch (action) {
+    case SQLITE_SELECT:
+        return ++selects == 1 ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_READ:
+        return third && database && qstricmp(third, "Emails") == 0
+                       && qstricmp(database, "main") == 0
+                   ? SQLITE_OK
+                   : SQLITE_DENY;
+    case SQLITE_FUNCTION:
+        return isOrderingFunction(fourth) ? SQLITE_OK : SQLITE_DENY;
+    default:
+        return SQLITE_DENY;
+    }
+}
+
+// Whether `sql`, a select of the group's rows ended by a stored ordering, prepares as
+// one statement under orderAuthorizer.
+bool onlyOrders(sqlite3 *db, const QByteArray &sql)
+{
+    if (!db)
+        return false;
+    int selects = 0;
+    sqlite3_set_authorizer(db, orderAuthorizer, &selects);
+    sqlite3_stmt *statement = nullptr;
+    const char *tail = nullptr;
+    const bool prepared =
+        sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, &tail) == SQLITE_OK
+        && statement;
+    sqlite3_finalize(statement);
+    sqlite3_set_authorizer(db, nullptr, nullptr);
+    return prepared && tail && QByteArrayView(tail).trimmed().isEmpty();
 }
 
 // The scratch file of a sort is attached under this name, one at a time per connection.
@@ -332,15 +439,30 @@ bool SearchComparisonFromText(const QString &text, SearchComparison *comparison)
     return false;
 }
 
-QString GroupOrderClause(const QVariant &sortSql)
+QByteArray GroupDatabase::orderClause(const QByteArray &select, const QVariant &sortSql)
 {
     const QList<OrderTerm> terms = orderTerms(sortSql);
-    if (terms.isEmpty())
-        return QString();
-    QStringList items;
-    for (const OrderTerm &term : terms)
-        items.append(term.direction.isEmpty() ? term.column : term.column + u' ' + term.direction);
-    return QStringLiteral(" ORDER BY ") + items.join(QStringLiteral(", "));
+    if (!terms.isEmpty()) {
+        QStringList items;
+        for (const OrderTerm &term : terms)
+            items.append(term.direction.isEmpty() ? term.column
+                                                  : term.column + u' ' + term.direction);
+        return QByteArrayLiteral(" ORDER BY ") + items.join(QStringLiteral(", ")).toUtf8();
+    }
+    if (sortSql.isNull())
+        return QByteArray();
+    const QByteArray text = sortSql.toString().trimmed().toUtf8();
+    if (text.isEmpty() || !isOneOrderClause(text))
+        return QByteArray();
+    const QByteArray order = QByteArrayLiteral(" ORDER BY ") + text;
+    return onlyOrders(m_connection.db(), select + order) ? order : QByteArray();
+}
+
+QString GroupDatabase::GroupOrderClause(const QVariant &sortSql)
+{
+    return QString::fromUtf8(
+        orderClause("SELECT [ID], " + recordColumns() + " FROM [Emails] WHERE [G-ID] = ?",
+                    sortSql));
 }
 
 GroupDatabase::GroupDatabase(SqlCipherConnection connection, const QString &file)
@@ -441,13 +563,18 @@ RecordSet GroupDatabase::sortedQuery(const QByteArray &columns, const QVariant &
                                      qint64 groupId, const std::function<void()> &turn)
 {
     const QByteArray select = "SELECT " + columns + " FROM [Emails] WHERE [G-ID] = ?";
-    const QList<OrderTerm> terms = orderTerms(sortSql);
-    if (terms.isEmpty())
+    // An ordering the engine refuses lists the group unordered rather than not at all.
+    const QByteArray order = orderClause(select, sortSql);
+    if (order.isEmpty())
         return m_connection.query(select, {groupId});
-    const QByteArray order = GroupOrderClause(sortSql).toUtf8();
-    if (std::optional<RecordSet> rows =
-            sortOnDisk(m_connection, columns, terms, order, groupId, turn))
-        return std::move(*rows);
+    // Only a plain column list can be sorted on disk; any other ordering, and any the
+    // disk cannot take, goes to the engine's own sort.
+    const QList<OrderTerm> terms = orderTerms(sortSql);
+    if (!terms.isEmpty()) {
+        if (std::optional<RecordSet> rows =
+                sortOnDisk(m_connection, columns, terms, order, groupId, turn))
+            return std::move(*rows);
+    }
     // The engine's own sort stays in memory, as it is built to keep it: its temporary
     // files are not encrypted. It runs, all of it, in the query's first step, on the
     // caller's thread; the turns keep its window alive.

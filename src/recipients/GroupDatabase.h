@@ -93,7 +93,17 @@ public:
     bool CommitTransaction() { return m_connection.commitTransaction(); }
     void RollbackTransaction() { m_connection.rollbackTransaction(); }
 
+    // The " ORDER BY " part for a group's stored ordering (`SortSQL`), applied as it
+    // stands, or an empty text for none. The ordering is text from the file, so it is
+    // taken only when it is one ORDER BY clause that does nothing but order: it may
+    // read the recipient's own columns and call plain text and number functions, and
+    // nothing else (no other table or select, no LIMIT, no second statement). A plain
+    // column list comes back in the statements' own spelling ("[G-LastName] DESC").
+    QString GroupOrderClause(const QVariant &sortSql);
+
 private:
+    // The ordering checked against `select`, the statement it will end.
+    QByteArray orderClause(const QByteArray &select, const QVariant &sortSql);
     // `columns`: the list to select, "[G-Email], [G-FirstName]".
     RecordSet sortedQuery(const QByteArray &columns, const QVariant &sortSql, qint64 groupId,
                           const std::function<void()> &turn);
@@ -108,8 +118,3 @@ private:
 GroupDatabase OpenGroupDatabase();
 // The same for a file and password of the caller's choice (tests, the build's generator).
 GroupDatabase OpenGroupDatabase(const QString &fileName, const QString &password);
-
-// The ORDER BY part for a group's stored ordering, or an empty text for none. The
-// ordering is text from the file, so only a plain list of record columns and [ID], each
-// ASC or DESC, is taken; anything else orders nothing.
-QString GroupOrderClause(const QVariant &sortSql);

@@ -62,7 +62,7 @@ QStringList enginesOrder(GroupDatabase &db, qint64 group, const QVariant &sortSq
     for (const RecipientColumn &column : RecipientColumns)
         columns += QByteArray(columns.isEmpty() ? "[" : ", [") + column.name + ']';
     return rowTexts(db.connection().query("SELECT " + columns + " FROM [Emails] WHERE [G-ID] = ?"
-                                              + GroupOrderClause(sortSql).toUtf8(),
+                                              + db.GroupOrderClause(sortSql).toUtf8(),
                                           {group}));
 }
 
@@ -322,21 +322,88 @@ private slots:
         QTest::newRow("qualified") << QVariant("Emails.[G-City], [Emails].[ID] DESC")
                                    << " ORDER BY [G-City], [ID] DESC";
         QTest::newRow("bare id") << QVariant(" ID DESC ") << " ORDER BY [ID] DESC";
+        // Any other ordering stands as it was stored, when it does nothing but order.
+        QTest::newRow("collate") << QVariant(" [ID] COLLATE BINARY ")
+                                 << " ORDER BY [ID] COLLATE BINARY";
+        QTest::newRow("function") << QVariant("lower([G-LastName]) DESC, [ID]")
+                                  << " ORDER BY lower([G-LastName]) DESC, [ID]";
+        QTest::newRow("expression") << QVariant("[ID] + 0") << " ORDER BY [ID] + 0";
+        QTest::newRow("quoted text holding what is refused outside it")
+            << QVariant("instr([G-Email], ';--/* LIMIT'), [G-City] = 'it''s'")
+            << " ORDER BY instr([G-Email], ';--/* LIMIT'), [G-City] = 'it''s'";
+        // The engine refuses these.
         QTest::newRow("bare hyphenated name") << QVariant("G-LastName") << "";
         QTest::newRow("unknown column") << QVariant("[GroupName]") << "";
-        QTest::newRow("statement after it") << QVariant("[ID]; DELETE FROM [Emails]") << "";
-        QTest::newRow("subquery") << QVariant("(SELECT 1)") << "";
-        QTest::newRow("expression") << QVariant("[ID] + 0") << "";
-        QTest::newRow("comment") << QVariant("[ID] -- x") << "";
         QTest::newRow("empty item") << QVariant("[ID],") << "";
-        QTest::newRow("collate") << QVariant("[ID] COLLATE BINARY") << "";
+        QTest::newRow("unknown collation") << QVariant("[ID] COLLATE NOSUCH") << "";
+        // Anything that does more than order.
+        QTest::newRow("statement after it") << QVariant("[ID]; DELETE FROM [Emails]") << "";
+        QTest::newRow("limit") << QVariant("[ID] LIMIT 1") << "";
+        QTest::newRow("offset") << QVariant("[ID] LIMIT -1 offset 2") << "";
+        QTest::newRow("comment") << QVariant("[ID] -- x") << "";
+        QTest::newRow("unclosed comment") << QVariant("[ID] LIMIT 1 /*") << "";
+        QTest::newRow("unclosed quotation") << QVariant("[ID], 'x") << "";
+        QTest::newRow("closing a parenthesis not opened") << QVariant("[ID]) + (1") << "";
+        QTest::newRow("subquery") << QVariant("(SELECT 1)") << "";
+        QTest::newRow("another table")
+            << QVariant("(SELECT [GroupName] FROM [Groups] WHERE [ID] = [G-ID])") << "";
+        QTest::newRow("aggregate") << QVariant("max([ID])") << "";
+        QTest::newRow("count") << QVariant("count(*)") << "";
+        QTest::newRow("function with effects") << QVariant("sqlcipher_export('main')") << "";
+        QTest::newRow("unbounded function") << QVariant("randomblob(1000000000)") << "";
+        QTest::newRow("growing function") << QVariant("replace([G-Email], '', 'x')") << "";
     }
 
     void orderClause()
     {
         QFETCH(QVariant, sortSql);
         QFETCH(QString, clause);
-        QCOMPARE(GroupOrderClause(sortSql), clause);
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        QCOMPARE(db.GroupOrderClause(sortSql), clause);
+        // The check leaves the connection as it was: its statements still run.
+        QCOMPARE(GroupDatabaseFixture::walk(db.ListGroupNames(), "GroupName"), QStringList{});
+        QVERIFY(db.InsertGroup("After"));
+    }
+
+    // A stored ordering that is no plain column list orders the grid and the recipients
+    // as it says, through the engine's own sort.
+    void storedOrderingBeyondColumnLists_data()
+    {
+        QTest::addColumn<QVariant>("sortSql");
+        QTest::addColumn<QStringList>("order");
+        // Last names: a "beta", b "Alpha", c "Zeta"; the column ignores letter case.
+        QTest::newRow("column's own comparison") << QVariant("[G-LastName]")
+                                                 << QStringList{"b@x.com", "a@x.com", "c@x.com"};
+        QTest::newRow("collate binary") << QVariant("[G-LastName] COLLATE BINARY")
+                                        << QStringList{"b@x.com", "c@x.com", "a@x.com"};
+        QTest::newRow("collate binary desc") << QVariant("[G-LastName] COLLATE BINARY DESC")
+                                             << QStringList{"a@x.com", "c@x.com", "b@x.com"};
+        QTest::newRow("lower") << QVariant("lower([G-LastName]) DESC")
+                               << QStringList{"c@x.com", "a@x.com", "b@x.com"};
+        QTest::newRow("length, then address desc")
+            << QVariant("length([G-LastName]), [G-Email] DESC")
+            << QStringList{"c@x.com", "a@x.com", "b@x.com"};
+    }
+
+    void storedOrderingBeyondColumnLists()
+    {
+        QFETCH(QVariant, sortSql);
+        QFETCH(QStringList, order);
+        QTemporaryDir temp;
+        Folders::setTempFolder(temp.path());
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 group = fx.addGroup(db, "Sorted", sortSql);
+        db.InsertRecipient(group, record("a@x.com", "A", "beta"));
+        db.InsertRecipient(group, record("b@x.com", "B", "Alpha"));
+        db.InsertRecipient(group, record("c@x.com", "C", "Zeta"));
+        const GroupLookup lookup = db.FindGroupId("Sorted");
+        QCOMPARE(GroupDatabaseFixture::walk(db.SelectGroupGridRows(lookup.id, lookup.sortSql)),
+                 order);
+        QCOMPARE(GroupDatabaseFixture::walk(db.SelectGroupRecipients(lookup.id, lookup.sortSql)),
+                 order);
+        Folders::setTempFolder(QString());
     }
 
     void groupOrderingAppliesToGridAndRecipients_data()

@@ -243,6 +243,30 @@ private slots:
                  QStringList({"Zorn", "Clark", "Brown", "Adams"}));
     }
 
+    // A stored ordering that is no plain column list orders the grid as it says.
+    void readFollowsAnOrderingBeyondColumnLists_data()
+    {
+        QTest::addColumn<QString>("sortSql");
+        QTest::addColumn<QStringList>("lastNames");
+        QTest::newRow("collate binary") << "[G-LastName] COLLATE BINARY"
+                                        << QStringList({"Clark", "adams", "brown"});
+        QTest::newRow("lower desc") << "lower([G-LastName]) DESC"
+                                    << QStringList({"Clark", "brown", "adams"});
+    }
+
+    void readFollowsAnOrderingBeyondColumnLists()
+    {
+        QFETCH(QString, sortSql);
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Sorted", sortSql);
+        fx.addRecipient(id, "a@example.com", "A", "adams");
+        fx.addRecipient(id, "c@example.com", "C", "Clark");
+        fx.addRecipient(id, "b@example.com", "B", "brown");
+        GroupManagerForm form(&fx.dialogs);
+        choose(form, "Sorted");
+        QTEST(column(form.manager().grid(), 2), "lastNames");
+    }
+
     void deletingARecipientRenumbers()
     {
         RecipientWindowsFixture fx;
