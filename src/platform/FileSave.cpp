@@ -33,9 +33,10 @@ FileSave::Result writeScratch(const QString &path, const QByteArray &bytes)
     return {true, QString()};
 }
 
-} // namespace
-
-FileSave::Result FileSave::write(const QString &path, const QByteArray &bytes, Sync sync)
+// An existing target that is write-protected (no write permission for its owner), or
+// that is no regular file, stays as it is: replacing it by a rename would get past the
+// protection, even for root. An empty error when the target may be written.
+FileSave::Result checkTarget(const QString &path)
 {
     if (path.isEmpty())
         return failed(systemReason(ENOENT));
@@ -47,38 +48,108 @@ FileSave::Result FileSave::write(const QString &path, const QByteArray &bytes, S
             || !target.permissions().testFlag(QFileDevice::WriteOwner))
             return failed(systemReason(EACCES));
     }
-    if (sync == Sync::Scratch)
-        return writeScratch(path, bytes);
+    return {true, QString()};
+}
 
+} // namespace
+
+FileSave::Result FileSave::write(const QString &path, const QByteArray &bytes, Sync sync)
+{
+    if (sync == Sync::Scratch) {
+        if (const Result refused = checkTarget(path); !refused.error.isEmpty())
+            return refused;
+        return writeScratch(path, bytes);
+    }
+    Stream file(path);
+    if (const Result opened = file.open(); !opened)
+        return opened;
+    if (file.write(bytes) != bytes.size())
+        return failed(file.error());
+    return file.commit();
+}
+
+FileSave::Stream::Stream(const QString &path)
+    : m_path(path)
+{
+}
+
+FileSave::Stream::~Stream()
+{
+    discard();
+}
+
+FileSave::Result FileSave::Stream::open()
+{
+    discard();
+    if (const Result refused = checkTarget(m_path); !refused.error.isEmpty()) {
+        m_error = refused.error;
+        return refused;
+    }
     // Unbuffered, so that a write the disk refuses fails here and now: a buffered
     // write that fails only when the buffer is flushed at the commit has been seen
     // to leave an empty file behind a commit that reported success.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return failed(file.errorString());
+    auto file = std::make_unique<QSaveFile>(m_path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        m_error = file->errorString();
+        return failed(m_error);
+    }
+    m_file = std::move(file);
+    m_error.clear();
+    return {true, QString()};
+}
+
+qint64 FileSave::Stream::write(QByteArrayView bytes)
+{
+    if (!m_file) {
+        m_error = systemReason(EBADF);
+        return 0;
+    }
+    // Straight to the descriptor, so that a write cut short by a full disk tells how
+    // much reached the file and the system's own reason.
+    const int fd = m_file->handle();
     qint64 done = 0;
     while (done < bytes.size()) {
-        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
-        if (written <= 0) {
-            const QString reason = file.errorString();
-            file.cancelWriting();
-            return failed(reason);
+        const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            m_error = systemReason(n < 0 ? errno : ENOSPC);
+            break;
         }
-        done += written;
+        done += n;
     }
-    if (!file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
+    return done;
+}
+
+FileSave::Result FileSave::Stream::commit()
+{
+    if (!m_file)
+        return failed(m_error.isEmpty() ? systemReason(EBADF) : m_error);
+    if (!m_error.isEmpty()) {
+        // A write failed: the new file is not whole and must not take the name.
+        const QString reason = m_error;
+        discard();
         return failed(reason);
     }
     // The new file is on disk before its name replaces the old one; otherwise a
     // power cut right after the rename could leave an empty file under the name.
-    if (::fsync(file.handle()) != 0 && errno != EINVAL) {
+    if (::fsync(m_file->handle()) != 0 && errno != EINVAL) {
         const QString reason = systemReason(errno);
-        file.cancelWriting();
+        discard();
         return failed(reason);
     }
-    if (!file.commit())
-        return failed(file.errorString());
+    const bool committed = m_file->commit();
+    const QString reason = m_file->errorString();
+    m_file.reset();
+    if (!committed)
+        return failed(reason);
     return {true, QString()};
+}
+
+void FileSave::Stream::discard()
+{
+    if (m_file) {
+        m_file->cancelWriting();
+        m_file.reset();  // a cancelled save removes its new file
+    }
 }

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+
+#include <memory>
+
+class QSaveFile;
 
 // The one way the program writes a file whole. The bytes go to a new file beside
 // the old one, every write is checked, the new file is synced to disk and only
@@ -31,4 +36,33 @@ public:
     // regular file, stays as it is and the save fails: replacing it by a rename
     // would get past the protection, even for root.
     static Result write(const QString &path, const QByteArray &bytes, Sync sync = Sync::Durable);
+
+    // The same save for a file written in pieces, too large to gather first (an
+    // export of a whole group): the same checks of the target, the same new file
+    // beside the old one, and nothing takes the old file's name before commit(). A
+    // stream dropped without commit() removes its new file; the old one stays.
+    class Stream
+    {
+    public:
+        explicit Stream(const QString &path);
+        ~Stream();
+        Stream(const Stream &) = delete;
+        Stream &operator=(const Stream &) = delete;
+
+        // Makes the new file; fails for every target write() refuses.
+        Result open();
+        // Appends `bytes`; the number that reached the new file, all of them unless
+        // the write failed, when error() gives the system's reason.
+        qint64 write(QByteArrayView bytes);
+        QString error() const { return m_error; }
+        // Syncs the new file to disk and lets it take the name.
+        Result commit();
+        // Removes the new file; the old one stays as it was.
+        void discard();
+
+    private:
+        QString m_path;
+        std::unique_ptr<QSaveFile> m_file;
+        QString m_error;
+    };
 };

@@ -1,5 +1,6 @@
 #include "transfer/ExportRun.h"
 
+#include "platform/FileSave.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
 #include "recipients/GroupDatabase.h"
@@ -8,12 +9,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 
-#include <cerrno>
 #include <vector>
 
-#include <unistd.h>
 
 namespace {
 
@@ -28,23 +26,6 @@ constexpr Delimiter Delimiters[] = {
 
 // Lines are gathered and handed to the file in blocks of this size.
 constexpr qsizetype BlockSize = 64 * 1024;
-
-// Writes all of `data` to the descriptor; the number of bytes that reached the file.
-qsizetype writeAll(int fd, QByteArrayView data, int *error)
-{
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, size_t(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            *error = n < 0 ? errno : ENOSPC;
-            break;
-        }
-        done += n;
-    }
-    return done;
-}
 
 } // namespace
 
@@ -134,11 +115,13 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
         emit progressChanged(0, maximum);
         return outcome;
     }
-    // Written in place: a cancelled run leaves the lines it wrote.
-    QFile file(choice.outputPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+    // The new file is written beside the old one and takes its name only when whole:
+    // a failed export leaves the earlier file as it was. A cancel is no failure: the
+    // file then holds the lines written before it.
+    FileSave::Stream file(choice.outputPath);
+    if (const FileSave::Result opened = file.open(); !opened) {
         outcome.failure = ExportOutcome::Failure::Open;
-        outcome.reason = file.errorString();
+        outcome.reason = opened.error;
         emit progressChanged(0, maximum);
         return outcome;
     }
@@ -156,39 +139,28 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
     }
     // Every delimiter on offer is one ASCII byte.
     const char delimiter = char(choice.delimiter.unicode());
-    const int fd = file.handle();
-    qint64 written = 0;  // bytes of whole lines in the file
-
     QByteArray block;
     block.reserve(BlockSize + 4096);
     // Where each line of the block ends, so that a write cut short by a full disk still
-    // tells how many recipients' lines reached the file.
+    // tells how many recipients' lines were written.
     std::vector<qsizetype> lineEnds;
-    const auto fail = [&](int error) {
+    const auto fail = [&](const QString &reason) {
         outcome.failure = ExportOutcome::Failure::Write;
-        outcome.reason = qt_error_string(error);
+        outcome.reason = reason;
     };
     const auto flush = [&] {
         if (block.isEmpty())
             return true;
-        int error = 0;
-        const qsizetype done = writeAll(fd, block, &error);
+        const qint64 done = file.write(block);
         if (done != block.size()) {
-            qsizetype whole = 0;
             for (const qsizetype end : lineEnds) {
                 if (end > done)
                     break;
-                whole = end;
                 ++outcome.count;
             }
-            // The part of a line that did not fit is no recipient's line.
-            if (::ftruncate(fd, written + whole) != 0) {
-                // The file keeps the piece; the count still names the whole lines.
-            }
-            fail(error);
+            fail(file.error());
             return false;
         }
-        written += block.size();
         outcome.count += qint64(lineEnds.size());
         lineEnds.clear();
         block.resize(0);  // keeps the block's memory for the next one
@@ -215,12 +187,14 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
             turn();
         }
     }
-    // The export is done when its lines are on the disk.
-    if (outcome.failure == ExportOutcome::Failure::None && flush() && ::fsync(fd) != 0)
-        fail(errno);
+    // The export is done when its lines are on the disk under the file's name.
+    if (outcome.failure == ExportOutcome::Failure::None && flush()) {
+        if (const FileSave::Result saved = file.commit(); !saved)
+            fail(saved.error);
+    }
+    file.discard();
     rows.Close();
     db.Close();
-    file.close();
     emit progressChanged(1 + outcome.count, qMax(maximum, 1 + outcome.count));
     return outcome;
 }
@@ -244,8 +218,9 @@ void ExportRun::reportOutcome(const ExportOutcome &outcome)
         prompts.messageBox(outcome.reason, MessageIcon::Exclamation);
         break;
     case ExportOutcome::Failure::Write:
-        prompts.messageBox(QStringLiteral("Writing the output file failed: %1. The file is "
-                                          "incomplete: it holds the lines of %2 recipients.")
+        prompts.messageBox(QStringLiteral("Writing the output file failed: %1. %2 recipients "
+                                          "were written before the failure; the output file "
+                                          "was left as it was before the export.")
                                .arg(outcome.reason)
                                .arg(outcome.count),
                            MessageIcon::Exclamation);

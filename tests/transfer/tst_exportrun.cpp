@@ -3,10 +3,15 @@
 
 #include "platform/ScriptedPrompts.h"
 #include "recipients/RecipientColumns.h"
+#include "support/FullDisk.h"
 #include "support/ReadOnlyFolder.h"
 #include "transfer/ExportRun.h"
 
+#include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -61,6 +66,24 @@ class ExportRunTest : public QObject
 
         ScriptedPrompts prompts;
     };
+
+    // An earlier export of `lines` lines that a failed run must leave whole.
+    static QByteArray earlierExport(int lines)
+    {
+        QByteArray bytes;
+        for (int i = 0; i < lines; ++i)
+            bytes += "earlier" + QByteArray::number(i) + "@example.com\r\n";
+        return bytes;
+    }
+
+    static QString failureMessage(const QString &reason, qint64 count)
+    {
+        return QStringLiteral("Writing the output file failed: %1. %2 recipients were written "
+                              "before the failure; the output file was left as it was before "
+                              "the export.")
+            .arg(reason)
+            .arg(count);
+    }
 
 private slots:
     void lines_data()
@@ -271,10 +294,10 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("a folder") << QString() << int(ExportOutcome::Failure::Open)
                                   << "The output file could not be opened for writing";
-        QTest::newRow("a full disk")
-            << "/dev/full" << int(ExportOutcome::Failure::Write)
-            << "Writing the output file failed: No space left on device. The file is "
-               "incomplete: it holds the lines of 0 recipients.";
+        // A device is no file that an export may replace.
+        QTest::newRow("a device") << "/dev/full" << int(ExportOutcome::Failure::Open)
+                                  << "The output file could not be opened for writing "
+                                     "(Permission denied). No recipient was exported.";
     }
 
     void unwritableTargetsAreReported()
@@ -299,8 +322,9 @@ private slots:
         QCOMPARE(fx.prompts.asked().first().icon, MessageIcon::Exclamation);
     }
 
-    // A disk that fills part of the way: the system's reason, and the count is the
-    // number of whole lines in the file, which holds no piece of a line.
+    // A disk that fills part of the way: the system's reason and the number of whole
+    // lines written before it; the earlier file is left whole, and nothing of the new
+    // one stays beside it.
     void diskFullPartOfTheWay()
     {
         Fixture fx;
@@ -311,6 +335,8 @@ private slots:
             db.InsertRecipientAddress(id, QStringLiteral("user%1@example.com").arg(i));
         db.CommitTransaction();
         db.Close();
+        const QByteArray earlier = earlierExport(1000);
+        QVERIFY(writeFile(fx.output(), earlier));
 
         // The file size limit stands in for a full disk: writes past it fail.
         rlimit old{};
@@ -326,16 +352,113 @@ private slots:
 
         QCOMPARE(outcome.failure, ExportOutcome::Failure::Write);
         QCOMPARE(outcome.reason, qt_error_string(EFBIG));
-        const QByteArray bytes = fileBytes(fx.output());
-        QVERIFY(bytes.size() <= 100000 && bytes.size() > 50000);
-        QVERIFY(bytes.endsWith("\r\n"));
-        QCOMPARE(outcome.count, bytes.count("\r\n"));
+        // Whole lines of about 20 bytes below the limit: the count is what fitted.
+        QVERIFY2(outcome.count > 3000 && outcome.count < 100000 / 20,
+                 qPrintable(QString::number(outcome.count)));
+        QCOMPARE(fileBytes(fx.output()), earlier);
+        QCOMPARE(QDir(fx.dir.path()).entryList({QStringLiteral("out.txt*")},
+                                               QDir::Files | QDir::Hidden),
+                 QStringList{"out.txt"});
+        ExportRun::reportOutcome(outcome);
+        QCOMPARE(fx.prompts.messages(), QStringList(failureMessage(qt_error_string(EFBIG),
+                                                                   outcome.count)));
+    }
+
+    // The same on a disk that is really full: the earlier export of 1,000 lines is left
+    // whole, and the message gives the number of recipients written.
+    void fullDiskKeepsTheEarlierFile()
+    {
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.reason()));
+        Fixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 id = fx.addGroup(db, QStringLiteral("Friends"));
+        db.BeginTransaction();
+        for (int i = 0; i < 1000; ++i)
+            db.InsertRecipientAddress(id, QStringLiteral("new%1@example.com").arg(i));
+        db.CommitTransaction();
+        db.Close();
+        const QByteArray earlier = earlierExport(1000);
+        ExportChoice c = fx.choice();
+        c.outputPath = disk.filePath(QStringLiteral("export.txt"));
+        QVERIFY(writeFile(c.outputPath, earlier));
+        QVERIFY(disk.fill());
+        // Room for a few hundred of the new lines, so that the disk fills part of the way.
+        const QString filler = disk.filePath(QStringLiteral(".filler"));
+        QVERIFY(QFile::resize(filler, QFileInfo(filler).size() - 8192));
+
+        ExportRun run;
+        const ExportOutcome outcome = run.run(c);
+        QCOMPARE(outcome.failure, ExportOutcome::Failure::Write);
+        QCOMPARE(outcome.reason, qt_error_string(ENOSPC));
+        QVERIFY2(outcome.count > 300 && outcome.count < 1000,
+                 qPrintable(QString::number(outcome.count)));
+        QCOMPARE(fileBytes(c.outputPath), earlier);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({".filler", "export.txt"}));
         ExportRun::reportOutcome(outcome);
         QCOMPARE(fx.prompts.messages(),
-                 QStringList(QStringLiteral("Writing the output file failed: %1. The file is "
-                                            "incomplete: it holds the lines of %2 recipients.")
-                                 .arg(qt_error_string(EFBIG))
-                                 .arg(outcome.count)));
+                 QStringList(failureMessage(qt_error_string(ENOSPC), outcome.count)));
+        QCOMPARE(fx.prompts.asked().first().icon, MessageIcon::Exclamation);
+
+        // With room again, the next export replaces the file.
+        disk.empty();
+        QCOMPARE(run.run(c).count, 1000);
+        QVERIFY(fileBytes(c.outputPath).startsWith("new0@example.com\r\n"));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({"export.txt"}));
+    }
+
+    // A group whose stored order is no plain column list is written in that order, and
+    // the file reads back as the same fields through Python's csv.
+    void storedOrderBeyondColumnLists_data()
+    {
+        QTest::addColumn<QString>("sortSql");
+        QTest::addColumn<QStringList>("lastNames");
+        QTest::newRow("collate binary")
+            << "[G-LastName] COLLATE BINARY" << QStringList{"Alpha", "Zeta", "beta, Jr"};
+        QTest::newRow("lower desc")
+            << "lower([G-LastName]) DESC" << QStringList{"Zeta", "beta, Jr", "Alpha"};
+    }
+
+    void storedOrderBeyondColumnLists()
+    {
+        QFETCH(QString, sortSql);
+        QFETCH(QStringList, lastNames);
+        Fixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 id = fx.addGroup(db, QStringLiteral("Friends"), sortSql);
+        Fixture::add(db, id, {"b@example.com", "", "Bo \"the\" 2nd", "beta, Jr"});
+        Fixture::add(db, id, {"a@example.com", "", "Al", "Alpha"});
+        Fixture::add(db, id, {"z@example.com", "", "Zed", "Zeta"});
+        db.Close();
+        ExportRun run;
+        const ExportOutcome outcome = run.run(fx.choice({3, 2, 0}, u','));
+        QCOMPARE(outcome.failure, ExportOutcome::Failure::None);
+        QCOMPARE(outcome.count, 3);
+
+        QProcess python;
+        python.start(QStringLiteral(POSTRIDER_PYTHON),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import csv, json, sys\n"
+                                     "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                     "    json.dump(list(csv.reader(f)), sys.stdout)\n"),
+                      fx.output()});
+        QVERIFY(python.waitForFinished(30000));
+        QCOMPARE(python.exitCode(), 0);
+        QList<QStringList> read;
+        for (const QJsonValue &row :
+             QJsonDocument::fromJson(python.readAllStandardOutput()).array())
+            read << row.toVariant().toStringList();
+        const QHash<QString, QStringList> rows{
+            {"beta, Jr", {"beta, Jr", "Bo \"the\" 2nd", "b@example.com"}},
+            {"Alpha", {"Alpha", "Al", "a@example.com"}},
+            {"Zeta", {"Zeta", "Zed", "z@example.com"}}};
+        QList<QStringList> expected;
+        for (const QString &name : lastNames)
+            expected << rows.value(name);
+        QCOMPARE(read, expected);
     }
 
     void refusals_data()
