@@ -6,7 +6,7 @@
 // is plain ASCII with one "@", the same whether the text comes whole or in pieces.
 // The first byte chooses the delimiter and the quotation option.
 #include "FuzzCheck.h"
-#include "transfer/AddressScanner.h"
+#include "recipients/AddressScanner.h"
 #include "transfer/DelimitedValue.h"
 #include "transfer/ImportFields.h"
 #include "transfer/ImportTextFile.h"

@@ -4,6 +4,7 @@
 #include "platform/UserPrompts.h"
 #include "recipients/CheckEmail.h"
 #include "recipients/DialogResults.h"
+#include "recipients/EmailAddress.h"
 #include "recipients/GroupDatabase.h"
 #include "recipients/RecipientColumns.h"
 
@@ -78,7 +79,18 @@ RecipientEditor::Outcome RecipientEditor::accept(const QStringList &fields)
     Q_ASSERT(fields.size() == RecipientColumnCount);
     if (!IsValidEmail(fields.at(EmailField)))
         return Outcome::RefusedFocusEmail;
-    return m_mode == Mode::Add ? acceptAdd(fields) : acceptModify(fields);
+    // The address alone is stored, by the rule the import stores it with: "John Doe
+    // <john@example.com>" is john@example.com, so that a later import of the same
+    // mailbox is seen as a duplicate. Text the check lets through that holds no single
+    // address ("a@x.com, b@y.com") is refused like any other invalid address.
+    QStringList stored = fields;
+    stored[EmailField] = EmailFieldAddress(fields.at(EmailField));
+    if (stored.at(EmailField).isEmpty()) {
+        Platform::prompts().messageBox(QStringLiteral("Invalid email address."),
+                                       MessageIcon::Exclamation, MessageButtons::Ok);
+        return Outcome::RefusedFocusEmail;
+    }
+    return m_mode == Mode::Add ? acceptAdd(stored) : acceptModify(stored);
 }
 
 RecipientEditor::Outcome RecipientEditor::acceptAdd(const QStringList &fields)

@@ -30,7 +30,8 @@ public:
     // Modify mode: whether the last load found the recipient.
     bool hasRecipient() const { return m_recordId != 0; }
 
-    // OK with the eighteen field texts in record order, exactly as typed.
+    // OK with the eighteen field texts in record order, exactly as typed; the e-mail
+    // field stores the address it gives (EmailFieldAddress), every other field as typed.
     Outcome accept(const QStringList &fields);
 
 private:

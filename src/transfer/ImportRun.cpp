@@ -1,8 +1,8 @@
 #include "transfer/ImportRun.h"
 
+#include "recipients/AddressScanner.h"
+#include "recipients/EmailAddress.h"
 #include "recipients/RecipientInserter.h"
-#include "transfer/AddressScanner.h"
-#include "transfer/ImportAddress.h"
 #include "transfer/ImportFields.h"
 #include "transfer/ImportTextFile.h"
 #include "transfer/WalCheckpointer.h"
@@ -225,7 +225,7 @@ bool ImportRun::importFields()
         for (const int number : m_request.fieldNumbers)
             values.append(number >= 1 && number <= fields.size() ? fields.at(number - 1)
                                                                  : QString());
-        const QString email = ImportEmailValue(values.first());
+        const QString email = EmailFieldAddress(values.first());
         if (email.isEmpty()) {
             recordOutcome(Outcome::Ignored, values.first().toUtf8());
         } else {
@@ -264,7 +264,7 @@ void ImportRun::importUtf8Line(QByteArrayView line, char delimiter)
             values[c] = m_lineFields[size_t(number - 1)];
     }
     const QString emailField = QString::fromUtf8(values[0]);
-    const QString email = ImportEmailValue(emailField);
+    const QString email = EmailFieldAddress(emailField);
     if (email.isEmpty()) {
         recordOutcome(Outcome::Ignored, emailField.toUtf8());
         return;

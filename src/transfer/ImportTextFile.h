@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recipients/Windows1252.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QChar>
@@ -16,9 +18,6 @@
 // so that one stray byte spoils no more than its own line.
 
 bool IsValidUtf8(QByteArrayView bytes);
-// The character a Windows-1252 byte stands for; the five unassigned bytes keep their
-// Latin-1 control characters, as Windows itself reads them.
-char16_t Windows1252Character(unsigned char byte);
 // One line's text by the rule above (the bytes hold no line end).
 QString DecodeImportLine(QByteArrayView bytes);
 void AppendImportLine(QString *text, QByteArrayView bytes);

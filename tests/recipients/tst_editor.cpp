@@ -106,11 +106,14 @@ private slots:
         QTest::keyClick(form.comboBox(5)->lineEdit(), Qt::Key_Return);
 
         QCOMPARE(form.result(), int(QDialog::Accepted));
-        QCOMPARE(stored(id, " full@example.com "), typed);
+        // The address alone, without the blanks around it; every other field as typed.
+        QStringList expected = typed;
+        expected[0] = "full@example.com";
+        QCOMPARE(stored(id, "full@example.com"), expected);
         QVERIFY(RecipientAdded);
         QCOMPARE(SavedFirstName, QStringLiteral("  Ann "));
         QCOMPARE(SavedLastName, QStringLiteral("O'Neil"));
-        QCOMPARE(SavedEmail, QStringLiteral(" full@example.com "));
+        QCOMPARE(SavedEmail, QStringLiteral("full@example.com"));
         QVERIFY(fx.prompts.asked().isEmpty());
     }
 
@@ -156,8 +159,11 @@ private slots:
         QTest::newRow("empty") << "" << Invalid << true;
         QTest::newRow("no at sign") << "ann.example.com" << Invalid << true;
         QTest::newRow("one letter after the dot") << "ann@example.c" << Invalid << true;
+        QTest::newRow("two addresses") << "ann@example.com, bo@example.com" << Invalid << true;
         QTest::newRow("same group") << "taken@example.com" << Duplicate << false;
         QTest::newRow("same group other case") << "TAKEN@Example.COM" << Duplicate << false;
+        QTest::newRow("same group with a name")
+            << "Taken One <TAKEN@example.com>" << Duplicate << false;
     }
 
     void addRefusals()
@@ -183,6 +189,51 @@ private slots:
         QCOMPARE(form.fieldTexts().at(2), QStringLiteral("Ann"));
         QVERIFY(!RecipientAdded);
         QCOMPARE(fx.emails(id), QStringList("taken@example.com"));
+    }
+
+    // The e-mail field stores the address alone, as the import stores such a value, in
+    // both modes; the texts handed back to the grid are what was stored.
+    void storesTheAddressAlone_data()
+    {
+        QTest::addColumn<bool>("modify");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("address");
+        for (const bool modify : {false, true}) {
+            const char *mode = modify ? "modify: " : "add: ";
+            QTest::addRow("%sname and address", mode)
+                << modify << "John Doe <john@example.com>" << "john@example.com";
+            QTest::addRow("%sblanks around it", mode)
+                << modify << "  john@example.com " << "john@example.com";
+            QTest::addRow("%saddress in other text", mode)
+                << modify << "mailto:John.Doe@Example.com" << "John.Doe@Example.com";
+            QTest::addRow("%sletters beyond ASCII", mode)
+                << modify << "Björn <björn@example.de>" << "björn@example.de";
+        }
+    }
+
+    void storesTheAddressAlone()
+    {
+        QFETCH(bool, modify);
+        QFETCH(QString, typed);
+        QFETCH(QString, address);
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Friends");
+        if (modify)
+            fx.addRecipient(id, "old@example.com", "John", "Doe");
+        RecipientEditorForm form(modify ? RecipientEditor::Mode::Modify
+                                        : RecipientEditor::Mode::Add,
+                                 "Friends", modify ? "old@example.com" : QString());
+        form.show();
+        form.setFieldText(0, typed);
+        form.setFieldText(2, "John");
+        form.okButton()->click();
+
+        QVERIFY2(fx.prompts.asked().isEmpty(), qPrintable(fx.prompts.messages().join(u'|')));
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(fx.emails(id), QStringList(address));
+        QCOMPARE(stored(id, address).at(2), QStringLiteral("John"));
+        QVERIFY(modify ? RecipientModified : RecipientAdded);
+        QCOMPARE(SavedEmail, address);
     }
 
     void sameAddressInAnotherGroupIsStored()

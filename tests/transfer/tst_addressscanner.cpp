@@ -1,4 +1,4 @@
-#include "transfer/AddressScanner.h"
+#include "recipients/AddressScanner.h"
 #include "transfer/ImportTextFile.h"
 
 #include <QRandomGenerator>

@@ -1,5 +1,7 @@
 #include "ImportFixture.h"
 
+#include "recipients/RecipientColumns.h"
+#include "recipients/RecipientEditor.h"
 #include "support/FullDisk.h"
 #include "support/ReadOnlyFolder.h"
 #include "transfer/ImportFields.h"
@@ -153,6 +155,35 @@ private slots:
                  records.size());
         // Columns whose list shows "Ignore" are written as empty texts, not left Null.
         QCOMPARE(fx.column(QStringLiteral("G-Add3")), QStringList(emails.size(), QString()));
+    }
+
+    // What the recipient editor stores for "Name <address>" is the address the import
+    // stores for it: a later import of the same mailbox in other letters is a duplicate.
+    void editorsAddressIsTheImportsDuplicate_data()
+    {
+        QTest::addColumn<bool>("fields");
+        QTest::newRow("only email address") << false;
+        QTest::newRow("select fields") << true;
+    }
+
+    void editorsAddressIsTheImportsDuplicate()
+    {
+        QFETCH(bool, fields);
+        ImportFixture fx;
+        QStringList typed(RecipientColumnCount, QString());
+        typed[0] = QStringLiteral("John Doe <john@example.com>");
+        RecipientEditor editor(RecipientEditor::Mode::Add, QStringLiteral("Friends"));
+        QCOMPARE(editor.accept(typed), RecipientEditor::Outcome::Done);
+        QCOMPARE(fx.column(), QStringList("john@example.com"));
+
+        const QByteArray bytes = fields ? "\"Doe, John\" <JOHN@EXAMPLE.COM>,Johnny\r\n"
+                                        : "JOHN@EXAMPLE.COM\r\n";
+        ImportRun run(fields ? fieldsRequest(fx.file(bytes), {1, 0, 2}, u',', true)
+                             : addressesRequest(fx.file(bytes)));
+        QCOMPARE(run.run(), ImportRun::Result::Completed);
+        QCOMPARE(run.counts().added, 0);
+        QCOMPARE(run.counts().duplicates, 1);
+        QCOMPARE(fx.column(), QStringList("john@example.com"));
     }
 
     void tabsSurviveTheBlankTrim()

@@ -1,7 +1,7 @@
-#include "transfer/ImportAddress.h"
+#include "recipients/EmailAddress.h"
 
 #include "recipients/CheckEmail.h"
-#include "transfer/AddressScanner.h"
+#include "recipients/AddressScanner.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ QStringView trimBlanks(QStringView text)
 
 } // namespace
 
-QString ImportEmailValue(const QString &field)
+QString EmailFieldAddress(const QString &field)
 {
     const QString value = trimBlanks(field).toString();
     if (!IsValidEmailQuiet(value))

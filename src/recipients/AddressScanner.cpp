@@ -1,6 +1,6 @@
-#include "transfer/AddressScanner.h"
+#include "recipients/AddressScanner.h"
 
-#include "transfer/ImportTextFile.h"
+#include "recipients/Windows1252.h"
 
 #include <QChar>
 
