@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTest>
+#include <QTextDocument>
 
 namespace {
 
@@ -404,6 +405,14 @@ private slots:
         QVERIFY(HelpWindow::instance());
         QCOMPARE(HelpWindow::instance()->currentTopic().fileName(),
                  QStringLiteral("Group Manager 2.htm"));
+        // The topic the user reads names the quotation box as the window captions it.
+        QFile topic(HelpWindow::instance()->currentTopic().toLocalFile());
+        QVERIFY(topic.open(QIODevice::ReadOnly));
+        QTextDocument text;
+        text.setHtml(QString::fromUtf8(topic.readAll()));
+        const auto *box = form.findChild<QCheckBox *>(QStringLiteral("QuotationCheckBox"));
+        QVERIFY(box);
+        QVERIFY(text.toPlainText().simplified().contains(box->text()));
         HelpWindow::instance()->close();
     }
 
