@@ -99,6 +99,65 @@ private slots:
         }
     }
 
+    // Every form of reference a browser reads, each in a message of its own through
+    // the real import and the real assembly: only the message's own parts arrive.
+    // PHOTO stands for the picture's absolute name, UP for the way up to it.
+    void bypassFormsSendOnlyTheMessagesOwnParts_data()
+    {
+        QTest::addColumn<QByteArray>("fragment");
+        QTest::newRow("blank left out") << QByteArray("<img/src=file://PHOTO>");
+        QTest::newRow("glued to the quote") << QByteArray("<img alt=\"x\"src=file://PHOTO>");
+        QTest::newRow("padded hexadecimal") << QByteArray("<img src=\"&#x00000066;ile://PHOTO\">");
+        QTest::newRow("padded decimal") << QByteArray("<img src=\"&#00000000047;PHOTO\">");
+        QTest::newRow("data-src") << QByteArray("<img data-src=\"file://PHOTO\">");
+        QTest::newRow("data-background")
+            << QByteArray("<table data-background=\"PHOTO\"><tr><td>x</td></tr></table>");
+        QTest::newRow("quoted url in a style")
+            << QByteArray("<table><tr><td style=\"background:url(&quot;file://PHOTO&quot;)\">x"
+                          "</td></tr></table>");
+        QTest::newRow("tab in the scheme") << QByteArray("<img src=\"fil&Tab;e://PHOTO\">");
+        QTest::newRow("CSS escape") << QByteArray("<style>p{background:url(fil\\65://PHOTO)}</style>");
+        QTest::newRow("srcset") << QByteArray("<img srcset=\"dot.gif 1x, file://PHOTO 2x\">");
+        QTest::newRow("way up") << QByteArray("<img src=\"UP\"><table background=UP></table>");
+        QTest::newRow("UTF-7 markup")
+            << QByteArray("<meta charset=\"utf-7\">+ADw-img src+AD0-PHOTO+AD4-");
+    }
+
+    void bypassFormsSendOnlyTheMessagesOwnParts()
+    {
+        QFETCH(QByteArray, fragment);
+        RunFixture f;
+        f.addGroup(QStringLiteral("Customers"), {{QStringLiteral("ann@example.org")}});
+        QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("photos")));
+        const QString photo = f.dir.filePath(QStringLiteral("photos/private_photo.png"));
+        QImage picture(23, 17, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(photo));
+        fragment.replace("PHOTO", QFile::encodeName(photo));
+        fragment.replace("UP", "../../photos/private_photo.png");
+        QByteArray foreign = MessageFixtures::related();
+        foreign.replace("<p>Look:</p>", "<p>Look:</p>" + fragment);
+        const QString eml = f.dir.filePath(QStringLiteral("foreign.eml"));
+        QVERIFY(MessageFixtures::save(eml, foreign));
+
+        MessageImport import(f.composer);
+        QCOMPARE(import.run(eml), MessageImport::Outcome::Imported);
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        QCOMPARE(run.Send(), SendingRun::End::Normal);
+        const QJsonArray parts = arrivedParts(f, 1);
+        QStringList types;
+        for (const QJsonValue &value : parts) {
+            const QJsonObject part = value.toObject();
+            QVERIFY(partBytes(part) != read(photo));
+            types << part.value("type").toString();
+        }
+        QCOMPARE(types, (QStringList{QStringLiteral("text/plain"), QStringLiteral("text/html"),
+                                     QStringLiteral("image/gif")}));
+        QCOMPARE(partBytes(parts.at(2).toObject()),
+                 QByteArray::fromBase64(MessageFixtures::gifBase64()));
+    }
+
     // What the user's document names by itself goes out as a picture only when the
     // file holds one: a name ending in ".png" proves nothing.
     void picturesAreJudgedByTheirContent()

@@ -6,6 +6,7 @@
 #include "components/message/BodyFormats.h"
 #include "components/message/SafeFileName.h"
 #include "components/smtp/CharsetCodec.h"
+#include "components/smtp/DocumentReferences.h"
 #include "components/smtp/HtmlBodyImport.h"
 #include "components/htmledit/HtmlEncoding.h"
 #include "platform/FileSave.h"
@@ -284,117 +285,6 @@ QString suffixFor(const QString &type)
     return suffix.isEmpty() ? QStringLiteral(".dat") : QLatin1Char('.') + suffix;
 }
 
-// A reference as a browser reads it: character references decoded, and the tabs,
-// line breaks and control characters it skips inside an address left out.
-QString referenceText(const QString &value)
-{
-    static const QRegularExpression entity(
-        QStringLiteral("&(#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6}|[a-zA-Z]{2,8});?"));
-    QString out;
-    qsizetype last = 0;
-    auto it = entity.globalMatch(value);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        out += QStringView(value).mid(last, m.capturedStart() - last);
-        const QString name = m.captured(1);
-        uint code = 0;
-        if (name.startsWith(QLatin1String("#x"), Qt::CaseInsensitive))
-            code = name.mid(2).toUInt(nullptr, 16);
-        else if (name.startsWith(QLatin1Char('#')))
-            code = name.mid(1).toUInt();
-        else if (name == QLatin1String("colon"))
-            code = ':';
-        else if (name == QLatin1String("sol"))
-            code = '/';
-        else if (name == QLatin1String("bsol"))
-            code = '\\';
-        else if (name == QLatin1String("period"))
-            code = '.';
-        else if (name == QLatin1String("amp"))
-            code = '&';
-        if (code > 0 && code <= 0x10FFFF)
-            out += QString::fromUcs4(reinterpret_cast<const char32_t *>(&code), 1);
-        else
-            out += m.captured(0);
-        last = m.capturedEnd();
-    }
-    out += QStringView(value).mid(last);
-    out.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
-    return out.trimmed();
-}
-
-// Whether a reference of the HTML body can reach a file outside the body's own
-// folder: a file address, an absolute or drive path, a network path, or a way up.
-bool reachesOutside(const QString &value)
-{
-    const QString ref = referenceText(value);
-    if (ref.isEmpty() || ref.startsWith(QLatin1Char('#')))
-        return false;
-    static const QRegularExpression scheme(QStringLiteral("^([a-zA-Z][a-zA-Z0-9+.-]*):"));
-    const QRegularExpressionMatch m = scheme.match(ref);
-    if (m.hasMatch()) {
-        const QString name = m.captured(1).toLower();
-        // One letter is a drive ("C:\\..."), not a scheme.
-        return name.size() == 1 || name == QLatin1String("file")
-            || name == QLatin1String("filesystem");
-    }
-    if (ref.startsWith(QLatin1Char('/')) || ref.startsWith(QLatin1Char('\\')))
-        return true;
-    const QString path = ref.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('#'), 0, 0);
-    const QString decoded = QUrl::fromPercentEncoding(path.toUtf8());
-    for (const QString &step : decoded.split(QRegularExpression(QStringLiteral("[/\\\\]")))) {
-        if (step == QLatin1String(".."))
-            return true;
-    }
-    return false;
-}
-
-// The HTML body without references to files outside its folder: the body goes to
-// the composer and from there to every recipient, with every picture it names.
-QString withoutOutsideReferences(const QString &html)
-{
-    static const QRegularExpression attribute(
-        QStringLiteral(R"re(\s(?:src|href|background|lowsrc|dynsrc|poster|data|srcset|action|)re"
-                       R"re(longdesc|codebase|cite|usemap|profile|manifest|icon|formaction|)re"
-                       R"re(xlink:href)\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s"'>]+)))re"),
-        QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression css(
-        QStringLiteral(R"re((?:url\(\s*(?:"([^"]*)"|'([^']*)'|([^\s"')]*))\s*\)))re"
-                       R"re(|(?:@import\s+(?:"([^"]*)"|'([^']*)')))re"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString out;
-    qsizetype last = 0;
-    const auto drop = [&](const QRegularExpression &pattern, const QString &in) {
-        out.clear();
-        last = 0;
-        auto it = pattern.globalMatch(in);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch m = it.next();
-            QString value;
-            for (int i = 1; i <= m.lastCapturedIndex(); ++i) {
-                if (!m.captured(i).isNull()) {
-                    value = m.captured(i);
-                    break;
-                }
-            }
-            // A list of pictures ("srcset") is refused whole if one of them reaches out.
-            bool outside = false;
-            for (const QString &item : value.split(QLatin1Char(','))) {
-                outside = outside || reachesOutside(item.trimmed().section(QLatin1Char(' '), 0, 0));
-            }
-            if (!outside)
-                continue;
-            out += QStringView(in).mid(last, m.capturedStart() - last);
-            out += QLatin1Char(' ');
-            last = m.capturedEnd();
-        }
-        out += QStringView(in).mid(last);
-        return out;
-    };
-    const QString once = drop(attribute, html);
-    return drop(css, once);
-}
-
 } // namespace
 
 // Walks the parsed message once and fills the message object.
@@ -660,10 +550,26 @@ int MessageReader::writeHtmlBody()
         files.insert(leaf.contentId, name);
     }
 
+    // The body goes to the composer and from there to every recipient, with every
+    // picture it names: references to files outside its folder are taken out. What
+    // counts is the text the bytes give when they are read again, by the editor and
+    // the assembly; a declared charset can make other text of them than was
+    // written, so they are read back until a reading finds nothing more to take out.
+    QString body = DocumentReferences::withoutOutsideReferences(rewrittenReferences(m_html, files));
+    QByteArray bytes = HtmlEncoding::encode(body);
+    for (int round = 0;; ++round) {
+        const QString back = HtmlBodyImport::decode(bytes);
+        const QString again = DocumentReferences::withoutOutsideReferences(back);
+        if (again == back)
+            break;
+        // A text that keeps making new references is a hostile file.
+        if (round == 3)
+            return MailMessage::Exception;
+        body = again;
+        bytes = HtmlEncoding::encode(body);
+    }
     // A buffered write on a full disk left an empty body behind a load that said it
     // had worked.
-    const QByteArray bytes =
-        HtmlEncoding::encode(withoutOutsideReferences(rewrittenReferences(m_html, files)));
     if (!FileSave::write(QDir(folder).filePath(QStringLiteral("index.htm")), bytes,
                          FileSave::Sync::Scratch))
         return MailMessage::FileIoError;

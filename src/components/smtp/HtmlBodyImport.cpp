@@ -1,6 +1,7 @@
 #include "components/smtp/HtmlBodyImport.h"
 
 #include "components/smtp/CharsetCodec.h"
+#include "components/smtp/DocumentReferences.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -161,30 +162,6 @@ QString withLinkTargets(const QString &html)
     return out;
 }
 
-bool isRemote(const QString &ref)
-{
-    static const QRegularExpression scheme(QStringLiteral("^[a-zA-Z][a-zA-Z0-9+.-]*:"));
-    if (ref.startsWith(QLatin1String("//")))
-        return true;
-    const QRegularExpressionMatch m = scheme.match(ref);
-    return m.hasMatch() && !ref.startsWith(QLatin1String("file:"), Qt::CaseInsensitive);
-}
-
-QString localPath(const QString &reference, const QString &baseFolder)
-{
-    const QString ref = decodeEntities(reference).trimmed();
-    if (ref.isEmpty() || isRemote(ref))
-        return {};
-    if (ref.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
-        return QUrl(ref).toLocalFile();
-    const QString path = QUrl::fromPercentEncoding(ref.toUtf8());
-    if (QDir::isAbsolutePath(path))
-        return path;
-    if (baseFolder.isEmpty())
-        return {};
-    return QDir(baseFolder).filePath(path);
-}
-
 } // namespace
 
 qint64 HtmlBodyImport::modifiedMsecs(const QString &path)
@@ -278,57 +255,54 @@ HtmlBodyImport HtmlBodyImport::fromBytes(const QByteArray &bytes, const QString 
     if (flags & 2) {
         // Only the document's own references are looked at, before any merge
         // value goes in, so a recipient's data can never pull a file into the mail.
-        static const QRegularExpression attr(QStringLiteral(
-            "(\\b(?:src|background)\\s*=\\s*)(\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
-            QRegularExpression::CaseInsensitiveOption);
+        // They are read as the import's filter reads them: a picture goes in only
+        // where a browser would load one, from an address the filter has seen.
         QMimeDatabase mimes;
         QHash<QString, int> pictureByFile;
         QHash<QString, bool> seen;
         QString out;
         qsizetype last = 0;
-        auto it = attr.globalMatch(html);
-        while (it.hasNext()) {
-            const QRegularExpressionMatch m = it.next();
-            const QString ref = !m.captured(3).isNull() ? m.captured(3)
-                : !m.captured(4).isNull() ? m.captured(4) : m.captured(5);
-            const QString file = localPath(ref, base);
+        for (const DocumentReferences::Reference &ref : DocumentReferences::read(html)) {
+            if (ref.kind != DocumentReferences::Kind::Attribute
+                || (ref.name != QLatin1String("src") && ref.name != QLatin1String("background"))
+                || ref.valueStart < last)
+                continue;
+            const QString file = DocumentReferences::localPath(ref.value, base);
+            if (file.isEmpty())
+                continue;
             int picture = -1;
-            if (!file.isEmpty()) {
-                const FileState state = FileState::of(file);
-                if (!seen.contains(file)) {
-                    seen.insert(file, true);
-                    result.referencedFiles.append(state);
-                }
-                const QString &key = state.canonicalPath;
-                if (state.isFile && !key.isEmpty()) {
-                    picture = pictureByFile.value(key, -1);
-                    if (picture < 0) {
-                        const QFileInfo info(file);
-                        QFile pictureFile(key);
-                        // The content decides, not the name: "link.png" may lead to
-                        // any file of the user's, and only a picture goes out as one.
-                        const QByteArray content = pictureFile.open(QIODevice::ReadOnly)
-                            ? pictureFile.readAll() : QByteArray();
-                        const QString type = mimes.mimeTypeForData(content).name();
-                        if (type.startsWith(QLatin1String("image/"))) {
-                            const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces)
-                                + QStringLiteral("@postrider");
-                            picture = int(result.pictures.size());
-                            result.pictures.append({id, info.fileName(), type, content});
-                            pictureByFile.insert(key, picture);
-                        }
+            const FileState state = FileState::of(file);
+            if (!seen.contains(file)) {
+                seen.insert(file, true);
+                result.referencedFiles.append(state);
+            }
+            const QString &key = state.canonicalPath;
+            if (state.isFile && !key.isEmpty()) {
+                picture = pictureByFile.value(key, -1);
+                if (picture < 0) {
+                    const QFileInfo info(file);
+                    QFile pictureFile(key);
+                    // The content decides, not the name: "link.png" may lead to
+                    // any file of the user's, and only a picture goes out as one.
+                    const QByteArray content = pictureFile.open(QIODevice::ReadOnly)
+                        ? pictureFile.readAll() : QByteArray();
+                    const QString type = mimes.mimeTypeForData(content).name();
+                    if (type.startsWith(QLatin1String("image/"))) {
+                        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces)
+                            + QStringLiteral("@postrider");
+                        picture = int(result.pictures.size());
+                        result.pictures.append({id, info.fileName(), type, content});
+                        pictureByFile.insert(key, picture);
                     }
                 }
             }
-            out += html.mid(last, m.capturedStart() - last);
-            if (picture < 0) {
-                out += m.captured(0);
-            } else {
-                out += m.captured(1) + u'"' + QStringLiteral("cid:");
-                result.idPlaces.append({out.size(), picture});
-                out += result.pictures.at(picture).contentId + u'"';
-            }
-            last = m.capturedEnd();
+            if (picture < 0)
+                continue;
+            out += QStringView(html).mid(last, ref.valueStart - last);
+            out += u'"' + QStringLiteral("cid:");
+            result.idPlaces.append({out.size(), picture});
+            out += result.pictures.at(picture).contentId + u'"';
+            last = ref.valueEnd;
         }
         out += html.mid(last);
         html = out;
@@ -339,6 +313,11 @@ HtmlBodyImport HtmlBodyImport::fromBytes(const QByteArray &bytes, const QString 
         result.text = toText(html);
     result.status = 0;
     return result;
+}
+
+QString HtmlBodyImport::decode(const QByteArray &bytes)
+{
+    return decodeDocument(bytes);
 }
 
 bool HtmlBodyImport::referencesUnchanged() const

@@ -65,6 +65,10 @@ public:
     // its own, as a new import of the unchanged document would give.
     HtmlBodyImport withNewContentIds() const;
 
+    // A document's text from its bytes, as a browser reads them: the charset it
+    // declares, else a byte-order mark, else UTF-8 when valid, else Windows-1252.
+    static QString decode(const QByteArray &bytes);
+
     // The text of an HTML document without markup, LF line breaks.
     static QString toText(const QString &html);
 };

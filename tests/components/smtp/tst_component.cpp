@@ -54,6 +54,8 @@ private slots:
     void encodeHeader();
     void noHeaderInjection();
     void pictures();
+    void picturesAsABrowserReadsThem_data();
+    void picturesAsABrowserReadsThem();
     void boundaryPrefix();
     void resetAndHeaders();
     void attachmentErrors();
@@ -430,6 +432,52 @@ void TestSmtpComponent::pictures()
     QCOMPARE(smtp.ImportHtmlBody(QString(), 6), 3);
     QCOMPARE(smtp.ImportHtmlBody(copy, 9), 3);
     QCOMPARE(smtp.ImportHtmlBody(root.filePath("doc/img/logo.png"), 6), 101);
+}
+
+void TestSmtpComponent::picturesAsABrowserReadsThem_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("value");   // the address as the source writes it; empty: none
+    QTest::newRow("plain") << QStringLiteral("<img src=\"logo.png\">") << QStringLiteral("\"logo.png\"");
+    QTest::newRow("slash before the name") << QStringLiteral("<img/src=logo.png>")
+                                           << QStringLiteral("logo.png");
+    QTest::newRow("glued to the quote") << QStringLiteral("<img alt=\"x\"src=logo.png>")
+                                        << QStringLiteral("logo.png");
+    QTest::newRow("padded reference") << QStringLiteral("<img src=\"&#x0000006C;ogo.png\">")
+                                      << QStringLiteral("\"&#x0000006C;ogo.png\"");
+    QTest::newRow("tab in the name") << QStringLiteral("<img src=\"lo&Tab;go.png\">")
+                                     << QStringLiteral("\"lo&Tab;go.png\"");
+    QTest::newRow("background") << QStringLiteral("<table background = 'logo.png'></table>")
+                                << QStringLiteral("'logo.png'");
+    QTest::newRow("data-src") << QStringLiteral("<img data-src=\"logo.png\">") << QString();
+    QTest::newRow("text") << QStringLiteral("<p>src=\"logo.png\"</p>") << QString();
+    QTest::newRow("comment") << QStringLiteral("<!-- <img src=\"logo.png\"> -->") << QString();
+    QTest::newRow("attribute value") << QStringLiteral("<p title='<img src=logo.png>'>x</p>")
+                                     << QString();
+}
+
+void TestSmtpComponent::picturesAsABrowserReadsThem()
+{
+    // The user's own document: a picture goes in wherever a browser shows one, and
+    // nowhere else; only the address changes.
+    QFETCH(QString, html);
+    QFETCH(QString, value);
+    QDir root(m_dir.path());
+    QVERIFY(root.mkpath(QStringLiteral("own")));
+    QVERIFY(!writeFile(root.filePath("own/logo.png"), pngBytes()).isEmpty());
+    const QString document = QStringLiteral("<html><body>%1</body></html>").arg(html);
+    const HtmlBodyImport read = HtmlBodyImport::fromBytes(
+        document.toUtf8(), root.filePath("own/letter.htm"), 2, QString());
+    QCOMPARE(read.status, 0);
+    if (value.isEmpty()) {
+        QVERIFY(read.pictures.isEmpty());
+        QCOMPARE(read.html, document);
+        return;
+    }
+    QCOMPARE(read.pictures.size(), 1);
+    QCOMPARE(read.pictures.first().data, pngBytes());
+    const QString cid = QStringLiteral("\"cid:") + read.pictures.first().contentId + u'"';
+    QCOMPARE(read.html, QString(document).replace(value, cid));
 }
 
 void TestSmtpComponent::boundaryPrefix()

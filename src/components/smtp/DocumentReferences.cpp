@@ -1,0 +1,731 @@
+#include "components/smtp/DocumentReferences.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSet>
+#include <QUrl>
+
+#include <gumbo.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+using Reference = DocumentReferences::Reference;
+using Kind = DocumentReferences::Kind;
+
+// ---- CSS, as its tokenizer reads it ---------------------------------------------
+
+bool isNewline(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == u'\f';
+}
+
+bool isCssSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || isNewline(c);
+}
+
+bool isHex(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+uint hexValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u <= u'9' ? u - u'0' : (u | 0x20) - u'a' + 10;
+}
+
+bool isDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+bool isNameChar(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || isDigit(c) || c == u'_'
+        || c == u'-' || c.unicode() >= 0x80 || c.unicode() == 0;
+}
+
+class CssReader
+{
+public:
+    CssReader(QStringView css, bool strings, bool unicodeRanges)
+        : s(css), withStrings(strings), ranges(unicodeRanges)
+    {
+    }
+
+    QList<Reference> run()
+    {
+        while (i < s.size()) {
+            const QChar c = s[i];
+            if (c == u'/' && at(i + 1) == u'*') {
+                const qsizetype close = s.indexOf(u"*/", i + 2);
+                i = close < 0 ? s.size() : close + 2;
+            } else if (c == u'"' || c == u'\'') {
+                const qsizetype start = i;
+                const QString value = string(c);
+                if (withStrings)
+                    add(start, value);
+            } else if (c == u'<' && s.mid(i).startsWith(u"<!--")) {
+                i += 4;
+            } else if (c == u'-' && s.mid(i).startsWith(u"-->")) {
+                i += 3;
+            } else if (c == u'#' || c == u'@') {
+                // A hash or an at-keyword: its name is no function.
+                ++i;
+                if (i < s.size() && (isNameChar(s[i]) || validEscape(i)))
+                    name();
+            } else if (ranges && (c == u'u' || c == u'U') && at(i + 1) == u'+'
+                       && (isHex(at(i + 2)) || at(i + 2) == u'?')) {
+                unicodeRange();
+            } else if (isNameChar(c) || validEscape(i)) {
+                const qsizetype start = i;
+                const QString word = name();
+                if (at(i) == u'(' && word.compare(QLatin1String("url"), Qt::CaseInsensitive) == 0)
+                    url(start);
+            } else {
+                ++i;
+            }
+        }
+        return found;
+    }
+
+private:
+    QChar at(qsizetype k) const { return k < s.size() ? s[k] : QChar(); }
+
+    bool validEscape(qsizetype k) const
+    {
+        return k < s.size() && s[k] == u'\\' && (k + 1 >= s.size() || !isNewline(s[k + 1]));
+    }
+
+    void add(qsizetype start, const QString &value)
+    {
+        Reference r;
+        r.kind = Kind::Css;
+        r.value = value;
+        r.start = start;
+        r.end = i;
+        found.append(r);
+    }
+
+    // After the backslash of a valid escape.
+    QString escape()
+    {
+        if (i >= s.size())
+            return QString(QChar(0xFFFD));
+        if (isHex(s[i])) {
+            uint code = 0;
+            int digits = 0;
+            while (digits < 6 && i < s.size() && isHex(s[i])) {
+                code = code * 16 + hexValue(s[i]);
+                ++i;
+                ++digits;
+            }
+            if (i < s.size() && isCssSpace(s[i])) {
+                ++i;
+                if (s[i - 1] == u'\r' && at(i) == u'\n')
+                    ++i;
+            }
+            if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+                code = 0xFFFD;
+            const char32_t c = code;
+            return QString::fromUcs4(&c, 1);
+        }
+        qsizetype n = 1;
+        if (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate())
+            n = 2;
+        const QString c = s.mid(i, n).toString();
+        i += n;
+        return c;
+    }
+
+    QString name()
+    {
+        QString out;
+        while (i < s.size()) {
+            if (validEscape(i)) {
+                ++i;
+                out += escape();
+            } else if (isNameChar(s[i])) {
+                out += s[i];
+                ++i;
+            } else {
+                break;
+            }
+        }
+        return out;
+    }
+
+    QString string(QChar quote)
+    {
+        ++i;
+        QString out;
+        while (i < s.size()) {
+            const QChar c = s[i];
+            if (c == quote) {
+                ++i;
+                break;
+            }
+            if (isNewline(c))
+                break;   // a bad string; the line break is read again as a blank
+            if (c == u'\\') {
+                ++i;
+                if (i >= s.size())
+                    break;
+                if (isNewline(s[i])) {
+                    ++i;
+                    if (s[i - 1] == u'\r' && at(i) == u'\n')
+                        ++i;
+                    continue;
+                }
+                out += escape();
+                continue;
+            }
+            out += c;
+            ++i;
+        }
+        return out;
+    }
+
+    void unicodeRange()
+    {
+        i += 2;
+        int n = 0;
+        while (n < 6 && i < s.size() && isHex(s[i])) {
+            ++i;
+            ++n;
+        }
+        bool wild = false;
+        while (n < 6 && at(i) == u'?') {
+            ++i;
+            ++n;
+            wild = true;
+        }
+        if (!wild && at(i) == u'-' && isHex(at(i + 1))) {
+            ++i;
+            n = 0;
+            while (n < 6 && i < s.size() && isHex(s[i])) {
+                ++i;
+                ++n;
+            }
+        }
+    }
+
+    // At the "(" after "url"; `start` is where the name began.
+    void url(qsizetype start)
+    {
+        ++i;
+        qsizetype k = i;
+        while (k < s.size() && isCssSpace(s[k]))
+            ++k;
+        if (k < s.size() && (s[k] == u'"' || s[k] == u'\'')) {
+            i = k;   // a function; its string is read as a string
+            return;
+        }
+        i = k;
+        QString out;
+        bool bad = false;
+        while (i < s.size()) {
+            const QChar c = s[i];
+            if (c == u')') {
+                ++i;
+                break;
+            }
+            if (isCssSpace(c)) {
+                while (i < s.size() && isCssSpace(s[i]))
+                    ++i;
+                if (i >= s.size() || s[i] == u')') {
+                    if (i < s.size())
+                        ++i;
+                    break;
+                }
+                bad = true;
+                break;
+            }
+            const ushort u = c.unicode();
+            if (c == u'"' || c == u'\'' || c == u'(' || u <= 8 || u == 0x0B
+                || (u >= 0x0E && u <= 0x1F) || u == 0x7F) {
+                bad = true;
+                break;
+            }
+            if (c == u'\\') {
+                if (!validEscape(i)) {
+                    bad = true;
+                    break;
+                }
+                ++i;
+                out += escape();
+                continue;
+            }
+            out += c;
+            ++i;
+        }
+        if (bad) {
+            // What is left of a bad address, up to its ")": a browser loads none
+            // of it, but it is looked at all the same.
+            while (i < s.size()) {
+                if (s[i] == u')') {
+                    ++i;
+                    break;
+                }
+                if (validEscape(i)) {
+                    ++i;
+                    out += escape();
+                } else {
+                    out += s[i];
+                    ++i;
+                }
+            }
+        }
+        add(start, out);
+    }
+
+    QStringView s;
+    bool withStrings;
+    bool ranges;
+    qsizetype i = 0;
+    QList<Reference> found;
+};
+
+// ---- HTML, through an HTML-standard tokenizer -------------------------------------
+
+// The document as UTF-8 for the tokenizer, with the text offset of every byte.
+struct Utf8Text
+{
+    QByteArray bytes;
+    std::vector<qint32> unitAt;   // one more than the bytes: the end
+
+    explicit Utf8Text(QStringView text)
+    {
+        bytes.reserve(text.size() + 16);
+        unitAt.reserve(size_t(text.size()) + 16);
+        const auto put = [&](uint b, qsizetype unit) {
+            bytes.append(char(b));
+            unitAt.push_back(qint32(unit));
+        };
+        for (qsizetype k = 0; k < text.size(); ++k) {
+            const char16_t c = text[k].unicode();
+            if (c < 0x80) {
+                put(c, k);
+            } else if (c < 0x800) {
+                put(0xC0 | (c >> 6), k);
+                put(0x80 | (c & 0x3F), k);
+            } else if (QChar::isHighSurrogate(c) && k + 1 < text.size()
+                       && text[k + 1].isLowSurrogate()) {
+                const char32_t u = QChar::surrogateToUcs4(c, text[k + 1].unicode());
+                put(0xF0 | (u >> 18), k);
+                put(0x80 | ((u >> 12) & 0x3F), k);
+                put(0x80 | ((u >> 6) & 0x3F), k);
+                put(0x80 | (u & 0x3F), k);
+                ++k;
+            } else {
+                const char16_t v = QChar::isSurrogate(c) ? char16_t(0xFFFD) : c;
+                put(0xE0 | (v >> 12), k);
+                put(0x80 | ((v >> 6) & 0x3F), k);
+                put(0x80 | (v & 0x3F), k);
+            }
+        }
+        unitAt.push_back(qint32(text.size()));
+    }
+
+    // The text offset of a place in the bytes, given as a pointer; -1 when it is
+    // not inside them.
+    qsizetype unit(const char *p) const
+    {
+        if (!p || p < bytes.constData() || p > bytes.constData() + bytes.size())
+            return -1;
+        return unitAt[size_t(p - bytes.constData())];
+    }
+};
+
+// Every block the tokenizer takes is kept here, so that its tree is freed in one
+// sweep: the library frees a tree by recursion, and a hostile document nests
+// deeper than any stack.
+struct Blocks
+{
+    std::unordered_set<void *> live;
+
+    static void *allocate(void *self, size_t size)
+    {
+        void *p = std::malloc(size ? size : 1);
+        if (!p)
+            std::abort();
+        static_cast<Blocks *>(self)->live.insert(p);
+        return p;
+    }
+
+    static void release(void *self, void *p)
+    {
+        if (p && static_cast<Blocks *>(self)->live.erase(p))
+            std::free(p);
+    }
+
+    ~Blocks()
+    {
+        for (void *p : live)
+            std::free(p);
+    }
+};
+
+const QSet<QString> &addressAttributes()
+{
+    static const QSet<QString> names = {
+        QStringLiteral("src"),        QStringLiteral("href"),      QStringLiteral("background"),
+        QStringLiteral("lowsrc"),     QStringLiteral("dynsrc"),    QStringLiteral("poster"),
+        QStringLiteral("data"),       QStringLiteral("action"),    QStringLiteral("longdesc"),
+        QStringLiteral("codebase"),   QStringLiteral("cite"),      QStringLiteral("usemap"),
+        QStringLiteral("profile"),    QStringLiteral("manifest"),  QStringLiteral("icon"),
+        QStringLiteral("formaction"), QStringLiteral("classid"),   QStringLiteral("itemtype"),
+        QStringLiteral("itemid"),     QStringLiteral("xml:base"),  QStringLiteral("base"),
+    };
+    return names;
+}
+
+bool isAddressAttribute(const QString &name)
+{
+    // "data-src", "data-background" and their like: no browser loads them, but
+    // scripts and older readers did.
+    return addressAttributes().contains(name) || name.endsWith(QLatin1String("src"))
+        || name.endsWith(QLatin1String("href")) || name.endsWith(QLatin1String("background"))
+        || name.endsWith(QLatin1String("url")) || name.endsWith(QLatin1String("uri"));
+}
+
+// The addresses of a "srcset": each candidate's address, up to a blank; a comma at
+// its end ends the candidate, else its descriptors run to a comma outside brackets.
+QStringList sourceSet(const QString &value)
+{
+    QStringList out;
+    qsizetype k = 0;
+    const qsizetype n = value.size();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t' || isNewline(c); };
+    while (k < n) {
+        while (k < n && (blank(value[k]) || value[k] == u','))
+            ++k;
+        if (k >= n)
+            break;
+        const qsizetype start = k;
+        while (k < n && !blank(value[k]))
+            ++k;
+        QString url = value.mid(start, k - start);
+        if (url.endsWith(u',')) {
+            while (url.endsWith(u','))
+                url.chop(1);
+        } else {
+            int depth = 0;
+            while (k < n) {
+                const QChar c = value[k];
+                if (c == u'(')
+                    ++depth;
+                else if (c == u')' && depth > 0)
+                    --depth;
+                else if (c == u',' && depth == 0)
+                    break;
+                ++k;
+            }
+        }
+        out << url;
+        // Each piece between blanks and commas too: a reader that splits the list
+        // otherwise still finds nothing new.
+        for (const QString &piece :
+             value.mid(start, k - start).split(QRegularExpression(QStringLiteral("[\\s,]+")),
+                                               Qt::SkipEmptyParts))
+            out << piece;
+    }
+    return out;
+}
+
+// The address of a "refresh": after the delay, "url=" and quotes optional.
+QString refreshAddress(const QString &value)
+{
+    static const QRegularExpression refresh(
+        QStringLiteral(R"(^\s*[0-9.]*\s*[;,]?\s*(?:url\s*=\s*)?["']?([^"']*))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = refresh.match(value);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+class HtmlReader
+{
+public:
+    explicit HtmlReader(const QString &html) : source(html), text(html) {}
+
+    QList<Reference> run()
+    {
+        Blocks blocks;
+        GumboOptions options = kGumboDefaultOptions;
+        options.allocator = &Blocks::allocate;
+        options.deallocator = &Blocks::release;
+        options.userdata = &blocks;
+        options.max_errors = 0;
+        GumboOutput *output = gumbo_parse_with_options(&options, text.bytes.constData(),
+                                                       size_t(text.bytes.size()));
+        if (output)
+            walk(output->document);
+        // The tree goes with `blocks`.
+        std::stable_sort(found.begin(), found.end(), [](const Reference &a, const Reference &b) {
+            return a.start < b.start;
+        });
+        return found;
+    }
+
+private:
+    void walk(GumboNode *root)
+    {
+        std::vector<GumboNode *> stack{root};
+        while (!stack.empty()) {
+            GumboNode *node = stack.back();
+            stack.pop_back();
+            const GumboVector *children = nullptr;
+            if (node->type == GUMBO_NODE_DOCUMENT) {
+                children = &node->v.document.children;
+            } else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
+                element(node);
+                children = &node->v.element.children;
+            }
+            if (!children)
+                continue;
+            for (unsigned k = children->length; k > 0; --k)
+                stack.push_back(static_cast<GumboNode *>(children->data[k - 1]));
+        }
+    }
+
+    void element(GumboNode *node)
+    {
+        const GumboElement &e = node->v.element;
+        for (unsigned k = 0; k < e.attributes.length; ++k)
+            attribute(node, *static_cast<const GumboAttribute *>(e.attributes.data[k]));
+        if (e.tag == GUMBO_TAG_STYLE)
+            styleSheet(e);
+    }
+
+    void attribute(GumboNode *node, const GumboAttribute &a)
+    {
+        Reference base;
+        base.kind = Kind::Attribute;
+        base.name = QString::fromUtf8(a.name).toLower();
+        const qsizetype nameStart = text.unit(a.original_name.data);
+        if (nameStart < 0)
+            return;
+        if (a.original_value.length > 0) {
+            base.valueStart = text.unit(a.original_value.data);
+            base.valueEnd = text.unit(a.original_value.data + a.original_value.length);
+        } else {
+            base.valueStart = base.valueEnd =
+                text.unit(a.original_name.data + a.original_name.length);
+        }
+        if (base.valueStart < 0 || base.valueEnd < 0)
+            return;
+        base.start = nameStart;
+        base.end = base.valueEnd;
+        const QString value = QString::fromUtf8(a.value);
+        const auto add = [&](Kind kind, const QString &address) {
+            Reference r = base;
+            r.kind = kind;
+            r.value = DocumentReferences::address(address);
+            found.append(r);
+        };
+
+        const QString &name = base.name;
+        if (name == QLatin1String("srcset") || name == QLatin1String("imagesrcset")) {
+            for (const QString &item : sourceSet(value))
+                add(Kind::ListItem, item);
+        } else if (name == QLatin1String("ping") || name == QLatin1String("archive")) {
+            for (const QString &item :
+                 value.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts))
+                add(Kind::ListItem, item);
+        } else if (name == QLatin1String("srcdoc")) {
+            // A document of its own: an address it names anywhere is this attribute's.
+            for (const Reference &inner : HtmlReader(value).run())
+                add(Kind::ListItem, inner.value);
+        } else if (isAddressAttribute(name)) {
+            add(Kind::Attribute, value);
+        } else if (name == QLatin1String("content") && node->v.element.tag == GUMBO_TAG_META) {
+            add(Kind::Attribute, refreshAddress(value));
+        }
+        // A style sheet in a "style", and the url() a picture's presentation
+        // attributes ("fill", "filter", "mask", ...) may name.
+        if (value.contains(u'('))
+            addCss(base, value, name == QLatin1String("style"));
+    }
+
+    // Found in a style attribute: dropped with the attribute whole.
+    void addCss(const Reference &base, const QString &css, bool strings)
+    {
+        for (const Reference &token : DocumentReferences::readCss(css, strings)) {
+            Reference r = base;
+            r.kind = Kind::Css;
+            r.value = token.value;
+            found.append(r);
+        }
+    }
+
+    // The sheet is what a browser reads, its child text; where that is the source
+    // itself, each address can be taken out alone, else the text goes whole.
+    void styleSheet(const GumboElement &e)
+    {
+        QByteArray sheet;
+        qsizetype first = -1;
+        qsizetype last = -1;
+        bool verbatim = true;
+        int texts = 0;
+        for (unsigned k = 0; k < e.children.length; ++k) {
+            const GumboNode *child = static_cast<const GumboNode *>(e.children.data[k]);
+            if (child->type != GUMBO_NODE_TEXT && child->type != GUMBO_NODE_WHITESPACE
+                && child->type != GUMBO_NODE_CDATA) {
+                verbatim = false;
+                continue;
+            }
+            const GumboText &t = child->v.text;
+            sheet += t.text;
+            ++texts;
+            const qsizetype from = text.unit(t.original_text.data);
+            const qsizetype to = text.unit(t.original_text.data + t.original_text.length);
+            if (from < 0 || to < 0) {
+                verbatim = false;
+                continue;
+            }
+            if (first < 0)
+                first = from;
+            last = qMax(last, to);
+            verbatim = verbatim
+                && QByteArray(t.original_text.data, qsizetype(t.original_text.length)) == t.text;
+        }
+        if (texts == 0 || first < 0)
+            return;
+        const QString css = QString::fromUtf8(sheet);
+        verbatim = verbatim && texts == 1 && css == QStringView(source).mid(first, last - first);
+        for (const Reference &token : DocumentReferences::readCss(css, true)) {
+            Reference r = token;
+            r.start = verbatim ? first + token.start : first;
+            r.end = verbatim ? first + token.end : last;
+            found.append(r);
+        }
+    }
+
+    const QString &source;
+    Utf8Text text;
+    QList<Reference> found;
+};
+
+} // namespace
+
+QList<Reference> DocumentReferences::read(const QString &html)
+{
+    return HtmlReader(html).run();
+}
+
+QList<Reference> DocumentReferences::readCss(QStringView css, bool strings)
+{
+    // Browsers differ on whether "u+..." is a token of its own; both readings count.
+    QList<Reference> found = CssReader(css, strings, false).run();
+    for (Reference &r : CssReader(css, strings, true).run()) {
+        const bool known = std::any_of(found.cbegin(), found.cend(), [&](const Reference &f) {
+            return f.start == r.start && f.end == r.end && f.value == r.value;
+        });
+        if (!known)
+            found.append(std::move(r));
+    }
+    for (Reference &r : found)
+        r.value = address(r.value);
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Reference &a, const Reference &b) { return a.start < b.start; });
+    return found;
+}
+
+QString DocumentReferences::address(const QString &value)
+{
+    QString out = value;
+    // The tokenizer puts U+FFFD where the source had a control character, which a
+    // browser would have left out here: it goes too.
+    out.removeIf([](QChar c) {
+        return c.unicode() < 0x20 || c.unicode() == 0x7f || c.unicode() == 0xFFFD;
+    });
+    return out.trimmed();
+}
+
+QString DocumentReferences::localPath(const QString &address, const QString &baseFolder)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[a-zA-Z][a-zA-Z0-9+.-]*:"));
+    const QString ref = DocumentReferences::address(address);
+    if (ref.isEmpty() || ref.startsWith(QLatin1String("//")))
+        return {};
+    if (ref.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QUrl(ref).toLocalFile();
+    if (scheme.match(ref).hasMatch())
+        return {};
+    const QString path = QUrl::fromPercentEncoding(ref.toUtf8());
+    if (QDir::isAbsolutePath(path))
+        return path;
+    if (baseFolder.isEmpty())
+        return {};
+    return QDir(baseFolder).filePath(path);
+}
+
+bool DocumentReferences::reachesOutside(const QString &value)
+{
+    const QString ref = address(value);
+    if (ref.isEmpty() || ref.startsWith(QLatin1Char('#')))
+        return false;
+    static const QRegularExpression scheme(QStringLiteral("^([a-zA-Z][a-zA-Z0-9+.-]*):"));
+    const QRegularExpressionMatch m = scheme.match(ref);
+    if (m.hasMatch()) {
+        const QString name = m.captured(1).toLower();
+        // One letter is a drive ("C:\\..."), not a scheme.
+        return name.size() == 1 || name == QLatin1String("file")
+            || name == QLatin1String("filesystem");
+    }
+    if (ref.startsWith(QLatin1Char('/')) || ref.startsWith(QLatin1Char('\\')))
+        return true;
+    const QString path = ref.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('#'), 0, 0);
+    const QString decoded = QUrl::fromPercentEncoding(path.toUtf8());
+    if (decoded.startsWith(QLatin1Char('/')) || decoded.startsWith(QLatin1Char('\\'))
+        || (decoded.size() > 1 && decoded.at(1) == u':'))
+        return true;
+    for (const QString &step : decoded.split(QRegularExpression(QStringLiteral("[/\\\\]")))) {
+        if (step == QLatin1String(".."))
+            return true;
+    }
+    // Whatever the assembly would make of it must stay in the folder.
+    const QString base = QStringLiteral("/folder");
+    const QString local = localPath(ref, base);
+    return !local.isEmpty() && !QDir::cleanPath(local).startsWith(base + u'/');
+}
+
+QString DocumentReferences::withoutOutsideReferences(const QString &html)
+{
+    struct Cut
+    {
+        qsizetype start;
+        qsizetype end;
+        bool css;
+    };
+    std::vector<Cut> cuts;
+    for (const Reference &r : read(html)) {
+        if (reachesOutside(r.value))
+            cuts.push_back({r.start, r.end, r.kind == Kind::Css && r.name.isEmpty()});
+    }
+    if (cuts.empty())
+        return html;
+    std::sort(cuts.begin(), cuts.end(), [](const Cut &a, const Cut &b) {
+        return a.start < b.start || (a.start == b.start && a.end > b.end);
+    });
+    QString out;
+    out.reserve(html.size());
+    qsizetype last = 0;
+    for (const Cut &cut : cuts) {
+        if (cut.start < last)
+            continue;   // inside a cut already made
+        out += QStringView(html).mid(last, cut.start - last);
+        // A blank keeps the attributes apart; "none" stands where a style sheet
+        // named a picture, so the declaration around it stays as short as it was.
+        out += cut.css ? QStringLiteral(" none ") : QStringLiteral(" ");
+        last = cut.end;
+    }
+    out += QStringView(html).mid(last);
+    return out;
+}

@@ -1,0 +1,133 @@
+#include "MessageFixtures.h"
+#include "components/message/MailMessage.h"
+#include "components/smtp/DocumentReferences.h"
+#include "components/smtp/HtmlBodyImport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace MessageFixtures;
+
+// Whatever the import of a stored message lets through, the message assembly reads
+// with the same reader: no form of reference a browser accepts may carry a file
+// from outside the message's own folder into the mail.
+class ImportedReferencesTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString m_photo;
+
+    static bool inside(const QString &folder, const QString &path)
+    {
+        return QDir::cleanPath(path).startsWith(QDir::cleanPath(folder) + QLatin1Char('/'));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("photos")));
+        m_photo = m_dir.filePath(QStringLiteral("photos/private_photo.png"));
+        QImage picture(23, 17, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(m_photo));
+    }
+
+    // PHOTO stands for the picture's absolute name, UP for the way up to it from
+    // the folder the import writes the body into.
+    void outsidePicturesNeverReachTheAssembly_data()
+    {
+        QTest::addColumn<QByteArray>("fragment");
+        QTest::addColumn<bool>("readAsWritten");   // the reader sees it in the source itself
+        QTest::newRow("blank left out") << QByteArray("<img/src=file://PHOTO>") << true;
+        QTest::newRow("glued to the quote") << QByteArray("<img alt=\"x\"src=file://PHOTO>") << true;
+        QTest::newRow("padded hexadecimal")
+            << QByteArray("<img src=\"&#x00000066;ile://PHOTO\">") << true;
+        QTest::newRow("padded decimal") << QByteArray("<img src=\"&#00000000047;PHOTO\">") << true;
+        QTest::newRow("data-src") << QByteArray("<img data-src=\"file://PHOTO\">") << true;
+        QTest::newRow("data-background")
+            << QByteArray("<table data-background=\"PHOTO\"><tr><td>x</td></tr></table>") << true;
+        QTest::newRow("quoted url in a style")
+            << QByteArray("<div style=\"background:url(&quot;file://PHOTO&quot;)\">x</div>") << true;
+        QTest::newRow("tab in the scheme") << QByteArray("<img src=\"fil&Tab;e://PHOTO\">") << true;
+        QTest::newRow("CSS escape")
+            << QByteArray("<style>p{background:url(fil\\65://PHOTO)}</style>") << true;
+        QTest::newRow("escaped url function")
+            << QByteArray("<p style=\"background:u\\72l(PHOTO)\">x</p>") << true;
+        QTest::newRow("srcset") << QByteArray("<img srcset=\"dot.gif 1x, file://PHOTO 2x\">") << true;
+        QTest::newRow("import") << QByteArray("<style>@import \"file://PHOTO\";</style>") << true;
+        QTest::newRow("way up") << QByteArray("<img src=\"UP\"><table background=UP></table>") << true;
+        QTest::newRow("encoded slashes") << QByteArray("<img src=\"%2FPHOTO\">") << true;
+        QTest::newRow("control character") << QByteArray("<img src=\" \x01PHOTO\">") << true;
+        QTest::newRow("background upper case") << QByteArray("<P BACKGROUND=FILE://PHOTO>x</P>")
+                                               << true;
+        QTest::newRow("base") << QByteArray("<base href=\"file://PHOTOS/\"><img src=private_photo.png>")
+                              << true;
+        // Text that only a declared charset turns into markup, when the body is read again.
+        QTest::newRow("UTF-7 markup")
+            << QByteArray("<meta charset=\"utf-7\">+ADw-img src+AD0-PHOTO+AD4-") << false;
+        QTest::newRow("ISO-2022-JP comment end")
+            << QByteArray("<meta charset=\"iso-2022-jp\"><!-- -\x1b$B\x1b(B-><img src=PHOTO> -->")
+            << false;
+    }
+
+    void outsidePicturesNeverReachTheAssembly()
+    {
+        QFETCH(QByteArray, fragment);
+        QFETCH(bool, readAsWritten);
+        const QString work = m_dir.filePath(QStringLiteral("work"));
+        const QByteArray photo = QFile::encodeName(m_photo);
+        fragment.replace("PHOTOS", QFile::encodeName(QFileInfo(m_photo).absolutePath()));
+        fragment.replace("PHOTO", photo);
+        fragment.replace("UP", "../../photos/private_photo.png");
+
+        if (readAsWritten) {
+            bool seen = false;
+            for (const DocumentReferences::Reference &r :
+                 DocumentReferences::read(QString::fromLatin1(fragment)))
+                seen = seen || DocumentReferences::reachesOutside(r.value);
+            QVERIFY2(seen, fragment.constData());
+        }
+
+        QByteArray bytes = related();
+        bytes.replace("<p>Look:</p>", "<p>Look:</p>" + fragment);
+        MailMessage message;
+        message.setTempFolder(work);
+        QCOMPARE(message.LoadData(bytes, MailMessage::Html, 0), 0);
+        const QString folder = message.HtmlBodyFolder();
+        QVERIFY(!folder.isEmpty());
+
+        const HtmlBodyImport sent =
+            HtmlBodyImport::read(folder + QStringLiteral("/index.htm"), 2, folder);
+        QCOMPARE(sent.status, 0);
+        for (const HtmlBodyImport::FileState &file : sent.referencedFiles)
+            QVERIFY2(inside(folder, file.path), qPrintable(file.path + u' ' + sent.html));
+        // The message's own picture still goes out, and only it.
+        QCOMPARE(sent.pictures.size(), 1);
+        QCOMPARE(sent.pictures.first().data, QByteArray::fromBase64(gifBase64()));
+        QVERIFY2(!sent.html.contains(QString::fromLocal8Bit(photo)), qPrintable(sent.html));
+        QVERIFY(QDir(work).removeRecursively());
+    }
+
+    // What a browser never reads as markup stays as it was, character for character.
+    void theRestOfTheBodyStaysAsItWas()
+    {
+        const QString html = QStringLiteral(
+            "<html><head><style>p { background: url(dot.gif) }</style></head>\n<body "
+            "background=\"dot.gif\"><p title='Größe: \"/\"'>Text with src=file:///x and "
+            "url(/etc/passwd) in it</p><img  src = \"cid:a@b\" alt=x><a href=\"https://example.org/\">"
+            "link</a><!-- <img src=/etc/passwd> --></body></html>\n");
+        QCOMPARE(DocumentReferences::withoutOutsideReferences(html), html);
+        const QString outside = QStringLiteral(
+            "<p>x</p><img alt=\"é\" src=\"/etc/passwd\" width=1><style>a{b:url( /x )}</style>");
+        QCOMPARE(DocumentReferences::withoutOutsideReferences(outside),
+                 QStringLiteral("<p>x</p><img alt=\"é\"   width=1><style>a{b: none }</style>"));
+    }
+};
+
+QTEST_MAIN(ImportedReferencesTest)
+#include "tst_references.moc"
