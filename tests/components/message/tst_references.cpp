@@ -94,10 +94,16 @@ private slots:
         }
 
         QByteArray bytes = related();
+        if (fragment.startsWith("<meta")) {
+            // A charset is declared in the head.
+            const qsizetype end = fragment.indexOf('>') + 1;
+            bytes.replace("<html><body>", "<html><head>" + fragment.left(end) + "</head><body>");
+            fragment = fragment.mid(end);
+        }
         bytes.replace("<p>Look:</p>", "<p>Look:</p>" + fragment);
         MailMessage message;
         message.setTempFolder(work);
-        QCOMPARE(message.LoadData(bytes, MailMessage::Html, 0), 0);
+        QCOMPARE(message.LoadData(bytes, MailMessage::Html, MailMessage::DecodeHtmlBody), 0);
         const QString folder = message.HtmlBodyFolder();
         QVERIFY(!folder.isEmpty());
 
@@ -109,7 +115,8 @@ private slots:
         // The message's own picture still goes out, and only it.
         QCOMPARE(sent.pictures.size(), 1);
         QCOMPARE(sent.pictures.first().data, QByteArray::fromBase64(gifBase64()));
-        QVERIFY2(!sent.html.contains(QString::fromLocal8Bit(photo)), qPrintable(sent.html));
+        for (const DocumentReferences::Reference &r : DocumentReferences::read(sent.html))
+            QVERIFY2(!r.value.contains(QLatin1String("photos")), qPrintable(sent.html));
         QVERIFY(QDir(work).removeRecursively());
     }
 
