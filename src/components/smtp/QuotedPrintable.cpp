@@ -58,14 +58,21 @@ inline char *escapedFitting(char *to, unsigned char c, int &column, int room)
 
 } // namespace
 
-QByteArray QuotedPrintable::encode(const QByteArray &bytes)
+namespace {
+
+// Each byte grows to three at most, and a soft break comes after 24 bytes at the
+// least; the end adds a held-back character and a soft break.
+qsizetype mostBytes(qsizetype size)
 {
-    const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype size = bytes.size();
-    // Each byte grows to three at most, and a soft break comes after 24 bytes at
-    // the least; the end adds a held-back character and a soft break.
-    QByteArray out(size * 3 + (size / 24 + 1) * 3 + 8, Qt::Uninitialized);
-    char *to = out.data();
+    return size * 3 + (size / 24 + 1) * 3 + 8;
+}
+
+// Encodes `size` bytes at `in` to `to` (room for mostBytes(size)); the end of
+// what it wrote. A line break leaves the state as it was at the start (column 0,
+// nothing held back), so the lines of a text encode alone to the same bytes as
+// within the whole.
+char *encodeInto(const unsigned char *in, qsizetype size, char *to)
+{
     int column = 0;     // characters written on the line
     int held = -1;      // a blank or CR not yet written
     for (qsizetype i = 0; i < size; ++i) {
@@ -145,9 +152,61 @@ QByteArray QuotedPrintable::encode(const QByteArray &bytes)
         to = escapedFitting(to, static_cast<unsigned char>(held), column, kGoingOnRoom);
         to = softBreak(to);
     }
-    out.resize(to - out.constData());
+    return to;
+}
+
+void fitted(QByteArray &out, const char *end)
+{
+    out.resize(end - out.constData());
     // Text grows by a tenth or so, not threefold: a kept part holds no more than it needs.
     if (out.capacity() - out.size() > out.size() / 2 + 4096)
         out.squeeze();
+}
+
+} // namespace
+
+QByteArray QuotedPrintable::encode(const QByteArray &bytes)
+{
+    QByteArray out(mostBytes(bytes.size()), Qt::Uninitialized);
+    fitted(out, encodeInto(reinterpret_cast<const unsigned char *>(bytes.constData()),
+                           bytes.size(), out.data()));
     return out;
+}
+
+QuotedPrintable::Lines QuotedPrintable::encodeLines(const QByteArray &bytes, const Lines *previous)
+{
+    Lines made;
+    made.input = bytes;
+    made.output = QByteArray(mostBytes(bytes.size()), Qt::Uninitialized);
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    char *const start = made.output.data();
+    char *to = start;
+    qsizetype from = 0;
+    size_t line = 0;
+    while (from < size) {
+        const void *lf = std::memchr(in + from, '\n', size_t(size - from));
+        const qsizetype end = lf ? static_cast<const unsigned char *>(lf) - in + 1 : size;
+        // The same line at the same place in the last text: its bytes as they went.
+        bool reused = false;
+        if (previous && line < previous->ends.size()) {
+            const qsizetype lastFrom = line ? previous->ends[line - 1].first : 0;
+            const qsizetype lastTo = line ? previous->ends[line - 1].second : 0;
+            const auto [lastEnd, lastOut] = previous->ends[line];
+            if (lastEnd - lastFrom == end - from
+                && std::memcmp(previous->input.constData() + lastFrom, in + from,
+                               size_t(end - from)) == 0) {
+                std::memcpy(to, previous->output.constData() + lastTo, size_t(lastOut - lastTo));
+                to += lastOut - lastTo;
+                reused = true;
+            }
+        }
+        if (!reused)
+            to = encodeInto(in + from, end - from, to);
+        made.ends.emplace_back(end, to - start);
+        from = end;
+        ++line;
+    }
+    fitted(made.output, to);
+    return made;
 }

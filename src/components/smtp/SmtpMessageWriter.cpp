@@ -657,7 +657,20 @@ QByteArray SmtpMessageWriter::EncodedParts::encoded(const QByteArray &data, int 
         }
     }
     if (encoding == GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE) {
-        m_entries.append({data, encoding, QuotedPrintable::encode(data), true});
+        // A run's merged text differs from the last message's in a few lines:
+        // the others are taken as they were encoded, from the kept text nearest
+        // in size (the HTML and its text alternative differ in size by far).
+        const Entry *nearest = nullptr;
+        for (const Entry &e : m_entries) {
+            if (e.encoding == encoding && !e.lines.ends.empty()
+                && (!nearest
+                    || qAbs(e.data.size() - data.size()) < qAbs(nearest->data.size() - data.size())))
+                nearest = &e;
+        }
+        QuotedPrintable::Lines made =
+            QuotedPrintable::encodeLines(data, nearest ? &nearest->lines : nullptr);
+        QByteArray encoded = made.output;
+        m_entries.append({data, encoding, std::move(encoded), true, std::move(made)});
         return m_entries.constLast().encoded;
     }
     ensureGMime();
@@ -673,7 +686,7 @@ QByteArray SmtpMessageWriter::EncodedParts::encoded(const QByteArray &data, int 
         g_mime_stream_flush(filtered.p);
     }
     out = wireLines(out);
-    m_entries.append({data, encoding, out, true});
+    m_entries.append({data, encoding, out, true, {}});
     return out;
 }
 

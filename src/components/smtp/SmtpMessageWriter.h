@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/smtp/QuotedPrintable.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -51,6 +53,9 @@ public:
             int encoding = 0;
             QByteArray encoded;
             bool used = true;
+            // A quoted-printable text with its lines, for the next message's text
+            // to take those its merge left as they were.
+            QuotedPrintable::Lines lines;
         };
         struct Head
         {

@@ -6,6 +6,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <optional>
+
 namespace {
 
 // GMime's own encoder, through the filter the message writer used, with the CR LF
@@ -65,6 +67,7 @@ private slots:
     void shorterThanGMime_data();
     void shorterThanGMime();
     void randomTexts();
+    void mergedTextsTakeTheLastTextsLines();
 };
 
 void TestQuotedPrintable::asGMimeWritesIt_data()
@@ -169,6 +172,56 @@ void TestQuotedPrintable::randomTexts()
     }
     // The pieces do reach GMime's long lines.
     QVERIFY(longerInGMime > 0);
+}
+
+void TestQuotedPrintable::mergedTextsTakeTheLastTextsLines()
+{
+    // A run's texts: one body with tokens, merged with other values for every
+    // message, each encoded taking the lines of the message before. Every one
+    // must come out as the whole text encodes alone: the bodies hold the pieces
+    // the encoder treats apart (blanks and CRs before line ends, long lines that
+    // break softly, 8-bit bytes), and the values change line lengths, hold line
+    // breaks (the lines after them move), blanks, "=" and CRs, or are empty.
+    const QByteArrayList pieces = {"a", " ", "\t", "\r", "\n", "\r\n", "=", "\xe9", ".",
+                                   QByteArray(70, 'w'), "  ", "\n\n", " \r\n", "\t\n",
+                                   "<p>", "TOKEN", "TOKEN", "\n"};
+    const QByteArrayList values = {"", "Ann", "Bartholomew", " ", "x\ny", "a = b", "\r",
+                                   QByteArray(90, 'v'), "caf\xc3\xa9", "\n", "end \r\n"};
+    QRandomGenerator random(37);
+    int taken = 0;
+    for (int body = 0; body < 300; ++body) {
+        QByteArray text;
+        const int length = int(random.bounded(body % 4 == 0 ? 60 : 3000));
+        while (text.size() < length)
+            text.append(pieces.at(random.bounded(int(pieces.size()))));
+        std::optional<QuotedPrintable::Lines> last;
+        for (int message = 0; message < 12; ++message) {
+            QByteArray merged = text;
+            // Most messages share most values, as a run's recipients share a city.
+            const QByteArray value = values.at(random.bounded(int(values.size())));
+            merged.replace("TOKEN", message % 5 == 4 ? QByteArray() : value);
+            const QuotedPrintable::Lines lines =
+                QuotedPrintable::encodeLines(merged, last ? &*last : nullptr);
+            const QByteArray whole = QuotedPrintable::encode(merged);
+            if (lines.output != whole)
+                QFAIL(qPrintable(QStringLiteral("differs for %1 after %2")
+                                     .arg(QString::fromLatin1(merged.toHex()),
+                                          QString::fromLatin1(last ? last->input.toHex() : ""))));
+            QCOMPARE(lines.input, merged);
+            QCOMPARE(lines.ends.empty(), merged.isEmpty());
+            if (!lines.ends.empty()) {
+                QCOMPARE(lines.ends.back().first, merged.size());
+                QCOMPARE(lines.ends.back().second, whole.size());
+            }
+            taken += last && last->input != merged && !merged.isEmpty();
+            last = lines;
+        }
+    }
+    // A text of other lines altogether gives its own bytes too.
+    const QuotedPrintable::Lines other = QuotedPrintable::encodeLines("one\ntwo \n", nullptr);
+    QCOMPARE(QuotedPrintable::encodeLines("two \none\n", &other).output,
+             QuotedPrintable::encode("two \none\n"));
+    QVERIFY(taken > 1000);
 }
 
 QTEST_GUILESS_MAIN(TestQuotedPrintable)
