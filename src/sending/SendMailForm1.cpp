@@ -79,6 +79,10 @@ SendMailForm1::SendMailForm1(Composer &composer, QWidget *parent)
         m_handled = handled;
         m_total = total;
     });
+    // The window opens as it stands at the ends of a run: Enter closes it, and only a
+    // deliberate press of Send mails the group.
+    m_cancel->setDefault(true);
+    m_cancel->setFocus();
     m_refreshTimer.setInterval(40);
     connect(&m_refreshTimer, &QTimer::timeout, this, &SendMailForm1::refresh);
 }
@@ -145,6 +149,15 @@ void SendMailForm1::sendClicked()
 {
     if (m_run.isRunning())
         return;
+    if (m_sentOnce
+        && Platform::prompts().messageBox(QLatin1String(SendAgainQuestion), MessageIcon::Question,
+                                          MessageButtons::YesNo, QStringLiteral("Postrider"),
+                                          MessageAnswer::No)
+               != MessageAnswer::Yes) {
+        m_cancel->setFocus();
+        return;
+    }
+    m_sentOnce = true;
     const SendingRun::End end = m_run.Send();
     if (end == SendingRun::End::Normal && m_shutDown->isChecked())
         FormRegistry::showModal(QStringLiteral("ShutDownForm"), this);

@@ -36,6 +36,9 @@ public:
     static constexpr char HelpTopic[] = "Sending Options.htm";
     static constexpr char CancelQuestion[] =
         "Are you sure you want to cancel the sending process?";
+    static constexpr char SendAgainQuestion[] =
+        "This message has already been sent to the recipients of this group. "
+        "Send it again to all of them?";
 
 public slots:
     void reject() override;
@@ -71,4 +74,6 @@ private:
     int m_messageTotal = 0;
     qint64 m_handled = 0;
     qint64 m_total = 0;
+    // A run has been made in this window: a further one mails the whole group again.
+    bool m_sentOnce = false;
 };

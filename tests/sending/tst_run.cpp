@@ -305,6 +305,74 @@ private slots:
         QCOMPARE(TestSmtpServer::matching(f.server.events(f.ehloName), "MAIL").size(), mails);
     }
 
+    void noSecondRunByOneKey_data()
+    {
+        QTest::addColumn<bool>("again");
+        QTest::newRow("No") << false;
+        QTest::newRow("Yes") << true;
+    }
+
+    // After a run the keys that close the window never mail the group again: a
+    // window opened afresh has Close as its default, and Send in the window of a
+    // finished run asks first, with No as the default answer.
+    void noSecondRunByOneKey()
+    {
+        QFETCH(bool, again);
+        RunFixture f;
+        f.addGroup(QStringLiteral("Customers"), recipients({"one@example.org", "two@example.org"}));
+        auto mails = [&f] {
+            return TestSmtpServer::matching(f.server.events(f.ehloName), "MAIL").size();
+        };
+        auto open = [&f](SendMailForm1 &window) {
+            window.run().setComponentFactory(f.factory());
+            window.show();
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+        };
+
+        SendMailForm1 window(f.composer);
+        open(window);
+        // The first run starts without a question.
+        QTest::mouseClick(window.SendButton(), Qt::LeftButton);
+        QCOMPARE(window.run().sentCount(), 2);
+        QCOMPARE(mails(), 2);
+        QVERIFY(f.prompts.messages().isEmpty());
+        const QString report = window.run().report();
+
+        // Enter closes the finished window; Space on the main window's Send opens
+        // it afresh, and Enter there closes it again.
+        QTRY_COMPARE(QApplication::focusWidget(), window.CancelButton());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!window.isVisible());
+        {
+            SendMailForm1 fresh(f.composer);
+            open(fresh);
+            QTRY_COMPARE(QApplication::focusWidget(), fresh.CancelButton());
+            QVERIFY(fresh.CancelButton()->isDefault());
+            QVERIFY(!fresh.SendButton()->isDefault());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QVERIFY(!fresh.isVisible());
+        }
+        QCOMPARE(mails(), 2);
+        QVERIFY(f.prompts.messages().isEmpty());
+
+        // A click on Send asks.
+        open(window);
+        f.prompts.answerMessage(again ? MessageAnswer::Yes : MessageAnswer::No);
+        QTest::mouseClick(window.SendButton(), Qt::LeftButton);
+        QCOMPARE(f.prompts.messages(), QStringList{SendMailForm1::SendAgainQuestion});
+        QCOMPARE(f.prompts.asked().constFirst().buttons, MessageButtons::YesNo);
+        QCOMPARE(f.prompts.asked().constFirst().defaultAnswer, MessageAnswer::No);
+        if (!again) {
+            QCOMPARE(mails(), 2);
+            QCOMPARE(window.run().report(), report);
+        } else {
+            QCOMPARE(mails(), 4);
+            QCOMPARE(window.run().sentCount(), 2);
+        }
+        QTRY_COMPARE(QApplication::focusWidget(), window.CancelButton());
+    }
+
     // A refused log-in ends the run at once instead of trying again per recipient.
     void wrongPassword()
     {
