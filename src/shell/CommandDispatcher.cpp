@@ -107,6 +107,17 @@ bool CommandDispatcher::editorCommand(int id, int *command, int *option)
     return false;
 }
 
+bool CommandDispatcher::worksOnMessage(int id)
+{
+    switch (id) {
+    case 1034: case 1035: case 1036:
+    case 1039: case 1040: case 1041: case 1042: case 1043: case 1044:
+        return true;
+    default:
+        return !mergeToken(id).isEmpty();
+    }
+}
+
 void CommandDispatcher::dispatch(int id)
 {
     // One unsigned comparison keeps every id outside 1020 to 1127 out.
@@ -114,11 +125,16 @@ void CommandDispatcher::dispatch(int id)
         return;
     for (const ToolbarEntry &button : CommandTable::toolbarEntries()) {
         if (button.id == id) {
-            run(button.runs);
-            return;
+            id = button.runs;
+            break;
         }
     }
     run(id);
+    // A dialog hands the focus back to whatever opened it, a button most often,
+    // where the next Space or Enter would run the command again over the user's
+    // text. The keyboard goes back to the message, at its caret.
+    if (worksOnMessage(id))
+        m_controls.returnToEditor();
 }
 
 void CommandDispatcher::openWhenGroupsExist(const QString &formName, const char *refusal)

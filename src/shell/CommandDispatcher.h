@@ -33,6 +33,9 @@ public:
     static QString mergeToken(int id);
     // The editing command and option of an Edit or Message menu id; false for others.
     static bool editorCommand(int id, int *command, int *option);
+    // A command that works on the message at its caret (Find, the Insert and Message
+    // dialogs, the merge tokens): when it is done the user goes on typing there.
+    static bool worksOnMessage(int id);
 
     static constexpr char NoImportGroupMessage[] = "There is no group to import the data to.";
     static constexpr char NoExportGroupMessage[] = "There is no group to export the data from.";

@@ -78,10 +78,11 @@ void ComposerControls::insertWhenReady(const QString &formName, bool &ready, con
     m_openWindow(formName);
     if (ready)
         m_form.editorDocument().pasteHTML(html);
-    // The dialog hands the focus back to the button that opened it; the user goes
-    // on typing in the message.
-    if (QWidget *editor = m_form.Editor())
-        editor->setFocus(Qt::OtherFocusReason);
+}
+
+void ComposerControls::returnToEditor()
+{
+    focus(QStringLiteral("Editor"));
 }
 
 void ComposerControls::line()

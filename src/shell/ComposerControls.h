@@ -38,6 +38,9 @@ public:
 
     void send();
 
+    // The keyboard focus to the editor; the editor keeps its caret and selection.
+    void returnToEditor();
+
     static constexpr char FormatRefusal[] =
         "You cannot send an HTML message using UUencoding.\r\n"
         "First change the encoding format in the advanced window.";

@@ -311,14 +311,17 @@ void MainForm::buildControls()
 void MainForm::connectControls()
 {
     connect(this, &MainForm::commandExecuted, this, [this](int id) { m_dispatcher->dispatch(id); });
+    // The editing buttons run their Message menu commands, so that they end as the
+    // commands do: with the keyboard back in the message.
+    const std::pair<const char *, int> editing[] = {
+        {"FontButton", 1039},  {"BodyButton", 1040},    {"LineButton", 1041},
+        {"TableButton", 1042}, {"PictureButton", 1043}, {"HyperlinkButton", 1044},
+    };
+    for (const auto &[name, id] : editing)
+        connect(button(QString::fromLatin1(name)), &QPushButton::clicked, this,
+                [this, id = id] { m_dispatcher->dispatch(id); });
     ComposerControls *c = m_controls.get();
     const std::pair<const char *, void (ComposerControls::*)()> handlers[] = {
-        {"FontButton", &ComposerControls::font},
-        {"BodyButton", &ComposerControls::body},
-        {"LineButton", &ComposerControls::line},
-        {"TableButton", &ComposerControls::table},
-        {"PictureButton", &ComposerControls::picture},
-        {"HyperlinkButton", &ComposerControls::hyperlink},
         {"FileAttachmentButton", &ComposerControls::addAttachments},
         {"DeleteAttachmentButton", &ComposerControls::deleteAttachment},
         {"EmailButton", &ComposerControls::emailManager},

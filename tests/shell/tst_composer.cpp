@@ -18,6 +18,7 @@
 #include "support/ReadOnlyFolder.h"
 #include "shell/ShellForms.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
 
 #include <functional>
 
@@ -137,6 +139,79 @@ private slots:
         QCOMPARE(w.editor().toPlainText(), ok ? QStringLiteral("inserted") : QStringLiteral("Hello"));
         // Typing goes on in the message.
         QTRY_VERIFY(w.form->Editor()->hasFocus());
+    }
+
+    void focusBackInTheMessage_data()
+    {
+        QTest::addColumn<QString>("button");   // pressed by the user; empty: a command
+        QTest::addColumn<int>("id");           // the command, for a command row
+        QTest::addColumn<QString>("window");   // the dialog that opens, if one of ours
+        for (const char *name : {"FontButton", "PictureButton", "HyperlinkButton"})
+            QTest::newRow(name) << QString::fromLatin1(name) << 0 << QString();
+        QTest::newRow("BodyButton") << "BodyButton" << 0 << "BodyForm";
+        QTest::newRow("LineButton") << "LineButton" << 0 << "LineForm";
+        QTest::newRow("TableButton") << "TableButton" << 0 << "TableForm";
+        QTest::newRow("Edit, Find") << QString() << 1034 << QString();
+        QTest::newRow("toolbar Find") << QString() << 1113 << QString();
+        QTest::newRow("Insert, Date and Time") << QString() << 1035 << "DateTimeForm";
+        QTest::newRow("Insert, Email Template") << QString() << 1036 << "TemplateForm";
+        QTest::newRow("Message, Font") << QString() << 1039 << QString();
+        QTest::newRow("Message, Body") << QString() << 1040 << "BodyForm";
+        QTest::newRow("Message, Insert, Line") << QString() << 1041 << "LineForm";
+        QTest::newRow("Message, Insert, Table") << QString() << 1042 << "TableForm";
+        QTest::newRow("Message, Insert, Picture") << QString() << 1043 << QString();
+        QTest::newRow("Message, Insert, Hyperlink") << QString() << 1044 << QString();
+        QTest::newRow("Merge, First Name") << QString() << 1089 << QString();
+        QTest::newRow("Merge, Additional Field 3") << QString() << 1127 << QString();
+    }
+
+    // Whatever opened a content dialog, the keyboard is back in the message when it
+    // closes, at the caret where it was: a Space typed next goes into the text and
+    // never presses the button again.
+    void focusBackInTheMessage()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, id);
+        QFETCH(QString, window);
+        ComposerWindow w;
+        bool dialogHadFocus = false;
+        w.onOpen = [&](const QString &) {
+            // A modal dialog of our own takes the focus while it is open.
+            QDialog dialog(w.form.get());
+            auto *box = new QLineEdit(&dialog);
+            QTimer::singleShot(0, &dialog, [&] {
+                QTRY_VERIFY(box->hasFocus());
+                dialogHadFocus = true;
+                dialog.reject();
+            });
+            dialog.exec();
+        };
+        w.editor().setPlainText(QStringLiteral("Hello world"));
+        QTextCursor cursor(w.editor().document());
+        cursor.setPosition(5);
+        w.editor().setTextCursor(cursor);
+        w.showAndFocus(button.isEmpty() ? w.button("GroupButton")
+                                        : w.form->button(button));
+        if (button.isEmpty())
+            w.dispatch(id);
+        else
+            QTest::keyClick(w.form->button(button), Qt::Key_Space);
+        QCOMPARE(w.opened, window.isEmpty() ? QStringList() : QStringList{window});
+        QCOMPARE(dialogHadFocus, !window.isEmpty());
+        // The window manager activates the main window again when the dialog is gone;
+        // the main window gives the focus to the widget it had last.
+        w.form->activateWindow();
+        QTRY_VERIFY2(QApplication::focusWidget() == w.form->Editor(),
+                      QApplication::focusWidget()
+                          ? qPrintable(QApplication::focusWidget()->objectName()
+                                       + QApplication::focusWidget()->metaObject()->className())
+                          : "no focus widget");
+        QVERIFY(w.form->isActiveWindow());
+        const QString token = CommandDispatcher::mergeToken(id);
+        QCOMPARE(w.editor().textCursor().position(), 5 + token.size());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" today"));
+        QCOMPARE(w.editor().toPlainText(), QStringLiteral("Hello") + token
+                                               + QStringLiteral(" today world"));
     }
 
     void addAttachments_data()
