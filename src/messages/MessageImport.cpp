@@ -13,6 +13,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+MessageImport::SaveChangesStep &MessageImport::saveChangesFirst()
+{
+    static SaveChangesStep step;
+    return step;
+}
+
 QString MessageImport::importFolder()
 {
     return Folders::dataFolder() + QStringLiteral("ImportBody");
@@ -44,6 +50,13 @@ MessageImport::Outcome MessageImport::run(const QString &path)
     if (!failure.isEmpty()) {
         prompts.messageBox(failure, MessageIcon::Exclamation);
         return Outcome::LoadFailed;
+    }
+    // The message replaces the document, and an undo cannot bring it back: unsaved
+    // work is offered to be saved first, as Open and New do.
+    if (m_composer.editor().IsDirty()) {
+        const SaveChangesStep &step = saveChangesFirst();
+        if (!step || !step(m_composer.editor()))
+            return Outcome::Kept;
     }
 
     m_composer.setSubject(m_message->Subject());

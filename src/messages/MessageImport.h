@@ -4,9 +4,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class Composer;
+class EditorDocument;
 
 // The import of "Import Mail Message" (ExtraForm2): a stored message goes into the
 // main window's message: subject, format, body and file attachments.
@@ -14,8 +16,16 @@ class MessageImport
 {
 public:
     // PartlyImported: some attachments could not be saved; the completion
-    // message names them and they are not listed.
-    enum class Outcome { Imported, PartlyImported, NoFile, LoadFailed };
+    // message names them and they are not listed. Kept: the user stopped at the
+    // save question; nothing in the main window changed.
+    enum class Outcome { Imported, PartlyImported, NoFile, LoadFailed, Kept };
+
+    // The save step before a changed document is replaced: asks about the unsaved
+    // changes and saves on Yes; false when the import is not to go on. The main
+    // window installs the File menu's own; without one a changed document is never
+    // replaced.
+    using SaveChangesStep = std::function<bool(EditorDocument &)>;
+    static SaveChangesStep &saveChangesFirst();
 
     explicit MessageImport(Composer &composer) : m_composer(composer) {}
 

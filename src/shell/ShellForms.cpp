@@ -10,6 +10,7 @@
 #include "content/TemplateInsertion.h"
 #include "transfer/TransferForms.h"
 #include "messages/MessageForms.h"
+#include "messages/MessageImport.h"
 #include "tools/ToolForms.h"
 #include "shell/AboutForm.h"
 #include "shell/DocumentCommands.h"
@@ -46,4 +47,6 @@ void RegisterShellForms()
     };
     // A template replaces the document only after the File menu's save question.
     TemplateInsertion::saveChangesFirst() = DocumentCommands::settleChanges;
+    // So does an imported mail message.
+    MessageImport::saveChangesFirst() = DocumentCommands::settleChanges;
 }

@@ -2,6 +2,7 @@
 #include "messages/MessageImport.h"
 #include "MessageToolsFixture.h"
 #include "sending/FixtureComposer.h"
+#include "shell/DocumentCommands.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -64,6 +65,61 @@ private slots:
         QCOMPARE(m_composer->formatText, QStringLiteral("HTML"));
         QCOMPARE(m_composer->document.html, html);
         QCOMPARE(m_composer->files.size(), 1);
+    }
+
+    void changedDocumentAsksFirst_data()
+    {
+        QTest::addColumn<MessageAnswer>("answer");
+        QTest::newRow("Cancel") << MessageAnswer::Cancel;
+        QTest::newRow("No") << MessageAnswer::No;
+        QTest::newRow("Yes") << MessageAnswer::Yes;
+    }
+
+    // An import over unsaved work asks the File menu's save question first: Cancel
+    // leaves the whole message as it was, No replaces it, Yes saves the work first.
+    void changedDocumentAsksFirst()
+    {
+        QFETCH(MessageAnswer, answer);
+        // As the main window sets it up.
+        MessageImport::saveChangesFirst() = DocumentCommands::settleChanges;
+        const QString letter = m_f->path(QStringLiteral("letter.htm"));
+        m_composer->document.path = letter;
+        m_composer->document.html = QStringLiteral("<p>The edited newsletter</p>");
+        m_composer->document.dirty = true;
+        m_f->prompts.answerMessage(answer);
+
+        MessageImport import(*m_composer);
+        const MessageImport::Outcome outcome = import.run(m_f->message(attachments()));
+        const QString question = QString::fromLatin1(DocumentCommands::SaveQuestion);
+        QCOMPARE(m_f->prompts.messages().first(), question);
+        QCOMPARE(m_f->prompts.asked().first().buttons, MessageButtons::YesNoCancel);
+        if (answer == MessageAnswer::Cancel) {
+            QCOMPARE(outcome, MessageImport::Outcome::Kept);
+            QCOMPARE(m_f->prompts.messages(), QStringList{question});
+            QCOMPARE(m_composer->document.html, QStringLiteral("<p>The edited newsletter</p>"));
+            QVERIFY(m_composer->document.dirty);
+            QCOMPARE(m_composer->document.path, letter);
+            QCOMPARE(m_composer->subjectText, QStringLiteral("Hello"));
+            QCOMPARE(m_composer->formatText, QStringLiteral("HTML"));
+            QCOMPARE(m_composer->files, QStringList{QStringLiteral("/already/listed.pdf")});
+            QVERIFY(!QFileInfo::exists(letter));
+            return;
+        }
+        QCOMPARE(outcome, MessageImport::Outcome::Imported);
+        QCOMPARE(m_f->prompts.messages().last(), QStringLiteral("Import process has been completed."));
+        QVERIFY(m_composer->document.html != QStringLiteral("<p>The edited newsletter</p>"));
+        QCOMPARE(m_composer->formatText, QStringLiteral("Text"));
+        QCOMPARE(m_composer->files.size(), 5);
+        QCOMPARE(read(letter), answer == MessageAnswer::Yes
+                                   ? QByteArray("<p>The edited newsletter</p>") : QByteArray());
+    }
+
+    void unchangedDocumentIsReplacedWithoutAQuestion()
+    {
+        MessageImport::saveChangesFirst() = DocumentCommands::settleChanges;
+        MessageImport import(*m_composer);
+        QCOMPARE(import.run(m_f->message(plainText())), MessageImport::Outcome::Imported);
+        QCOMPARE(m_f->prompts.messages(), QStringList{QStringLiteral("Import process has been completed.")});
     }
 
     void plainTextStaysText()
