@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextOption>
 #include <QUrl>
 
 namespace {
@@ -121,8 +122,25 @@ int MessagePrinter::printOn(QPrinter &printer, quint32 messageHandle, int conten
     document.documentLayout()->setPaintDevice(&printer);
     document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 10));
     fillDocument(document, *message, content);
-    const QSizeF pageSize(area.width(), std::max(area.height() - headerHeight, area.height() / 4));
-    document.setPageSize(pageSize);
+    const QSizeF printable(area.width(), std::max(area.height() - headerHeight, area.height() / 4));
+    // Text wraps at the printable width, a word longer than a line (an address) where
+    // it must. What cannot wrap (a table of fixed width, a cell that must not break)
+    // makes the layout wider than the page: such a message is laid out as wide as it
+    // needs and printed smaller, so that no column is cut off.
+    QTextOption wrapping = document.defaultTextOption();
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(wrapping);
+    document.setPageSize(printable);
+    qreal scale = 1.0;
+    if (const qreal wide = document.size().width(); wide > printable.width()) {
+        scale = printable.width() / wide;
+        document.setPageSize(QSizeF(wide, printable.height() / scale));
+        if (const qreal wider = document.size().width(); wider > wide) {
+            scale = printable.width() / wider;
+            document.setPageSize(QSizeF(wider, printable.height() / scale));
+        }
+    }
+    const QSizeF pageSize = document.pageSize();
 
     const int pages = std::max(1, document.pageCount());
     for (int page = 0; page < pages; ++page) {
@@ -137,7 +155,9 @@ int MessagePrinter::printOn(QPrinter &printer, quint32 messageHandle, int conten
                              alignment | Qt::AlignVCenter | Qt::TextSingleLine, HeaderText);
         }
         painter.save();
-        painter.translate(0, headerHeight - page * pageSize.height());
+        painter.translate(0, headerHeight);
+        painter.scale(scale, scale);
+        painter.translate(0, -page * pageSize.height());
         const QRectF view(0, page * pageSize.height(), pageSize.width(), pageSize.height());
         document.drawContents(&painter, view);
         painter.restore();

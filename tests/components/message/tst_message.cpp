@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <QXmlStreamReader>
+#include <QRegularExpression>
+#include <QMap>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -534,6 +536,76 @@ private slots:
         QVERIFY2(printed.contains(QLatin1String("Quarterly Header")), qPrintable(printed));
         QVERIFY(printed.contains(QStringLiteral("Grüße HTML")));
         QVERIFY(printed.contains(QStringLiteral("Subject: Grüße from café")));
+    }
+
+    void printFitsThePageWidth_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("smaller");   // the print is made smaller to fit
+        QByteArray table = "<table border=\"1\" width=\"1600\"><tr>";
+        for (int c = 1; c <= 6; ++c)
+            table += "<td nowrap>Column" + QByteArray::number(c) + " figures</td>";
+        table += "<td nowrap>Lastcolumnmark</td></tr></table>";
+        QTest::newRow("table wider than the page") << table << true;
+        QTest::newRow("long address") << QByteArray("<p>See https://shop.example/"
+                                                    + QByteArray(160, 'x') + "Lastcolumnmark</p>")
+                                      << false;
+        QTest::newRow("text wraps") << QByteArray("<p>" + QByteArray("Newsletter words wrap here. ")
+                                                      .repeated(60) + "Lastcolumnmark</p>")
+                                    << false;
+    }
+
+    // What is wider than the printable width is printed smaller, whole; text wraps
+    // at the page width (a long word where it must) and keeps its size.
+    void printFitsThePageWidth()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, smaller);
+        const QByteArray bytes = "From: a@example.org\r\nTo: b@example.org\r\nSubject: Wide\r\n"
+                                 "MIME-Version: 1.0\r\nContent-Type: text/html; charset=utf-8\r\n\r\n"
+                                 "<html><body><p>Headline</p>" + body + "</body></html>\r\n";
+        MailMessage message;
+        QCOMPARE(message.LoadFile(write(bytes), MailMessage::Html, 0), 0);
+        MessagePrinter printer;
+        printer.LeftMargin = 15;
+        printer.TopMargin = 15;
+        printer.RightMargin = 15;
+        const QString pdf = m_dir->filePath(QStringLiteral("wide.pdf"));
+        printer.setOutputFileName(pdf);
+        m_prompts.answerPrint(true);
+        QCOMPARE(printer.Print(message.Handle(), MessagePrinter::Everything), 0);
+
+        // Every word with its box on the page, as poppler reads the PDF.
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        const QString boxes = QString::fromUtf8(text.readAllStandardOutput());
+        const QRegularExpression page(QStringLiteral("<page width=\"([\\d.]+)\""));
+        const QRegularExpression word(QStringLiteral(
+            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        const double pageWidth = page.match(boxes).captured(1).toDouble();
+        QVERIFY2(pageWidth > 0, qPrintable(boxes));
+        // 15 mm of right margin.
+        const double printableRight = pageWidth - 15 / 25.4 * 72 + 1;
+        QMap<QString, QRectF> words;
+        for (auto it = word.globalMatch(boxes); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                             QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
+            QVERIFY2(box.right() <= printableRight,
+                     qPrintable(QStringLiteral("%1 ends at %2 of %3").arg(m.captured(5))
+                                    .arg(box.right()).arg(printableRight)));
+            words.insert(m.captured(5), box);
+        }
+        // The last column whole, maybe broken over lines when it is one long word.
+        QString all;
+        for (auto it = word.globalMatch(boxes); it.hasNext();)
+            all += it.next().captured(5);
+        QVERIFY2(all.contains(QLatin1String("Lastcolumnmark")), qPrintable(boxes));
+        // The headline's size tells whether the print was made smaller.
+        QVERIFY(words.contains(QStringLiteral("Headline")));
+        const double height = words.value(QStringLiteral("Headline")).height();
+        QVERIFY2(smaller ? height < 9 : height > 10, qPrintable(QString::number(height)));
     }
 
     void printReadsNothingBesideTheMessage()
