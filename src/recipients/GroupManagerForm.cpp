@@ -5,6 +5,7 @@
 #include "recipients/RecipientGridView.h"
 #include "platform/DialogFrame.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -27,6 +28,12 @@ GroupManagerForm::GroupManagerForm(RecipientDialogs *dialogs, QWidget *parent)
     m_groupList->setObjectName(QStringLiteral("GroupComboBox"));
     m_groupList->setEditable(false);
     m_groupList->setMinimumWidth(180);
+    // The list takes the room the grid leaves beside the group buttons and never
+    // sizes itself to its longest name: a long name would push the window's
+    // buttons off a small screen. Long names are cut in the box and in its list.
+    m_groupList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_groupList->setMinimumContentsLength(16);
+    m_groupList->view()->setTextElideMode(Qt::ElideRight);
     auto *newGroup = DialogButton("NewGroupButton", QStringLiteral("New Group"), this);
     auto *renameGroup = DialogButton("RenameGroupButton",
                                               QStringLiteral("Rename Group"), this);

@@ -10,7 +10,11 @@ RecipientGridView::RecipientGridView(RecipientGridModel *model,
     : QTableView(parent), m_model(model)
 {
     setModel(model);
-    setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
+    // The grid's font is a small bitmap face without smoothing: a smoothed 8-point
+    // face turns the text colour into a pale blend with the amber and yellow rows.
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setStyleStrategy(QFont::NoAntialias);
+    setFont(font);
     // The selection is always one row wide across the data columns, also while the
     // mouse is dragged with the left button: the current row follows the mouse.
     setSelectionBehavior(QAbstractItemView::SelectRows);

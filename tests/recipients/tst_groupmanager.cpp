@@ -88,6 +88,96 @@ private slots:
         QCOMPARE(CountManagedGroupAddresses(), 0);  // no group chosen
     }
 
+    // The window's size does not follow the group names: with the longest name the
+    // dialog allows it keeps its width, inside the smallest screen the program accepts.
+    void longGroupNameKeepsTheWindowOnScreen()
+    {
+        RecipientWindowsFixture fx;
+        fx.addRecipient(fx.group("Sales"), "a@example.com");
+        GroupManagerForm shortNames(&fx.dialogs);
+        shortNames.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shortNames));
+        const QSize designed = shortNames.frameGeometry().size();
+
+        const QString longName = QStringLiteral("Customers of the spring newsletter ").repeated(4)
+                                     .left(128);
+        fx.addRecipient(fx.group(longName), "b@example.com");
+        GroupManagerForm form(&fx.dialogs);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        choose(form, longName);
+        QCOMPARE(groupList(form)->currentText(), longName);
+        QCOMPARE(form.frameGeometry().size(), designed);
+        QVERIFY2(designed.width() <= 800 && designed.height() <= 600,
+                 qPrintable(QStringLiteral("%1x%2").arg(designed.width()).arg(designed.height())));
+        for (QPushButton *b : form.findChildren<QPushButton *>())
+            QVERIFY2(form.rect().contains(QRect(b->mapTo(&form, QPoint(0, 0)), b->size())),
+                     qPrintable(b->objectName()));
+    }
+
+    void gridTextIsReadable_data()
+    {
+        QTest::addColumn<QString>("state");
+        for (const char *state : {"enabled", "disabled", "selected", "inactive window"})
+            QTest::newRow(state) << QString::fromLatin1(state);
+    }
+
+    // The names and addresses are drawn in the grid's text colour on the row colours
+    // (white on the selection), solid, in every state the grid can be in.
+    void gridTextIsReadable()
+    {
+        QFETCH(QString, state);
+        RecipientWindowsFixture fx;
+        const qint64 id = fx.group("Friends");
+        for (const char *e : {"ann@example.com", "bob@example.com", "carl@example.com"})
+            fx.addRecipient(id, QString::fromLatin1(e), QStringLiteral("Mmmmmm"),
+                            QStringLiteral("Wwwwww"));
+        GroupManagerForm form(&fx.dialogs);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        choose(form, QStringLiteral("Friends"));
+        RecipientGridView *grid = form.grid();
+        QVERIFY(grid->isEnabled());
+        const bool selected = state == QLatin1String("selected");
+        // The third row is amber; the selection is on the first after a read.
+        const int row = selected ? 0 : 2;
+        QWidget other;
+        if (state == QLatin1String("disabled")) {
+            grid->setEnabled(false);
+        } else if (state == QLatin1String("inactive window")) {
+            other.show();
+            other.activateWindow();
+            QTRY_VERIFY(!form.isActiveWindow());
+        } else if (!selected) {
+            grid->setFocus();
+        }
+        const QColor background = selected ? QColor(16, 66, 36) : Orange;
+        const QColor text = selected ? QColor(Qt::white) : QColor(95, 95, 143);
+
+        const QImage image = grid->viewport()->grab().toImage();
+        for (int column = 1; column <= 3; ++column) {
+            const QRect cell = grid->visualRect(grid->model()->index(row, column))
+                                   .adjusted(2, 2, -2, -2);
+            int solid = 0;
+            int other = 0;
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                for (int x = cell.left(); x <= cell.right(); ++x) {
+                    const QColor c = image.pixelColor(x * image.devicePixelRatio(),
+                                                      y * image.devicePixelRatio());
+                    if (c == text)
+                        ++solid;
+                    else if (c != background)
+                        ++other;
+                }
+            QVERIFY2(image.pixelColor(cell.topLeft()) == background, qPrintable(
+                         image.pixelColor(cell.topLeft()).name()));
+            // Glyphs in the text colour itself, not a pale blend of it with the row.
+            QVERIFY2(solid > 20 && other < solid,
+                     qPrintable(QStringLiteral("column %1: %2 solid, %3 other").arg(column)
+                                    .arg(solid).arg(other)));
+        }
+    }
+
     void unopenedDatabaseIsNoEmptyGroup()
     {
         RecipientWindowsFixture fx;
