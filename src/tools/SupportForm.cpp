@@ -3,6 +3,7 @@
 #include "platform/Composer.h"
 #include "platform/DesktopOpener.h"
 #include "platform/DialogFrame.h"
+#include "platform/Hourglass.h"
 #include "platform/Platform.h"
 #include "platform/TextBoxHook.h"
 #include "platform/UserPrompts.h"
@@ -66,6 +67,7 @@ SupportForm::SupportForm(QWidget *parent)
     m_settings->setChecked(true);
     m_ok = named(new QPushButton(QStringLiteral("OK"), this), "OKButton");
     auto *cancel = named(new QPushButton(QStringLiteral("Cancel"), this), "CancelButton");
+    m_cancel = cancel;
     for (QPushButton *b : {add, remove, m_ok, cancel})
         b->setAutoDefault(false);
     add->setFixedWidth(28);
@@ -168,7 +170,9 @@ void SupportForm::okClicked()
     request.includeSystem = m_system->isChecked();
     request.includeSettings = m_settings->isChecked();
     request.copyToSender = m_copy->isChecked();
+    setSending(true);
     const int status = SupportRequest::send(request, mainComposer());
+    setSending(false);
 
     if (status == 0) {
         prompts.messageBox(QStringLiteral("Your message has been successfully sent to Brisvane.\n"
@@ -188,8 +192,20 @@ void SupportForm::okClicked()
     m_ok->setFocus();
 }
 
+void SupportForm::setSending(bool sending)
+{
+    m_sending = sending;
+    m_cancel->setEnabled(!sending);
+    if (sending)
+        Hourglass::show();
+    else
+        Hourglass::restore();
+}
+
 void SupportForm::done(int result)
 {
+    if (m_sending)
+        return;
     for (QLineEdit *box : {m_name, m_email, m_product, m_os, m_attachment})
         UnhookTextBox(box);
     QDialog::done(result);

@@ -25,6 +25,10 @@ public:
 
 private:
     void lock(bool locked);
+    // While the request is being sent the dialog is busy: the send cannot be
+    // cancelled half-way, so neither Cancel nor a close request may end the dialog
+    // under it (a failure found later would then ask over the main window).
+    void setSending(bool sending);
 
     QLineEdit *m_name = nullptr;
     QLineEdit *m_email = nullptr;
@@ -37,5 +41,7 @@ private:
     QCheckBox *m_settings = nullptr;
     QCheckBox *m_copy = nullptr;
     QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
+    bool m_sending = false;
     QList<QWidget *> m_locked;   // in the order OK disables them
 };

@@ -87,6 +87,7 @@ private slots:
     void emptyDescription();
     void sentAndReadBack();
     void failureOffersThePage();
+    void busyWhileSending();
 
 private:
     void account(const char *key, const QString &value)
@@ -297,6 +298,49 @@ void TestSupport::failureOffersThePage()
     QCOMPARE(QApplication::focusWidget(), ok);
     QCOMPARE(form.findChild<QPlainTextEdit *>("DescriptionTextBox")->toPlainText(),
              QStringLiteral("   "));
+}
+
+// The send cannot be stopped half-way: while it runs, Cancel is disabled and Esc
+// and the close box are refused, so no outcome ever turns up after the dialog has
+// gone; the request, once sent, is reported in the dialog.
+void TestSupport::busyWhileSending()
+{
+    QVERIFY2(m_server.isRunning(), "the SMTP test server fixture is not running");
+    m_ehlo = TestSmtpServer::ehloName(QStringLiteral("delaymail"));
+    SupportForm form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.findChild<QPlainTextEdit *>("DescriptionTextBox")->setPlainText("Slow server");
+    auto *cancel = form.findChild<QPushButton *>("CancelButton");
+
+    bool checked = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, &form, [&] {
+        if (checked || TestSmtpServer::matching(m_server.events(m_ehlo), "MAIL").isEmpty())
+            return;
+        checked = true;
+        QVERIFY(!cancel->isEnabled());
+        QVERIFY(QApplication::overrideCursor());
+        cancel->click();
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QVERIFY(!form.close());
+        form.reject();
+        QVERIFY(form.isVisible());
+    });
+    poll.start(20);
+    form.findChild<QPushButton *>("OKButton")->click();
+    poll.stop();
+
+    QVERIFY(checked);
+    QVERIFY(form.isVisible());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(m_prompts.messages(),
+             QStringList{"Your message has been successfully sent to Brisvane.\n"
+                         "Please click Cancel to quit."});
+    QCOMPARE(TestSmtpServer::matching(m_server.events(m_ehlo), "DATA").size(), 1);
+    QVERIFY(cancel->isEnabled());
+    cancel->click();
+    QVERIFY(!form.isVisible());
 }
 
 QTEST_MAIN(TestSupport)
