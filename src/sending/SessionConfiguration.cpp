@@ -1,5 +1,6 @@
 #include "sending/SessionConfiguration.h"
 
+#include "components/smtp/HeaderEncoder.h"
 #include "components/smtp/SmtpComponent.h"
 #include "platform/Composer.h"
 #include "sending/AccountSettings.h"
@@ -70,7 +71,9 @@ void SessionConfiguration::applyOptionFlags(SmtpComponent &smtp)
 
 void SessionConfiguration::applySender(SmtpComponent &smtp)
 {
-    smtp.setFromName(account("Name"));
+    // Nothing bounds the name in the settings file, and every message carries
+    // it: a name longer than a header line may be is cut to that length.
+    smtp.setFromName(HeaderEncoder::leftCharacters(account("Name"), HeaderEncoder::MaxLineLength));
     smtp.setFromAddress(account("Email"));
 }
 

@@ -32,6 +32,7 @@ private slots:
     void textPartSetting_data();
     void textPartSetting();
     void buildMessage();
+    void longSenderNameCut();
 
 private:
     void set(const QString &section, const QString &key, const QString &value)
@@ -353,6 +354,38 @@ void TestMessageBuild::buildMessage()
     QCOMPARE(partBytes(pdf), QByteArray(5000, '\x9c'));
     for (const QJsonValue &b : m.value("boundaries").toArray())
         QVERIFY(QRegularExpression(QStringLiteral("^----=_([A-Z][1-9]){5}_")).match(b.toString()).hasMatch());
+}
+
+// A sender's name from the settings file is cut to what one header line may hold
+// (998 characters), between two characters as the user sees them; a name that
+// fits goes whole.
+void TestMessageBuild::longSenderNameCut()
+{
+    const QString part = QStringLiteral("Jürgen e\u0301 😀 ");   // 11 characters
+    for (qsizetype repeats : {90, 91, 9000}) {
+        const QString name = part.repeated(repeats) + QStringLiteral("Müller");
+        set("Account", "Name", name);
+        set("Account", "Email", QStringLiteral("jm@example.org"));
+        FixtureComposer composer;
+        composer.group = QStringLiteral("My Customers");
+        composer.subjectText = QStringLiteral("Hello");
+        SmtpComponent smtp;
+        QCOMPARE(MessageBuild::BuildMessage(smtp, composer), std::optional<int>(0));
+        const QJsonObject m = saved(smtp, QStringLiteral("long-sender.eml"));
+        QCOMPARE(m.value("defects").toArray().size(), 0);
+        QVERIFY(m.value("longest_line").toInt() <= 998);
+        // Python's reader of address headers keeps the blanks between encoded
+        // words, which RFC 2047 drops; they are left out on both sides.
+        QString from = headerValues(m, "From").value(0);
+        QVERIFY2(from.endsWith(QLatin1String(" <jm@example.org>")), qPrintable(from.right(40)));
+        from.chop(QLatin1String(" <jm@example.org>").size());
+        if (from.startsWith(u'"'))
+            from = from.mid(1, from.size() - 2);
+        // 90 parts and "Müller" are 996 characters; the 998th ends "Jürgen é".
+        const QString expected =
+            repeats == 90 ? name : part.repeated(90) + QStringLiteral("Jürgen e\u0301");
+        QCOMPARE(from.remove(u' '), QString(expected).remove(u' '));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestMessageBuild)

@@ -71,6 +71,85 @@ std::optional<QByteArray> viaIconv(const QByteArray &utf8, const QString &charse
     return convert(utf8, "UTF-8", iconvName(charset).toLatin1().constData());
 }
 
+// EUC bytes as the charset's readers take them: ASCII, or a two-byte character
+// of bytes 0xA1 to 0xFE; EUC-JP adds half-width katakana after 0x8E and JIS X
+// 0212 after 0x8F. iconv also writes C1 controls as single bytes 0x80 to 0x9F,
+// which no reader of these charsets turns back into characters.
+bool isEucReadable(const QByteArray &bytes, bool japanese)
+{
+    const auto *b = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    const auto isGraphic = [](uchar c) { return c >= 0xA1 && c <= 0xFE; };
+    for (qsizetype i = 0; i < size;) {
+        if (b[i] < 0x80) {
+            ++i;
+        } else if (japanese && b[i] == 0x8E && i + 1 < size && b[i + 1] >= 0xA1 && b[i + 1] <= 0xDF) {
+            i += 2;
+        } else if (japanese && b[i] == 0x8F && i + 2 < size && isGraphic(b[i + 1])
+                   && isGraphic(b[i + 2])) {
+            i += 3;
+        } else if (isGraphic(b[i]) && i + 1 < size && isGraphic(b[i + 1])) {
+            i += 2;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Big5 bytes as its readers take them: ASCII, or a pair in the symbol, first
+// and second level areas. iconv's Big5 also writes vendor additions into the
+// areas that Big5 leaves free (the euro sign at 0xA3E1, the ETEN rows), which
+// standard readers do not take back.
+bool isBig5Readable(const QByteArray &bytes)
+{
+    const auto *b = reinterpret_cast<const uchar *>(bytes.constData());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        if (b[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= size)
+            return false;
+        const uchar trail = b[i + 1];
+        if (!((trail >= 0x40 && trail <= 0x7E) || (trail >= 0xA1 && trail <= 0xFE)))
+            return false;
+        const uint code = uint(b[i]) << 8 | trail;
+        if (!((code >= 0xA140 && code <= 0xA3BF) || (code >= 0xA440 && code <= 0xC67E)
+              || (code >= 0xC940 && code <= 0xF9D5)))
+            return false;
+        i += 2;
+    }
+    return true;
+}
+
+// A text fits a charset only when what iconv writes for it reads back as the
+// same text, by iconv and by the charset's standard readers: iconv writes some
+// characters that it alone reads back, and a reader of the message would see
+// them lost or changed.
+std::optional<QByteArray> readingBack(std::optional<QByteArray> bytes, const QString &text,
+                                      const QString &name)
+{
+    if (!bytes)
+        return bytes;
+    if (name == QLatin1String("big5") && !isBig5Readable(*bytes))
+        return std::nullopt;
+    if ((name == QLatin1String("euc-jp") || name == QLatin1String("euc-kr"))
+        && !isEucReadable(*bytes, name == QLatin1String("euc-jp")))
+        return std::nullopt;
+    const std::optional<QByteArray> utf8 =
+        convert(*bytes, iconvName(name).toLatin1().constData(), "UTF-8");
+    if (!utf8)
+        return std::nullopt;
+    // A reader that composes a letter and its accent gives back the same text.
+    const QString read = QString::fromUtf8(*utf8);
+    if (read != text
+        && read.normalized(QString::NormalizationForm_C) != text.normalized(QString::NormalizationForm_C))
+        return std::nullopt;
+    return bytes;
+}
+
 // Bytes 0x80 to 0xFF stand for U+F780 to U+F7FF; ASCII is itself.
 std::optional<QByteArray> userDefined(const QString &text)
 {
@@ -229,7 +308,7 @@ std::optional<QByteArray> CharsetCodec::encode(const QString &text, const QStrin
         for (const QChar c : text) {
             // A character beyond the plane, or half of one, goes the whole way.
             if (c.isSurrogate())
-                return viaIconv(text.toUtf8(), name);
+                return readingBack(viaIconv(text.toUtf8(), name), text, name);
             const qint16 byte = (*table)[c.unicode()];
             if (byte < 0)
                 return std::nullopt;
@@ -237,7 +316,7 @@ std::optional<QByteArray> CharsetCodec::encode(const QString &text, const QStrin
         }
         return out;
     }
-    return viaIconv(text.toUtf8(), name);
+    return readingBack(viaIconv(text.toUtf8(), name), text, name);
 }
 
 bool CharsetCodec::isKnown(const QString &charset)

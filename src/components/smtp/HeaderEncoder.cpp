@@ -2,7 +2,9 @@
 
 #include "components/smtp/CharsetCodec.h"
 
+#include <QHash>
 #include <QList>
+#include <QTextBoundaryFinder>
 
 namespace {
 
@@ -48,19 +50,10 @@ bool isPrintableAscii(const QString &text)
     return true;
 }
 
-// Splits into whole characters (surrogate pairs kept together).
-QList<QString> characters(const QString &text)
+// The length of one character at `at`: a surrogate pair is one.
+qsizetype characterLength(const QString &text, qsizetype at)
 {
-    QList<QString> list;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size()) {
-            list.append(text.mid(i, 2));
-            ++i;
-        } else {
-            list.append(text.mid(i, 1));
-        }
-    }
-    return list;
+    return text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
 }
 
 HeaderEncoder::Method bestMethod(const QString &text)
@@ -101,6 +94,116 @@ QList<QByteArray> foldablePieces(const QByteArray &part)
 
 } // namespace
 
+namespace {
+
+// What `word` makes of so many bytes, counted without making it.
+qsizetype wordLength(qsizetype labelSize, HeaderEncoder::Method method, qsizetype byteCount,
+                     qsizetype qLength)
+{
+    const qsizetype data = method == HeaderEncoder::Method::B ? (byteCount + 2) / 3 * 4 : qLength;
+    return 2 + labelSize + 3 + data + 2;
+}
+
+qsizetype qLengthOf(const QByteArray &bytes)
+{
+    qsizetype length = 0;
+    for (char c : bytes)
+        length += c == ' ' || isQSafe(c) ? 1 : 3;
+    return length;
+}
+
+// The words for charsets that give every character its own bytes whatever
+// stands around it (UTF-8, the single-byte and the EUC-like charsets): each
+// distinct character is encoded once, and a word's length is added up as the
+// characters come, so that the text is gone through once. Nothing when the
+// charset turns out otherwise (a stateful charset joins its characters'
+// bytes in ways a sum does not show): each word is checked against the
+// charset's own encoding of its text.
+std::optional<QList<QByteArray>> wordsByCharacter(const QString &text, const QString &name,
+                                                  const QByteArray &label,
+                                                  HeaderEncoder::Method method, qsizetype maxWord)
+{
+    QHash<char32_t, QByteArray> bytesOf;
+    QList<QByteArray> words;
+    QByteArray chunkBytes;
+    qsizetype chunkQ = 0;
+    qsizetype chunkStart = 0;
+    const auto close = [&](qsizetype end) {
+        const std::optional<QByteArray> whole =
+            CharsetCodec::encode(text.mid(chunkStart, end - chunkStart), name);
+        if (!whole || *whole != chunkBytes)
+            return false;
+        words.append(word(label, method, chunkBytes));
+        return true;
+    };
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length = characterLength(text, at);
+        // Both UTF-16 units as the key: a high surrogate may stand before anything.
+        const char32_t c = length == 2
+            ? char32_t(text.at(at).unicode()) << 16 | text.at(at + 1).unicode()
+            : char32_t(text.at(at).unicode());
+        auto known = bytesOf.constFind(c);
+        if (known == bytesOf.constEnd()) {
+            const std::optional<QByteArray> bytes = CharsetCodec::encode(text.mid(at, length), name);
+            if (!bytes)
+                return std::nullopt;
+            known = bytesOf.insert(c, *bytes);
+        }
+        const qsizetype q = method == HeaderEncoder::Method::Q ? qLengthOf(*known) : 0;
+        if (at > chunkStart
+            && wordLength(label.size(), method, chunkBytes.size() + known->size(), chunkQ + q)
+                > maxWord) {
+            if (!close(at))
+                return std::nullopt;
+            chunkBytes.clear();
+            chunkQ = 0;
+            chunkStart = at;
+        }
+        chunkBytes += *known;
+        chunkQ += q;
+        at += length;
+    }
+    if (text.size() > chunkStart && !close(text.size()))
+        return std::nullopt;
+    return words;
+}
+
+// The words for any charset: the growing word's text is encoded whole for every
+// character, as a stateful charset needs; a word is short, so this too is
+// linear in the text, only slower.
+std::optional<QList<QByteArray>> wordsByChunk(const QString &text, const QString &name,
+                                              const QByteArray &label,
+                                              HeaderEncoder::Method method, qsizetype maxWord)
+{
+    QList<QByteArray> words;
+    qsizetype chunkStart = 0;
+    QByteArray chunkWord;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length = characterLength(text, at);
+        const std::optional<QByteArray> bytes =
+            CharsetCodec::encode(text.mid(chunkStart, at + length - chunkStart), name);
+        if (!bytes)
+            return std::nullopt;
+        const QByteArray candidate = word(label, method, *bytes);
+        if (candidate.size() > maxWord && at > chunkStart) {
+            words.append(chunkWord);
+            chunkStart = at;
+            const std::optional<QByteArray> single = CharsetCodec::encode(text.mid(at, length), name);
+            if (!single)
+                return std::nullopt;
+            chunkWord = word(label, method, *single);
+        } else {
+            chunkWord = candidate;
+        }
+        at += length;
+    }
+    if (text.size() > chunkStart)
+        words.append(chunkWord);
+    return words;
+}
+
+} // namespace
+
 std::optional<QByteArray> HeaderEncoder::encodedWords(const QString &text, const QString &charset,
                                                       Method method)
 {
@@ -111,30 +214,12 @@ std::optional<QByteArray> HeaderEncoder::encodedWords(const QString &text, const
 
     // Each word is encoded on its own, so a stateful charset starts and ends every
     // word in its initial state and a multi-byte character is never split.
-    QList<QByteArray> words;
-    QString chunk;
-    QByteArray chunkWord;
-    for (const QString &c : characters(text)) {
-        const QString longer = chunk + c;
-        const std::optional<QByteArray> bytes = CharsetCodec::encode(longer, name);
-        if (!bytes)
-            return std::nullopt;
-        const QByteArray candidate = word(label, method, *bytes);
-        if (candidate.size() > MaxWord && !chunk.isEmpty()) {
-            words.append(chunkWord);
-            chunk = c;
-            const std::optional<QByteArray> single = CharsetCodec::encode(c, name);
-            if (!single)
-                return std::nullopt;
-            chunkWord = word(label, method, *single);
-        } else {
-            chunk = longer;
-            chunkWord = candidate;
-        }
-    }
-    if (!chunk.isEmpty())
-        words.append(chunkWord);
-    return words.join(' ');
+    std::optional<QList<QByteArray>> words = wordsByCharacter(text, name, label, method, MaxWord);
+    if (!words)
+        words = wordsByChunk(text, name, label, method, MaxWord);
+    if (!words)
+        return std::nullopt;
+    return words->join(' ');
 }
 
 QString HeaderEncoder::singleLine(const QString &text)
@@ -227,6 +312,22 @@ QByteArray HeaderEncoder::line(const QByteArray &name, const QByteArray &value)
     }
     out.append("\r\n");
     return out;
+}
+
+QString HeaderEncoder::leftCharacters(const QString &text, qsizetype count)
+{
+    // No text has more characters than UTF-16 units.
+    if (text.size() <= count)
+        return text;
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qsizetype n = 0; n < count; ++n) {
+        const qsizetype next = boundaries.toNextBoundary();
+        if (next < 0)
+            return text;
+        end = next;
+    }
+    return text.left(end);
 }
 
 bool HeaderEncoder::isValidName(const QString &name)

@@ -33,6 +33,13 @@ public:
     // Line breaks to single blanks, other control characters (but tab) dropped.
     static QString singleLine(const QString &text);
 
+    // The most characters a header line may hold (RFC 5322).
+    static constexpr qsizetype MaxLineLength = 998;
+
+    // The text's first `count` characters as the user sees them (a letter with
+    // its accents, an emoji sequence, a surrogate pair each count as one).
+    static QString leftCharacters(const QString &text, qsizetype count);
+
     // True for a header field name we accept (printable ASCII without ':').
     static bool isValidName(const QString &name);
 

@@ -13,6 +13,7 @@
 #include <QMimeDatabase>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 #include <QTimeZone>
 #include <QUuid>
 
@@ -96,24 +97,47 @@ QString normalisedLines(QString text)
     return text;
 }
 
-// Hard wrap at blanks; a word longer than the line is cut.
+// Hard wrap at blanks; a word longer than the line is cut. Lengths count the
+// characters as the user sees them, and a cut falls only between two of them:
+// a character beyond the Basic Multilingual Plane or a letter with its accents
+// cut in two is lost to the reader.
 QString wrapped(const QString &text, int length)
 {
     if (length <= 0)
         return text;
     QStringList out;
-    for (QString line : text.split(u'\n')) {
-        while (line.size() > length) {
-            qsizetype cut = line.lastIndexOf(u' ', length);
-            if (cut <= 0) {
-                out.append(line.left(length));
-                line = line.mid(length);
+    std::vector<qsizetype> starts;
+    for (const QString &line : text.split(u'\n')) {
+        // No line has more characters than UTF-16 units.
+        if (line.size() <= length) {
+            out.append(line);
+            continue;
+        }
+        starts.assign(1, 0);
+        QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, line);
+        for (qsizetype at = boundaries.toNextBoundary(); at > 0; at = boundaries.toNextBoundary())
+            starts.push_back(at);
+        if (starts.back() != line.size())
+            starts.push_back(line.size());
+        // starts[k] is where the k-th character begins, starts[n] the line's end.
+        const size_t n = starts.size() - 1;
+        size_t from = 0;
+        while (n - from > size_t(length)) {
+            // The last blank, a character of its own, that leaves at most `length`
+            // characters before it and at least one.
+            size_t blank = from + size_t(length);
+            while (blank > from
+                   && !(line.at(starts[blank]) == u' ' && starts[blank + 1] == starts[blank] + 1))
+                --blank;
+            if (blank == from) {
+                out.append(line.mid(starts[from], starts[from + length] - starts[from]));
+                from += size_t(length);
             } else {
-                out.append(line.left(cut));
-                line = line.mid(cut + 1);
+                out.append(line.mid(starts[from], starts[blank] - starts[from]));
+                from = blank + 1;
             }
         }
-        out.append(line);
+        out.append(line.mid(starts[from]));
     }
     return out.join(u'\n');
 }
@@ -355,11 +379,14 @@ public:
     // from one message to the next.
     void keepEncodings(SmtpMessageWriter::EncodedParts *parts) { m_parts = parts; }
 
-    Entity textPart(const QString &text, int encoding, int wrap)
+    // `unwrapped` follows the wrapped text as it is: uuencoded attachments, whose
+    // lines the wrap length must not cut.
+    Entity textPart(const QString &text, int encoding, int wrap, const QString &unwrapped = {})
     {
-        if (const auto *kept = m_parts ? m_parts->findText(text, m_charset, 0, wrap) : nullptr)
+        if (const auto *kept =
+                m_parts ? m_parts->findText(text, m_charset, 0, wrap, unwrapped) : nullptr)
             return part("text", "plain", kept->partCharset, kept->bytes, encoding);
-        const QString lines = textLines(text, wrap);
+        const QString lines = textLines(text, wrap) + unwrapped;
         QString cs = m_charset;
         std::optional<QByteArray> bytes = CharsetCodec::encode(lines, cs);
         if (!bytes) {
@@ -367,13 +394,14 @@ public:
             cs = QStringLiteral("utf-8");
             bytes = lines.toUtf8();
         }
-        return part("text", "plain", cs, kept({text, m_charset, 0, wrap, cs, toCrLf(*bytes)}),
+        return part("text", "plain", cs,
+                    kept({text, m_charset, 0, wrap, cs, toCrLf(*bytes), true, unwrapped}),
                     encoding);
     }
 
     Entity htmlPart(const QString &html, int encoding)
     {
-        if (const auto *kept = m_parts ? m_parts->findText(html, m_charset, 1, 0) : nullptr)
+        if (const auto *kept = m_parts ? m_parts->findText(html, m_charset, 1, 0, {}) : nullptr)
             return part("text", "html", kept->partCharset, kept->bytes, encoding);
         QString cs = m_charset;
         QString source = normalisedLines(html);
@@ -623,26 +651,28 @@ QByteArray messageDate()
 
 } // namespace
 
-QByteArray SmtpMessageWriter::uuencode(const QByteArray &data, const QString &fileName)
+QString SmtpMessageWriter::uuencode(const QByteArray &data, const QString &fileName)
 {
     auto enc = [](int v) { return char(v ? (v & 0x3F) + 0x20 : '`'); };
-    QByteArray out = "begin 644 " + HeaderEncoder::singleLine(fileName).toUtf8() + '\n';
+    QByteArray lines;
+    lines.reserve((data.size() + 44) / 45 * 62 + 8);
     for (qsizetype pos = 0; pos < data.size(); pos += 45) {
         const QByteArray chunk = data.mid(pos, 45);
-        out.append(enc(int(chunk.size())));
+        lines.append(enc(int(chunk.size())));
         for (qsizetype i = 0; i < chunk.size(); i += 3) {
             const uchar a = uchar(chunk.at(i));
             const uchar b = i + 1 < chunk.size() ? uchar(chunk.at(i + 1)) : 0;
             const uchar d = i + 2 < chunk.size() ? uchar(chunk.at(i + 2)) : 0;
-            out.append(enc(a >> 2));
-            out.append(enc(((a << 4) | (b >> 4)) & 0x3F));
-            out.append(enc(((b << 2) | (d >> 6)) & 0x3F));
-            out.append(enc(d & 0x3F));
+            lines.append(enc(a >> 2));
+            lines.append(enc(((a << 4) | (b >> 4)) & 0x3F));
+            lines.append(enc(((b << 2) | (d >> 6)) & 0x3F));
+            lines.append(enc(d & 0x3F));
         }
-        out.append('\n');
+        lines.append('\n');
     }
-    out.append("`\nend\n");
-    return out;
+    lines.append("`\nend\n");
+    return QStringLiteral("begin 644 ") + HeaderEncoder::singleLine(fileName) + u'\n'
+        + QString::fromLatin1(lines);
 }
 
 QByteArray SmtpMessageWriter::EncodedParts::encoded(const QByteArray &data, int encoding)
@@ -709,10 +739,11 @@ const QByteArray &SmtpMessageWriter::EncodedParts::keepHead(const QByteArray &ke
 
 const SmtpMessageWriter::EncodedParts::Text *
 SmtpMessageWriter::EncodedParts::findText(const QString &text, const QString &charset, int kind,
-                                          int wrap)
+                                          int wrap, const QString &unwrapped)
 {
     for (Text &t : m_texts) {
-        if (t.kind == kind && t.wrap == wrap && t.charset == charset && t.text == text) {
+        if (t.kind == kind && t.wrap == wrap && t.charset == charset && t.text == text
+            && t.unwrapped == unwrapped) {
             t.used = true;
             return &t;
         }
@@ -784,15 +815,16 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
     const int textEncoding = c.m_contentEncoding2.value_or(1);
     const int wrap = c.m_wrapLength.value_or(0);
 
-    QByteArray plainBlocks;
+    // The uuencoded blocks keep their file names as text: they go out in the
+    // charset of the text they follow, and the wrap length is the text's alone.
+    QString uuText;
     QList<const SmtpComponent::Attachment *> mimeAttachments;
     for (const SmtpComponent::Attachment &a : c.m_attachments) {
         if (a.plain)
-            plainBlocks += '\n' + SmtpMessageWriter::uuencode(a.data, a.fileName);
+            uuText += u'\n' + SmtpMessageWriter::uuencode(a.data, a.fileName);
         else
             mimeAttachments.append(&a);
     }
-    const QString uuText = QString::fromLatin1(plainBlocks);
     c.m_encodedParts.startMessage();
     build.keepEncodings(&c.m_encodedParts);
 
@@ -810,7 +842,7 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
             ascii = ascii && isPrintableAscii(r.name) && isPrintableAscii(r.address);
         for (const SmtpComponent::Header &h : c.m_headers)
             ascii = ascii && isPrintableAscii(h.value);
-        const QString text = Builder::textLines(c.m_bodyText + uuText, wrap);
+        const QString text = Builder::textLines(c.m_bodyText, wrap) + uuText;
         if (ascii && isPrintableAscii(text)) {
             bareBody = toCrLf(text.toLatin1());
             bareText = isLineSafe(bareBody);
@@ -834,7 +866,7 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
         }
         if (c.m_hasHtmlTextPart || !uuText.isEmpty()) {
             Entity alternative = build.multipart("alternative");
-            alternative.parts.push_back(build.textPart(c.m_htmlTextPart + uuText, textEncoding, wrap));
+            alternative.parts.push_back(build.textPart(c.m_htmlTextPart, textEncoding, wrap, uuText));
             alternative.parts.push_back(std::move(html));
             body = std::move(alternative);
         } else {
@@ -843,7 +875,7 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
     } else if (c.m_bodyFormat.value_or(0) == 1 && !c.m_bodyText.isEmpty()) {
         body = build.htmlPart(c.m_bodyText, bodyEncoding);
     } else {
-        body = build.textPart(c.m_bodyText + uuText, bodyEncoding, wrap);
+        body = build.textPart(c.m_bodyText, bodyEncoding, wrap, uuText);
     }
 
     if (body && !mimeAttachments.isEmpty()) {

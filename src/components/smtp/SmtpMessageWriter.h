@@ -39,8 +39,10 @@ public:
             QString partCharset;
             QByteArray bytes;
             bool used = true;
+            QString unwrapped = {};  // what followed the wrapped text as it was
         };
-        const Text *findText(const QString &text, const QString &charset, int kind, int wrap);
+        const Text *findText(const QString &text, const QString &charset, int kind, int wrap,
+                             const QString &unwrapped);
         const Text &keepText(Text text);
         // Forgets what the last message did not use.
         void startMessage();
@@ -80,6 +82,7 @@ public:
     // short enough that the whole boundary stays within its 70 characters.
     static bool isValidBoundaryPrefix(const QString &prefix);
 
-    // A file's bytes as uuencoded lines ("begin 644 name" ... "end"), LF line ends.
-    static QByteArray uuencode(const QByteArray &data, const QString &fileName);
+    // A file's bytes as uuencoded lines ("begin 644 name" ... "end"), LF line ends;
+    // the name as text, for the charset of the text it goes into.
+    static QString uuencode(const QByteArray &data, const QString &fileName);
 };

@@ -53,6 +53,32 @@ def uudecode(text):
     return bytes(out)
 
 
+def uublocks(text):
+    """Every uuencoded block of the text: its name and its bytes (base64), read
+    strictly by binascii; a line it refuses becomes the block's error."""
+    blocks = []
+    block = None
+    for line in text.replace('\r\n', '\n').split('\n'):
+        if block is None:
+            if line.startswith('begin 644 '):
+                block = {'name': line[len('begin 644 '):], 'bytes': bytearray(), 'error': ''}
+            continue
+        if line == 'end':
+            block['base64'] = base64.b64encode(bytes(block.pop('bytes'))).decode('ascii')
+            blocks.append(block)
+            block = None
+            continue
+        if block['error'] or line == '`':
+            continue
+        try:
+            block['bytes'] += binascii.a2b_uu(line)
+        except binascii.Error as error:
+            block['error'] = '%s in %r' % (error, line)
+    if block is not None:
+        blocks.append({'name': block['name'], 'base64': '', 'error': 'no end line'})
+    return blocks
+
+
 def leaf(part):
     info = {
         'type': part.get_content_type(),
@@ -73,6 +99,7 @@ def leaf(part):
             info['defects'].append('decode: %s' % error)
         if 'begin 644 ' in info['text']:
             info['uudecoded'] = base64.b64encode(uudecode(info['text'])).decode('ascii')
+            info['uublocks'] = uublocks(info['text'])
     return info
 
 

@@ -64,6 +64,12 @@ private slots:
     void textBeyondCharset();
     void plainMessages_data();
     void plainMessages();
+    void plainAttachments_data();
+    void plainAttachments();
+    void wrapKeepsCharactersWhole_data();
+    void wrapKeepsCharactersWhole();
+    void charsetRoundTrip_data();
+    void charsetRoundTrip();
     void linkTargets_data();
     void linkTargets();
     void readOnlyFileKept();
@@ -700,6 +706,204 @@ void TestSmtpComponent::plainMessages()
     const QJsonObject text = partOfType(m, "text/plain");
     QVERIFY(plainLines(text.value("text").toString()).startsWith(plainLines(body)));
     QCOMPARE(partBytes(QJsonObject{{"base64", text.value("uudecoded")}}), binaryData());
+}
+
+void TestSmtpComponent::plainAttachments_data()
+{
+    QTest::addColumn<int>("wrap");
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<QString>("charset");     // of the text part
+    const QList<int> wraps = {0, 20, 32, 60, 61, 128, 200};
+    const QList<std::pair<QString, QString>> names = {
+        {QStringLiteral("Prüfbericht €.txt"), QStringLiteral("windows-1252")},
+        {QStringLiteral("report.bin"), QString()},
+        {QStringLiteral("Quarterly figures and the notes that go with them, "
+                        "for the board meeting of the spring.csv"), QString()},
+        {QStringLiteral("Größe ") + QString(90, u'é') + QStringLiteral(".txt"),
+         QStringLiteral("windows-1252")},
+        {QStringLiteral("報告 😀.txt"), QStringLiteral("utf-8")},
+    };
+    // Unencoded and quoted-printable text in turn.
+    int encoding = 0;
+    for (int wrap : wraps) {
+        for (const auto &[name, charset] : names) {
+            QTest::addRow("wrap %d, enc %d, %s", wrap, encoding, qPrintable(name.left(24)))
+                << wrap << name << encoding << charset;
+            encoding = 1 - encoding;
+        }
+    }
+}
+
+// Attachments the plain (uuencoded) way, as the support request and the "Plain"
+// mode send them: whatever the wrap length, Python's binascii reads back every
+// byte and the name, and the name goes in the text's own charset.
+void TestSmtpComponent::plainAttachments()
+{
+    QFETCH(int, wrap);
+    QFETCH(QString, fileName);
+    QFETCH(int, encoding);
+    QFETCH(QString, charset);
+    QByteArray data = binaryData();
+    data += QByteArray(200, '\xff') + QByteArray(61, 'a');
+    const QString path = writeFile(m_dir.filePath(fileName), data);
+    QVERIFY(!path.isEmpty());
+    const QString second = writeFile(m_dir.filePath(QStringLiteral("b.txt")), "second\n");
+    const QString words = QStringLiteral("Dear reader, the figures of the spring are attached. ")
+                              .repeated(5);
+
+    SmtpComponent smtp;
+    smtp.setPlainMessage(true);
+    smtp.setFromName(QStringLiteral("Sender"));
+    smtp.setFromAddress(QStringLiteral("sender@example.org"));
+    smtp.AddRecipient(QStringLiteral("Ann"), QStringLiteral("ann@example.org"), 1);
+    smtp.setCharSet(QStringLiteral("Windows-1252"));
+    smtp.setContentEncoding(encoding);
+    if (wrap)
+        smtp.setWrapLength(wrap);
+    smtp.setSubject(QStringLiteral("Report"));
+    smtp.setBodyFormat(0);
+    smtp.setBodyText(words);
+    QCOMPARE(smtp.AddPlainAttachment(path, 0), 0);
+    QCOMPARE(smtp.AddPlainAttachment(second, 0), 0);
+    const QJsonObject m = save(smtp, QStringLiteral("plain-attachment.eml"));
+    QVERIFY(!m.isEmpty());
+    QCOMPARE(m.value("defects").toArray().size(), 0);
+    QVERIFY(m.value("longest_line").toInt() <= 998);
+    const QJsonObject text = partOfType(m, "text/plain");
+    if (!charset.isEmpty())
+        QCOMPARE(text.value("charset").toString(), charset);
+    const QJsonArray blocks = text.value("uublocks").toArray();
+    QCOMPARE(blocks.size(), 2);
+    QCOMPARE(blocks.at(0).toObject().value("error").toString(), QString());
+    QCOMPARE(blocks.at(0).toObject().value("name").toString(), fileName);
+    QCOMPARE(partBytes(blocks.at(0).toObject()), data);
+    QCOMPARE(blocks.at(1).toObject().value("name").toString(), QStringLiteral("b.txt"));
+    QCOMPARE(partBytes(blocks.at(1).toObject()), QByteArray("second\n"));
+
+    // The text before the blocks is wrapped, and only it.
+    const QString body = plainLines(text.value("text").toString());
+    const QStringList lines = body.left(body.indexOf(QLatin1String("\nbegin 644 "))).split(u'\n');
+    for (const QString &line : lines)
+        QVERIFY2(wrap == 0 || line.size() <= wrap, qPrintable(line));
+    QCOMPARE(lines.join(u' ').simplified(), words.simplified());
+}
+
+void TestSmtpComponent::wrapKeepsCharactersWhole_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<int>("wrap");
+    QTest::addColumn<QString>("charset");
+    const QList<std::pair<const char *, QString>> characters = {
+        {"emoji", QStringLiteral("😀")},
+        {"letter and combining accent", QStringLiteral("e\u0301")},
+        {"letter and two combining marks", QStringLiteral("a\u0308\u0323")},
+        {"family of joined emoji", QStringLiteral("👩\u200d👩\u200d👧")},
+        {"flag", QStringLiteral("🇩🇪")},
+        {"Hangul syllable in parts", QStringLiteral("\u1100\u1161\u11a8")},
+    };
+    for (const auto &[label, character] : characters) {
+        for (int wrap : {20, 40}) {
+            for (const QString &charset : {QStringLiteral("utf-8"), QStringLiteral("Windows-1252")})
+                QTest::addRow("%s, wrap %d, %s", label, wrap, qPrintable(charset))
+                    << character << wrap << charset;
+        }
+    }
+}
+
+// A character as the user sees it is never cut by the wrap, at whatever place of
+// the line it stands: it comes back whole on one line. One message holds a line
+// for each place.
+void TestSmtpComponent::wrapKeepsCharactersWhole()
+{
+    QFETCH(QString, character);
+    QFETCH(int, wrap);
+    QFETCH(QString, charset);
+    QStringList body;
+    for (int before = 0; before <= wrap + 1; ++before) {
+        for (const QString &after : {QStringLiteral("end"), QStringLiteral(" end of it"),
+                                     QString(wrap, u'y')})
+            body << QString(before, u'x') + character + after;
+    }
+    SmtpComponent smtp;
+    smtp.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+    smtp.setCharSet(charset);
+    smtp.setContentEncoding(1);
+    smtp.setWrapLength(wrap);
+    smtp.setBodyText(body.join(QLatin1String("\r\n")));
+    const QJsonObject m = save(smtp, QStringLiteral("wrap-whole.eml"));
+    const QString text = plainLines(partOfType(m, "text/plain").value("text").toString());
+    QVERIFY(!text.contains(u'?') && !text.contains(QChar::ReplacementCharacter));
+    QCOMPARE(text.count(character), body.size());
+    for (const QString &line : text.split(u'\n')) {
+        // The character counts as one; no piece of it stands apart.
+        const qsizetype length = line.size() - line.count(character) * (character.size() - 1);
+        QVERIFY2(length <= wrap, qPrintable(line));
+        QString rest = line;
+        rest.remove(character);
+        for (const QChar c : std::as_const(rest))
+            QVERIFY2(c.unicode() < 0x80, qPrintable(line));
+    }
+    // Lines without a blank are cut, not shortened.
+    QString joined = text;
+    joined.remove(u'\n').remove(u' ');
+    QString whole = body.join(QString());
+    QCOMPARE(joined, whole.remove(u' '));
+}
+
+void TestSmtpComponent::charsetRoundTrip_data()
+{
+    QTest::addColumn<QString>("charset");
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<bool>("fits");
+    QTest::newRow("euro in Big5") << "big5" << "€" << false;
+    QTest::newRow("C1 control in EUC-JP") << "euc-jp" << "\u0085" << false;
+    QTest::newRow("C1 control in EUC-KR") << "euc-kr" << "\u0085" << false;
+    QTest::newRow("yen sign in EUC-JP") << "euc-jp" << "¥" << false;
+    QTest::newRow("Han in Big5") << "big5" << "中" << true;
+    QTest::newRow("ETEN addition in Big5") << "big5" << "\u7881" << false;
+    QTest::newRow("kanji in EUC-JP") << "euc-jp" << "語" << true;
+    QTest::newRow("half-width katakana in EUC-JP") << "euc-jp" << "\uff76" << true;
+    QTest::newRow("JIS X 0212 in EUC-JP") << "euc-jp" << "\u4e02" << true;
+    QTest::newRow("Hangul in EUC-KR") << "euc-kr" << "한" << true;
+    QTest::newRow("euro in Windows-1252") << "Windows-1252" << "€" << true;
+    QTest::newRow("kanji in ISO-2022-JP") << "iso-2022-jp" << "語" << true;
+}
+
+// A character fits a charset only when its bytes read back as that character,
+// by the charset's standard readers too (Python's codecs here): otherwise HTML
+// writes a character reference and text goes in UTF-8.
+void TestSmtpComponent::charsetRoundTrip()
+{
+    QFETCH(QString, charset);
+    QFETCH(QString, character);
+    QFETCH(bool, fits);
+    const QString sample = QStringLiteral("A ") + character + QStringLiteral(" b");
+    QCOMPARE(CharsetCodec::encode(sample, charset).has_value(), fits);
+
+    SmtpComponent text;
+    text.setCharSet(charset);
+    text.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+    text.setBodyText(sample);
+    QJsonObject m = save(text, QStringLiteral("round-trip.eml"));
+    QJsonObject part = partOfType(m, "text/plain");
+    QCOMPARE(part.value("charset").toString(), fits ? charset.toLower() : QStringLiteral("utf-8"));
+    QCOMPARE(plainLines(part.value("text").toString()), sample);
+    QCOMPARE(part.value("defects").toArray().size(), 0);
+
+    SmtpComponent html;
+    html.setCharSet(charset);
+    html.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+    const QString doc = writeFile(m_dir.filePath(QStringLiteral("round-trip.htm")),
+                                  (QStringLiteral("<p>") + sample + QStringLiteral("</p>")).toUtf8());
+    QCOMPARE(html.ImportHtmlBody(doc, 2), 0);
+    m = save(html, QStringLiteral("round-trip-html.eml"));
+    part = partOfType(m, "text/html");
+    QCOMPARE(part.value("charset").toString(), charset.toLower());
+    QCOMPARE(part.value("defects").toArray().size(), 0);
+    const QString reference = QStringLiteral("&#%1;").arg(character.toUcs4().value(0));
+    QVERIFY2(part.value("text").toString().contains(fits ? sample : QStringLiteral("A ") + reference),
+             qPrintable(part.value("text").toString()));
 }
 
 void TestSmtpComponent::linkTargets_data()
