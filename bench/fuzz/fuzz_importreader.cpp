@@ -1,10 +1,12 @@
 // Feeds arbitrary bytes, as a recipient file, to the import's line and record reader,
 // its field splitting and its address scanner, and checks what they promise: every
 // pass over the file sees the same records, records and lines stay within their
-// bounds, a plain line has one field more than it has delimiters, a quoted record's
-// fields come back unchanged through the export's quoting, and every address found
-// is plain ASCII with one "@", the same whether the text comes whole or in pieces.
-// The first byte chooses the delimiter and the quotation option.
+// bounds and hold no line end (but inside a quoted field), a line cut at the bound
+// keeps whole UTF-8 characters, a plain line has one field more than it has
+// delimiters, a quoted record's fields come back byte for byte through the export's
+// quoting, and every address found is UTF-8 without blanks or controls and with one
+// "@", the same whether the text comes whole or in pieces. The first byte chooses the
+// delimiter and the quotation option.
 #include "FuzzCheck.h"
 #include "recipients/AddressScanner.h"
 #include "transfer/DelimitedValue.h"
@@ -76,10 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ImportLineReader lines;
     require(lines.open(name));
     QByteArray line;
+    qint64 lineCount = 0;
     while (lines.readLine(&line)) {
+        require(lines.lineNumber() == ++lineCount);
         require(line.size() <= ImportLineReader::MaxLineBytes);
         require(!line.contains('\r'));
-        require(!lines.lineFeedEndsLines() || !line.contains('\n'));
+        require(!line.contains('\n'));
+        if (lines.overlong() && IsValidUtf8(bytes))
+            require(IsValidUtf8(line));
     }
     require(!lines.failed());
 
@@ -90,6 +96,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     while (records.readRecord(&record)) {
         ++count;
         require(record.size() <= ImportRecordReader::MaxRecordBytes + ImportLineReader::MaxLineBytes);
+        // Only a quoted field holds a line end, and a malformed record is one line.
+        if (!quoted || records.flaw() == ImportRecordReader::Flaw::Unclosed)
+            require(!record.contains(u'\r') && !record.contains(u'\n'));
         const QStringList fields = SplitImportLine(record, delimiter, quoted);
         require(record.isEmpty() == fields.isEmpty());
         if (!quoted && !record.isEmpty()) {
@@ -106,8 +115,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 written += byte;
             AppendDelimitedValue(&written, fields.at(i).toUtf8(), byte, true);
         }
-        const QStringList again = SplitImportLine(QString::fromUtf8(written), delimiter, true);
-        require(again == fields || (fields.size() == 1 && fields.first().isEmpty()));
+        // Compared as bytes: QString::fromUtf8 would drop a U+FEFF at the start.
+        const QStringList again = SplitImportLine(Utf8Text(written), delimiter, true);
+        QList<QByteArray> before;
+        QList<QByteArray> after;
+        for (const QString &field : fields)
+            before << field.toUtf8();
+        for (const QString &field : again)
+            after << field.toUtf8();
+        require(after == before || (fields.size() == 1 && fields.first().isEmpty()));
     }
     require(!records.failed());
     require(count == survey.lines);
@@ -115,8 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QList<QByteArray> whole = AddressScanner::scan(bytes);
     for (const QByteArray &address : whole) {
         require(address.count('@') == 1);
+        require(IsValidUtf8(address));
         for (const char c : address)
-            require(c > ' ' && c < 0x7F);
+            require(static_cast<unsigned char>(c) > ' ' && c != 0x7F);
     }
     require(addressesInPieces(bytes, size) == whole);
     return 0;

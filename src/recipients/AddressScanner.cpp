@@ -4,6 +4,7 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -22,7 +23,8 @@ enum : unsigned char {
 };
 
 // Stands for a letter, digit or mark beyond ASCII: it joins words like a letter, and
-// an address that holds one is never reported. A real byte 1 is read as a blank.
+// the character itself waits in `m_wide` until its address is reported. A real byte 1
+// is read as a blank.
 constexpr char WideLetter = '\x01';
 
 constexpr std::array<unsigned char, 256> characterClasses()
@@ -55,9 +57,22 @@ bool is(unsigned char byte, unsigned char kind)
 
 } // namespace
 
-void AddressScanner::reset()
+void AddressScanner::clearWord()
 {
     m_word.clear();
+    m_wide.clear();
+}
+
+void AddressScanner::append(char c)
+{
+    m_word += c;
+    if (c == WideLetter)
+        m_wide += m_wideCharacter;
+}
+
+void AddressScanner::reset()
+{
+    clearWord();
     m_at = 0;
     m_inDomain = false;
     m_apostrophe = false;
@@ -92,7 +107,7 @@ void AddressScanner::feed(QByteArrayView piece, const Found &found)
         while (from != p && !is(from[-1], Separator))
             --from;
         if (from != p) {
-            m_word.clear();
+            clearWord();
             m_apostrophe = false;
             m_pendingSize = 0;
             m_pendingNeed = 0;
@@ -171,6 +186,7 @@ void AddressScanner::flushPending(const Found &found)
 void AddressScanner::wideCharacter(char32_t character, const Found &found)
 {
     const bool word = QChar::isLetterOrNumber(character) || QChar::isMark(character);
+    m_wideCharacter = character;
     step(word ? WideLetter : ' ', found);
 }
 
@@ -178,7 +194,7 @@ void AddressScanner::step(char c, const Found &found)
 {
     if (m_inDomain) {
         if (is(c, DomainChar)) {
-            m_word += c;
+            append(c);
             return;
         }
         endDomain(found);
@@ -191,14 +207,14 @@ void AddressScanner::step(char c, const Found &found)
             m_at = m_word.size();
             m_word += '@';
         } else {
-            m_word.clear();
+            clearWord();
         }
         m_apostrophe = false;
     } else if (c == '\'') {
         if (!m_apostrophe && !m_word.empty() && is(m_word.back(), Letter)) {
             m_apostrophe = true;
         } else {
-            m_word.clear();
+            clearWord();
             m_apostrophe = false;
         }
     } else if (is(c, LocalChar)) {
@@ -207,11 +223,11 @@ void AddressScanner::step(char c, const Found &found)
             if (is(c, Letter))
                 m_word += '\'';
             else
-                m_word.clear();
+                clearWord();
         }
-        m_word += c;
+        append(c);
     } else {
-        m_word.clear();
+        clearWord();
         m_apostrophe = false;
     }
 }
@@ -241,12 +257,27 @@ void AddressScanner::endDomain(const Found &found)
         while (rest < size && is(domain[rest], Letter))
             ++rest;
         const QByteArrayView address(m_word.data(), qsizetype(m_at) + 1 + rest);
-        if (!address.contains(WideLetter))
+        if (!address.contains(WideLetter)) {
             found(address);
+        } else {
+            // Its letters beyond ASCII as they were written, in UTF-8.
+            QByteArray text;
+            size_t wide = 0;
+            for (const char c : address) {
+                if (c == WideLetter)
+                    text += QString::fromUcs4(&m_wide[wide++], 1).toUtf8();
+                else
+                    text += c;
+            }
+            found(text);
+        }
     }
     // The search goes on after the address, or after the "@" when there was none: what
     // is left of the domain characters may be the local part of the next address.
-    m_word.erase(0, m_at + 1 + size_t(rest));
+    const size_t gone = m_at + 1 + size_t(rest);
+    m_wide.erase(0, size_t(std::count(m_word.begin(), m_word.begin() + qsizetype(gone),
+                                       WideLetter)));
+    m_word.erase(0, gone);
     m_apostrophe = false;
 }
 

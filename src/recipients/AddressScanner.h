@@ -18,14 +18,14 @@
 // linear time: only the stretch before each "@" back to the last separator is read
 // closely, the rest is skipped. Nothing is kept but the word being read. Bytes beyond
 // ASCII are read as UTF-8 where they form it and as Windows-1252 where they do not. A
-// letter, digit or mark beyond ASCII belongs to the word it stands in: an address
-// written with one ("björn@x.de", "j@münchen.de") is not one this scanner can store,
-// so it is left out whole rather than cut to "rn@x.de". Any other character (a blank,
-// "«", a no-break space) only separates addresses.
+// letter, digit or mark beyond ASCII belongs to the word it stands in, so an address
+// written with one ("björn@x.de", "j@münchen.de") is found whole, never cut to
+// "rn@x.de"; whether it is one to store is the e-mail check's to say. Any other
+// character (a blank, "«", a no-break space) only separates addresses.
 class AddressScanner
 {
 public:
-    // An address, all ASCII; the view holds only for the call.
+    // An address in UTF-8; the view holds only for the call.
     using Found = std::function<void(QByteArrayView address)>;
 
     // The next piece of the text; `found` is called for each address it completes.
@@ -46,10 +46,15 @@ private:
     void endDomain(const Found &found);
     void wideCharacter(char32_t character, const Found &found);
     void flushPending(const Found &found);
+    void clearWord();
+    void append(char c);
 
     // The local part that an "@" here would get; while `m_inDomain`, the one it got,
     // then the "@" (at `m_at`) and the characters after it that a domain may be made of.
     std::string m_word;
+    // The characters that the `WideLetter`s of `m_word` stand for, in order.
+    std::u32string m_wide;
+    char32_t m_wideCharacter = 0;
     size_t m_at = 0;
     bool m_inDomain = false;
     // An apostrophe after a letter of the local part: it belongs to the local part

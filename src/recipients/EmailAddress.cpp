@@ -63,5 +63,8 @@ QString EmailFieldAddress(const QString &field)
             return inner;
     }
     const QList<QByteArray> found = AddressScanner::scan(value.toUtf8());
-    return found.size() == 1 ? QString::fromLatin1(found.first()) : QString();
+    if (found.size() != 1)
+        return QString();
+    const QString address = QString::fromUtf8(found.first());
+    return IsValidEmailQuiet(address) ? address : QString();
 }

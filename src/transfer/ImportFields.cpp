@@ -13,17 +13,6 @@ struct Delimiter
 constexpr Delimiter Delimiters[] = {
     {"Tab", u'\t'}, {"Colon", u':'}, {"Space", u' '}, {"Comma", u','}, {"Semicolon", u';'}};
 
-QStringView trimBlanks(QStringView field)
-{
-    qsizetype first = 0;
-    qsizetype last = field.size();
-    while (first < last && field[first] == u' ')
-        ++first;
-    while (last > first && field[last - 1] == u' ')
-        --last;
-    return field.mid(first, last - first);
-}
-
 } // namespace
 
 QStringList ImportDelimiterNames()
@@ -47,12 +36,18 @@ namespace {
 QStringList splitQuoted(QStringView record, QChar delimiter)
 {
     QStringList fields;
+    const bool trim = delimiter != u' ';
     qsizetype at = 0;
     const qsizetype size = record.size();
     for (;;) {
         QString field;
-        if (at < size && record[at] == u'"') {
-            ++at;
+        qsizetype start = at;
+        while (trim && start < size && record[start] == u' ')
+            ++start;
+        bool quotedPart = false;
+        if (start < size && record[start] == u'"') {
+            quotedPart = true;
+            at = start + 1;
             for (;;) {
                 const qsizetype quote = record.indexOf(u'"', at);
                 if (quote < 0) {  // no closing mark: the rest of the record
@@ -73,7 +68,17 @@ QStringList splitQuoted(QStringView record, QChar delimiter)
         qsizetype cut = record.indexOf(delimiter, at);
         if (cut < 0)
             cut = size;
-        field += record.sliced(at, cut - at);
+        QStringView rest = record.sliced(at, cut - at);
+        if (trim) {
+            // The blanks around an unquoted field go, and those after a closing mark;
+            // text after the mark keeps the blank that parts it from the quoted text.
+            if (!quotedPart || TrimImportBlanks(rest).isEmpty())
+                rest = TrimImportBlanks(rest);
+            else
+                while (rest.back() == u' ')
+                    rest.chop(1);
+        }
+        field += rest;
         fields.append(field);
         if (cut >= size)
             return fields;
@@ -85,20 +90,12 @@ QStringList splitQuoted(QStringView record, QChar delimiter)
 
 QStringList SplitImportLine(QStringView line, QChar delimiter, bool quoted)
 {
-    QStringList fields;
-    if (line.isEmpty())
-        return fields;
-    if (quoted)
+    if (quoted && !line.isEmpty())
         return splitQuoted(line, delimiter);
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype cut = line.indexOf(delimiter, start);
-        fields.append(
-            trimBlanks(line.mid(start, (cut < 0 ? line.size() : cut) - start)).toString());
-        if (cut < 0)
-            return fields;
-        start = cut + 1;
-    }
+    QStringList fields;
+    ForEachPlainImportField(line, delimiter,
+                            [&fields](QStringView field) { fields.append(field.toString()); });
+    return fields;
 }
 
 QString ImportFieldEntry(int number, const QString &value)

@@ -1,6 +1,7 @@
 #include "transfer/ImportRun.h"
 
 #include "recipients/AddressScanner.h"
+#include "recipients/CheckEmail.h"
 #include "recipients/EmailAddress.h"
 #include "recipients/RecipientInserter.h"
 #include "transfer/ImportFields.h"
@@ -14,6 +15,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -21,6 +23,24 @@
 #include <thread>
 
 namespace {
+
+// The system's reason where the engine met one (a full disk), else the engine's own.
+QString storeFailureReason(sqlite3 *db)
+{
+    // The engine's file layer keeps no errno for a full disk, only its own code.
+    if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_FULL)
+        return qt_error_string(ENOSPC);
+    const int system = sqlite3_system_errno(db);
+    return system != 0 ? qt_error_string(system) : QString::fromUtf8(sqlite3_errmsg(db));
+}
+
+// Why a record read by fields is not one to store, for its report line.
+QString flawReason(ImportRecordReader::Flaw flaw, qint64 line)
+{
+    if (flaw == ImportRecordReader::Flaw::Overlong)
+        return QStringLiteral(" (line %1 is longer than 1 MiB)").arg(line);
+    return QStringLiteral(" (line %1: a quotation mark is never closed)").arg(line);
+}
 
 // One record's report line, "Email Added : j@x.com" and its line end, added to `lines`.
 void appendLine(std::string *lines, int outcome, std::string_view value)
@@ -56,6 +76,7 @@ ImportRun::Result ImportRun::run()
     m_noAddressFound = false;
     m_bytesCounted = 0;
     m_bytesRead = 0;
+    m_storeFailure.clear();
     emit progressChanged(m_progressValue, m_progressMaximum);
 
     if (!m_db.isOpen())
@@ -110,9 +131,10 @@ ImportRun::Result ImportRun::run()
         m_db.connection().execute("PRAGMA wal_autocheckpoint=1000");
     }
 
-    // The size of the whole file, also when the run stopped part of the way.
-    m_report.finish(QFileInfo(m_request.fileName).size(), m_counts,
-                    m_request.mode == ImportMode::SelectFields);
+    // The bytes read (all of the file's, also after a cancel: the first reading took
+    // them), not the size of whatever file has the name by now.
+    m_report.finish(m_bytesRead, m_counts,
+                    m_request.mode == ImportMode::SelectFields || m_counts.ignored > 0);
     m_db.Close();
     emit progressChanged(m_progressValue, m_progressMaximum);
     if (m_cancelRequested)
@@ -133,13 +155,17 @@ bool ImportRun::importAddresses()
     while (file.read(&chunk)) {
         scanner.feed(chunk, count);
         turn();
-        if (m_cancelRequested)
+        if (m_cancelRequested) {
+            m_bytesCounted = file.bytesRead();
             return true;
+        }
     }
     scanner.finish(count);
-    if (file.failed())
-        return false;
     m_bytesCounted = file.bytesRead();
+    if (file.failed()) {
+        m_bytesRead = m_bytesCounted;
+        return false;
+    }
     if (matches == 0) {
         m_bytesRead = m_bytesCounted;
         m_noAddressFound = true;
@@ -150,7 +176,8 @@ bool ImportRun::importAddresses()
     if (!file.open(m_request.fileName))
         return false;
     // A piece's addresses lie side by side in one buffer that keeps its memory from
-    // piece to piece; they are ASCII, so each goes to the statement as it stands.
+    // piece to piece; they are UTF-8, so each goes to the statement as it stands once
+    // the e-mail check has taken it.
     std::string found;
     std::vector<size_t> ends;
     const AddressScanner::Found collect = [&](QByteArrayView address) {
@@ -168,7 +195,10 @@ bool ImportRun::importAddresses()
         for (const size_t to : ends) {
             const QByteArrayView address(found.data() + from, qsizetype(to - from));
             from = to;
-            recordStored(m_inserter->insertUtf8(&address, 1), address);
+            if (IsValidEmailQuiet(Utf8Text(address)))
+                recordStored(m_inserter->insertUtf8(&address, 1), address);
+            else
+                recordOutcome(Outcome::Ignored, address);
             if (!recordDone())
                 return true;
         }
@@ -186,18 +216,21 @@ bool ImportRun::importFields()
             turn();
             return !m_cancelRequested;
         });
+    m_bytesCounted = survey.bytes;
     if (m_cancelRequested)
         return true;
-    if (!survey.readable)
+    if (!survey.readable) {
+        m_bytesRead = survey.bytes;
         return false;
-    m_bytesCounted = survey.bytes;
+    }
     setMaximum(survey.lines);
 
     ImportRecordReader reader;
     if (!reader.open(m_request.fileName, m_request.delimiter, m_request.quoted))
         return false;
-    // A record of one line in UTF-8, the common case, goes from the file's bytes to the
-    // statement without becoming text in between: only its address is decoded.
+    // A record of one line in UTF-8 (or ASCII), the common case, goes from the file's
+    // bytes to the statement without becoming text in between: only its address is
+    // decoded.
     const bool byLine = !m_request.quoted && m_request.delimiter.unicode() < 0x80;
     const char delimiter = char(m_request.delimiter.unicode());
     QString record;
@@ -208,7 +241,7 @@ bool ImportRun::importFields()
             QByteArrayView line;
             if (!reader.readLineBytes(&line))
                 break;
-            if (IsValidUtf8(line)) {
+            if (reader.flaw() == ImportRecordReader::Flaw::None && IsValidUtf8(line)) {
                 importUtf8Line(line, delimiter);
                 if (!recordDone())
                     return true;
@@ -226,7 +259,12 @@ bool ImportRun::importFields()
             values.append(number >= 1 && number <= fields.size() ? fields.at(number - 1)
                                                                  : QString());
         const QString email = EmailFieldAddress(values.first());
-        if (email.isEmpty()) {
+        if (reader.flaw() != ImportRecordReader::Flaw::None) {
+            // Never a record made of a piece of a line or of a file.
+            recordOutcome(Outcome::Ignored,
+                          (values.first() + flawReason(reader.flaw(), reader.lineNumber()))
+                              .toUtf8());
+        } else if (email.isEmpty()) {
             recordOutcome(Outcome::Ignored, values.first().toUtf8());
         } else {
             values.first() = email;
@@ -241,29 +279,17 @@ bool ImportRun::importFields()
 
 void ImportRun::importUtf8Line(QByteArrayView line, char delimiter)
 {
-    // The fields as SplitImportLine cuts them: at every delimiter, blanks trimmed, and
-    // an empty line gives none.
+    // The fields as SplitImportLine cuts a line read without quotation.
     m_lineFields.clear();
-    for (qsizetype start = 0; !line.isEmpty();) {
-        const qsizetype cut = line.indexOf(delimiter, start);
-        const qsizetype end = cut < 0 ? line.size() : cut;
-        QByteArrayView field = line.sliced(start, end - start);
-        while (!field.isEmpty() && field.front() == ' ')
-            field = field.sliced(1);
-        while (!field.isEmpty() && field.back() == ' ')
-            field.chop(1);
-        m_lineFields.push_back(field);
-        if (cut < 0)
-            break;
-        start = cut + 1;
-    }
+    ForEachPlainImportField(line, delimiter,
+                            [this](QByteArrayView field) { m_lineFields.push_back(field); });
     std::array<QByteArrayView, RecipientColumnCount> values{};
     for (size_t c = 0; c < values.size(); ++c) {
         const int number = m_request.fieldNumbers[c];
         if (number >= 1 && size_t(number) <= m_lineFields.size())
             values[c] = m_lineFields[size_t(number - 1)];
     }
-    const QString emailField = QString::fromUtf8(values[0]);
+    const QString emailField = Utf8Text(values[0]);
     const QString email = EmailFieldAddress(emailField);
     if (email.isEmpty()) {
         recordOutcome(Outcome::Ignored, emailField.toUtf8());
@@ -286,6 +312,8 @@ void ImportRun::recordStored(RecipientInserter::Result result, QByteArrayView em
         return;
     }
     const bool stored = result == RecipientInserter::Result::Added;
+    if (!stored && m_storeFailure.isEmpty())
+        m_storeFailure = storeFailureReason(m_db.connection().db());
     recordOutcome(stored ? Outcome::Added : Outcome::NotAdded, email);
     // Some failures take the whole transaction with them.
     if (!stored && m_inBatch && !m_db.connection().inTransaction()) {
@@ -349,6 +377,8 @@ void ImportRun::beginBatch()
 void ImportRun::commitBatch()
 {
     if (m_inBatch && !m_db.CommitTransaction()) {
+        if (m_storeFailure.isEmpty())
+            m_storeFailure = storeFailureReason(m_db.connection().db());
         m_db.RollbackTransaction();
         batchLost();
     }

@@ -92,6 +92,9 @@ public:
     qint64 bytesCounted() const { return m_bytesCounted; }
     qint64 bytesRead() const { return m_bytesRead; }
     qint64 progressValue() const { return m_progressValue; }
+    // Why records could not be stored (the system's reason where there is one), empty
+    // when every one was.
+    QString storeFailure() const { return m_storeFailure; }
     qint64 progressMaximum() const { return m_progressMaximum; }
 
 signals:
@@ -149,6 +152,7 @@ private:
     bool m_noAddressFound = false;
     qint64 m_bytesCounted = 0;
     qint64 m_bytesRead = 0;
+    QString m_storeFailure;
 
     std::unique_ptr<WalCheckpointer> m_checkpointer;
     int m_logFrames = 0;

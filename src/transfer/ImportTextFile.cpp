@@ -1,6 +1,7 @@
 #include "transfer/ImportTextFile.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -23,6 +24,16 @@ bool IsValidUtf8(QByteArrayView bytes)
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *const end = p + bytes.size();
     while (p != end) {
+        // Most of a file is ASCII: eight bytes at a time where they are.
+        while (end - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, sizeof word);
+            if (word & 0x8080808080808080ULL)
+                break;
+            p += 8;
+        }
+        if (p == end)
+            break;
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
@@ -60,25 +71,26 @@ bool IsValidUtf8(QByteArrayView bytes)
     return true;
 }
 
-void AppendImportLine(QString *text, QByteArrayView bytes)
+QString Utf8Text(QByteArrayView bytes)
 {
-    if (IsValidUtf8(bytes)) {
-        text->append(QString::fromUtf8(bytes));
-        return;
-    }
-    const qsizetype at = text->size();
-    text->resize(at + bytes.size());
-    QChar *out = text->data() + at;
-    for (const char byte : bytes)
-        *out++ = QChar(Windows1252Character(static_cast<unsigned char>(byte)));
+    // QString::fromUtf8 takes a leading EF BB BF for a byte-order mark and drops it,
+    // one of them.
+    qsizetype marks = 0;
+    while (bytes.sliced(3 * marks).startsWith("\xEF\xBB\xBF"))
+        ++marks;
+    if (marks == 0)
+        return QString::fromUtf8(bytes);
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(bytes.sliced(3 * marks));
 }
 
 QString DecodeImportLine(QByteArrayView bytes)
 {
     if (IsValidUtf8(bytes))
-        return QString::fromUtf8(bytes);
-    QString text;
-    AppendImportLine(&text, bytes);
+        return Utf8Text(bytes);
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char byte : bytes)
+        *out++ = QChar(Windows1252Character(static_cast<unsigned char>(byte)));
     return text;
 }
 
@@ -141,15 +153,6 @@ bool ImportByteSource::read(QByteArray *piece)
 bool ImportLineReader::open(const QString &fileName)
 {
     close();
-    if (!m_source.open(fileName))
-        return false;
-    // Whether the file holds a CR decides what a lone LF is, so the file is looked
-    // through once first; a file with CR LF lines stops at its first line.
-    bool carriageReturn = false;
-    while (!carriageReturn && m_source.read(&m_piece))
-        carriageReturn = m_piece.contains('\r');
-    m_source.close();
-    m_lineFeedEnds = !carriageReturn;
     return m_source.open(fileName);
 }
 
@@ -160,8 +163,16 @@ void ImportLineReader::close()
     m_piece.clear();
     m_pos = 0;
     m_end = false;
-    m_lineFeedEnds = false;
+    m_overlong = false;
+    m_number = 0;
     m_lineEnd = {};
+    m_again.clear();
+}
+
+void ImportLineReader::unread(std::deque<Line> lines)
+{
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        m_again.push_front(std::move(*line));
 }
 
 bool ImportLineReader::fill()
@@ -182,32 +193,44 @@ bool ImportLineReader::fill()
 
 bool ImportLineReader::readLine(QByteArray *line)
 {
+    if (!m_again.empty()) {
+        Line &again = m_again.front();
+        *line = std::move(again.bytes);
+        m_lineEnd = again.end;
+        m_overlong = again.overlong;
+        m_number = again.number;
+        m_again.pop_front();
+        return true;
+    }
     if (!m_source.isOpen())
         return false;
+    m_overlong = false;
     qsizetype searched = 0;  // bytes after m_pos already known to hold no line end
     for (;;) {
         const char *begin = m_buffer.constData() + m_pos;
-        const qsizetype available = m_buffer.size() - m_pos;
-        const char *end = begin + available;
+        const char *end = m_buffer.constData() + m_buffer.size();
         const char *hit = begin + searched;
-        if (m_lineFeedEnds) {
-            while (hit != end && *hit != '\r' && *hit != '\n')
-                ++hit;
-        } else if (hit != end) {
-            const void *cr = std::memchr(hit, '\r', size_t(end - hit));
-            hit = cr ? static_cast<const char *>(cr) : end;
-        }
+        while (hit != end && *hit != '\r' && *hit != '\n')
+            ++hit;
         const qsizetype length = hit - begin;
-        if (length > MaxLineBytes || (length == MaxLineBytes && hit == end)) {
-            setLine(line, begin, MaxLineBytes);
-            m_pos += MaxLineBytes;
-            m_lineEnd = {};
-            return true;
+        if (!m_overlong && length > MaxLineBytes) {
+            // The start is kept up to the bound, never cutting a UTF-8 character.
+            qsizetype cut = MaxLineBytes;
+            for (int back = 0; back < 3 && cut > 0
+                               && (static_cast<unsigned char>(begin[cut]) & 0xC0) == 0x80;
+                 ++back)
+                --cut;
+            if ((static_cast<unsigned char>(begin[cut]) & 0xC0) != 0x80)
+                setLine(line, begin, cut);
+            else
+                setLine(line, begin, MaxLineBytes);  // no UTF-8 here: any cut will do
+            m_overlong = true;
         }
         // A CR that ends what has been read may have its LF in the next piece.
         const bool crAtEdge = hit != end && *hit == '\r' && hit + 1 == end && !m_end;
         if (hit != end && !crAtEdge) {
-            setLine(line, begin, length);
+            if (!m_overlong)
+                setLine(line, begin, length);
             m_pos += length + 1;
             if (*hit == '\n') {
                 m_lineEnd = "\n";
@@ -217,19 +240,28 @@ bool ImportLineReader::readLine(QByteArray *line)
             } else {
                 m_lineEnd = "\r";
             }
+            ++m_number;
             return true;
         }
-        searched = length;
+        if (m_overlong) {
+            // The rest of an overlong line is read and dropped.
+            m_pos += length;
+            searched = 0;
+        } else {
+            searched = length;
+        }
         if (fill())
             continue;
         // The end of the file: what is left is the last line.
-        if (m_buffer.size() - m_pos == 0)
-            return false;
         if (crAtEdge)
             continue;  // m_end is set now, so the CR ends the line
-        setLine(line, m_buffer.constData() + m_pos, m_buffer.size() - m_pos);
+        if (!m_overlong && m_buffer.size() - m_pos == 0)
+            return false;
+        if (!m_overlong)
+            setLine(line, m_buffer.constData() + m_pos, m_buffer.size() - m_pos);
         m_pos = m_buffer.size();
         m_lineEnd = {};
+        ++m_number;
         return true;
     }
 }
@@ -239,76 +271,131 @@ bool ImportRecordReader::open(const QString &fileName, QChar delimiter, bool quo
     // Every delimiter on offer is ASCII, the same byte in UTF-8 and Windows-1252.
     m_delimiter = delimiter.unicode() < 0x80 ? char(delimiter.unicode()) : '\t';
     m_quoted = quoted;
+    m_flaw = Flaw::None;
+    m_lineNumber = 0;
+    m_held.clear();
     return m_lines.open(fileName);
 }
 
-template<typename Take>
-bool ImportRecordReader::next(Take take)
+namespace {
+
+enum class QuoteState { FieldStart, Unquoted, Quoted, QuoteSeen };
+
+// Where a quoted reading of the line leaves the record, from `state` at its start.
+// Blanks before a field's quotation mark are not part of it (unless the blank is the
+// delimiter), as SplitImportLine reads them.
+QuoteState scanQuotes(QByteArrayView line, QuoteState state, char delimiter)
 {
+    for (const char c : line) {
+        switch (state) {
+        case QuoteState::FieldStart:
+            if (c == '"')
+                state = QuoteState::Quoted;
+            else if (c == delimiter || c == ' ')
+                state = QuoteState::FieldStart;
+            else
+                state = QuoteState::Unquoted;
+            break;
+        case QuoteState::Unquoted:
+            if (c == delimiter)
+                state = QuoteState::FieldStart;
+            break;
+        case QuoteState::Quoted:
+            if (c == '"')
+                state = QuoteState::QuoteSeen;
+            break;
+        case QuoteState::QuoteSeen:
+            state = c == '"' ? QuoteState::Quoted
+                             : (c == delimiter ? QuoteState::FieldStart : QuoteState::Unquoted);
+            break;
+        }
+    }
+    return state;
+}
+
+} // namespace
+
+bool ImportRecordReader::next()
+{
+    m_flaw = Flaw::None;
     if (!m_lines.readLine(&m_line))
         return false;
-    enum class State { FieldStart, Unquoted, Quoted, QuoteSeen };
-    State state = State::FieldStart;
-    QByteArrayView before;
-    qsizetype size = 0;
-    for (;;) {
-        take(QByteArrayView(m_line), before);
-        if (!m_quoted)
-            return true;
-        for (const char c : std::as_const(m_line)) {
-            switch (state) {
-            case State::FieldStart:
-                state = c == '"' ? State::Quoted
-                                 : (c == m_delimiter ? State::FieldStart : State::Unquoted);
-                break;
-            case State::Unquoted:
-                if (c == m_delimiter)
-                    state = State::FieldStart;
-                break;
-            case State::Quoted:
-                if (c == '"')
-                    state = State::QuoteSeen;
-                break;
-            case State::QuoteSeen:
-                state = c == '"' ? State::Quoted
-                                 : (c == m_delimiter ? State::FieldStart : State::Unquoted);
-                break;
-            }
-        }
-        size += m_line.size() + before.size();
-        // A line end inside quotation marks is the field's text.
-        if (state != State::Quoted || size >= MaxRecordBytes)
-            return true;
-        before = m_lines.lineEnd();
-        if (before.isEmpty() || !m_lines.readLine(&m_line))
-            return true;
+    m_lineNumber = m_lines.lineNumber();
+    m_bytes = m_line;
+    if (m_lines.overlong()) {
+        m_flaw = Flaw::Overlong;
+        return true;
     }
+    if (!m_quoted)
+        return true;
+    QuoteState state = scanQuotes(m_line, QuoteState::FieldStart, m_delimiter);
+    if (state != QuoteState::Quoted)
+        return true;
+    // A line end inside quotation marks is the field's text. The lines after the first
+    // are kept, to be read again as lines of their own if the mark is never closed.
+    m_record = m_line;
+    m_held.clear();
+    for (;;) {
+        const QByteArrayView end = m_lines.lineEnd();
+        ImportLineReader::Line line;
+        if (end.isEmpty() || m_record.size() + end.size() > MaxRecordBytes
+            || !m_lines.readLine(&line.bytes)) {
+            m_flaw = Flaw::Unclosed;
+            break;
+        }
+        line.end = m_lines.lineEnd();
+        line.number = m_lines.lineNumber();
+        if (m_lines.overlong()) {
+            // The rest of the field cannot be read: the record ends with this line.
+            m_record += end;
+            m_record += line.bytes;
+            m_bytes = m_record;
+            m_held.clear();
+            m_flaw = Flaw::Overlong;
+            return true;
+        }
+        m_record += end;
+        m_record += line.bytes;
+        if (m_record.size() > MaxRecordBytes) {
+            m_held.push_back(std::move(line));
+            m_flaw = Flaw::Unclosed;
+            break;
+        }
+        state = scanQuotes(line.bytes, state, m_delimiter);
+        m_held.push_back(std::move(line));
+        if (state != QuoteState::Quoted) {
+            m_held.clear();
+            m_bytes = m_record;
+            return true;
+        }
+    }
+    // Malformed: the first line alone, then the lines after it as they came.
+    m_record.truncate(m_line.size());
+    m_bytes = m_line;
+    m_lines.unread(std::move(m_held));
+    m_held.clear();
+    return true;
 }
 
 bool ImportRecordReader::readRecord(QString *text)
 {
-    text->clear();
-    return next([text](QByteArrayView line, QByteArrayView before) {
-        if (before.isEmpty() && text->isEmpty()) {
-            *text = DecodeImportLine(line);
-            return;
-        }
-        text->append(QLatin1StringView(before));
-        AppendImportLine(text, line);
-    });
+    if (!next())
+        return false;
+    *text = DecodeImportLine(m_bytes);
+    return true;
 }
 
 bool ImportRecordReader::readLineBytes(QByteArrayView *bytes)
 {
-    if (!m_lines.readLine(&m_line))
+    if (!next())
         return false;
-    *bytes = m_line;
+    *bytes = m_bytes;
     return true;
 }
 
 bool ImportRecordReader::skipRecord()
 {
-    return next([](QByteArrayView, QByteArrayView) {});
+    return next();
 }
 
 ImportFileSurvey SurveyImportFile(const QString &fileName, QChar delimiter, bool quoted,
@@ -320,8 +407,10 @@ ImportFileSurvey SurveyImportFile(const QString &fileName, QChar delimiter, bool
         return survey;
     while (reader.skipRecord()) {
         ++survey.lines;
-        if (survey.lines % LinesPerStep == 0 && step && !step())
+        if (survey.lines % LinesPerStep == 0 && step && !step()) {
+            survey.bytes = reader.bytesRead();
             return survey;
+        }
     }
     survey.bytes = reader.bytesRead();
     survey.readable = !reader.failed();

@@ -11,16 +11,24 @@
 
 #include <functional>
 
+#include <deque>
+
 // How the bytes of a recipient file become text. A file that starts with a UTF-16
 // byte-order mark (FF FE or FE FF, what spreadsheets save as "Unicode text") is read as
-// UTF-16. Any other file is read a line at a time: a line that is valid UTF-8 is UTF-8,
-// any other line is Windows-1252, the code page such files were written in on Windows,
-// so that one stray byte spoils no more than its own line.
+// UTF-16. Any other file is read a record at a time: a record that is valid UTF-8 is
+// UTF-8, any other record is Windows-1252, the code page such files were written in on
+// Windows, so that one stray byte spoils no more than its own record, and a record of
+// several lines (a quoted field with line breaks) is never read half one way and half
+// the other.
 
 bool IsValidUtf8(QByteArrayView bytes);
-// One line's text by the rule above (the bytes hold no line end).
+// UTF-8 as text, a U+FEFF at its start kept like any other character (the file's own
+// byte-order mark is gone before any line is read).
+QString Utf8Text(QByteArrayView bytes);
+
+// One record's text by the rule above (the bytes hold no line end, or only those inside
+// a quoted field).
 QString DecodeImportLine(QByteArrayView bytes);
-void AppendImportLine(QString *text, QByteArrayView bytes);
 
 // The bytes of a recipient file, in pieces, as the readers below take them: a UTF-8
 // byte-order mark is dropped, and a UTF-16 file comes out as UTF-8. Every piece is at
@@ -50,22 +58,36 @@ private:
 };
 
 // Reads a recipient file a line at a time, holding no more of it than the line in
-// hand. A line ends at CR LF or at CR alone; a line feed alone is text inside the line
-// (contact lists put one inside a quoted street or note), except in a file that holds
-// no CR at all, which was written on Linux and ends its lines with LF. The line end is
-// not part of the line, and a last line without one still counts. A line longer than
-// `MaxLineBytes` is cut there and goes on as the next line.
+// hand. CR LF, CR alone and LF alone each end a line, decided line by line, so that a
+// stray CR in a file of LF lines (or the reverse) ends one line and merges none. The
+// line end is not part of the line, and a last line without one still counts. A line
+// longer than `MaxLineBytes` is still one line: its start up to the bound (cut before
+// a UTF-8 character that the bound would split) is kept, the rest is read to the line
+// end and dropped, and `overlong()` says so.
 class ImportLineReader
 {
 public:
     static constexpr qsizetype MaxLineBytes = 1024 * 1024;
 
+    struct Line
+    {
+        QByteArray bytes;
+        QByteArrayView end;
+        bool overlong = false;
+        qint64 number = 0;
+    };
+
     bool open(const QString &fileName);
     // The next line's bytes; false at the end of the file or when reading failed.
     bool readLine(QByteArray *line);
-    // How the last line read ended: CR LF, CR, LF, or nothing (end of file, a cut).
+    // How the last line read ended: CR LF, CR, LF, or nothing (the end of the file).
     QByteArrayView lineEnd() const { return m_lineEnd; }
-    bool lineFeedEndsLines() const { return m_lineFeedEnds; }
+    // The last line read was longer than MaxLineBytes and holds only its start.
+    bool overlong() const { return m_overlong; }
+    // The number of the last line read, counted from 1.
+    qint64 lineNumber() const { return m_number; }
+    // Lines to be read again before the rest of the file, the first of them next.
+    void unread(std::deque<Line> lines);
     // Reading stopped on an error rather than at the end of the file.
     bool failed() const { return m_source.failed(); }
     qint64 bytesRead() const { return m_source.bytesRead(); }
@@ -79,41 +101,54 @@ private:
     QByteArray m_piece;
     qsizetype m_pos = 0;
     bool m_end = false;
-    bool m_lineFeedEnds = false;
+    bool m_overlong = false;
+    qint64 m_number = 0;
     QByteArrayView m_lineEnd;
+    std::deque<Line> m_again;
 };
 
 // Reads a recipient file a record at a time. Without quotation a record is a line.
 // With quotation (the "Input fields are enclosed in double quotation marks" option) a
-// field that starts with a quotation mark runs to its closing one, and a line end
-// inside it belongs to the field, so the record goes on over the next line; a record
-// is bounded all the same, and one longer than `MaxRecordBytes` ends at its next line
-// end.
+// field that starts with a quotation mark (after blanks) runs to its closing one, and a
+// line end inside it belongs to the field, so the record goes on over the next lines.
+// A record whose quoted field is still open at the end of the file, or past
+// `MaxRecordBytes`, is malformed: it is its first line alone, and reading goes on with
+// the line after that one. A record holding a line longer than the line bound is
+// overlong. Either is still one record, to be reported rather than stored.
 class ImportRecordReader
 {
 public:
     static constexpr qsizetype MaxRecordBytes = 4 * 1024 * 1024;
 
+    enum class Flaw { None, Overlong, Unclosed };
+
     bool open(const QString &fileName, QChar delimiter, bool quoted);
-    // The record's text: each of its lines decoded on its own, the line ends inside it
-    // kept as they stand.
+    // The record's text, decoded as a whole, the line ends inside it kept as they stand.
     bool readRecord(QString *text);
-    // Steps over a record without decoding it (the count for the progress bar).
+    // Steps over a record without decoding it (the first reading).
     bool skipRecord();
     // Without quotation, where a record is one line: its bytes as the file holds them,
     // not decoded, valid until the next read.
     bool readLineBytes(QByteArrayView *bytes);
+    // What is wrong with the last record read, and the number of its first line.
+    Flaw flaw() const { return m_flaw; }
+    qint64 lineNumber() const { return m_lineNumber; }
     bool failed() const { return m_lines.failed(); }
     qint64 bytesRead() const { return m_lines.bytesRead(); }
     void close() { m_lines.close(); }
 
 private:
-    template<typename Take> bool next(Take take);
+    bool next();
 
     ImportLineReader m_lines;
     QByteArray m_line;
+    QByteArray m_record;
+    QByteArrayView m_bytes;
+    std::deque<ImportLineReader::Line> m_held;
     char m_delimiter = '\t';
     bool m_quoted = false;
+    Flaw m_flaw = Flaw::None;
+    qint64 m_lineNumber = 0;
 };
 
 // What the first reading of a file finds: how many records it has, and how many bytes

@@ -18,7 +18,7 @@ void warn(const QString &text)
     Platform::prompts().messageBox(text, MessageIcon::Exclamation);
 }
 
-QString summary(const ImportCounts &counts)
+QString summary(const ImportCounts &counts, const QString &storeFailure)
 {
     QString text = QString::number(counts.ignored)
                    + QStringLiteral(" invalid recipients ignored.\r\n")
@@ -28,7 +28,9 @@ QString summary(const ImportCounts &counts)
                    + QStringLiteral(" recipients imported successfully.");
     if (counts.notAdded > 0)
         text += QStringLiteral("\r\n") + QString::number(counts.notAdded)
-                + QStringLiteral(" recipients could not be stored.");
+                + (storeFailure.isEmpty()
+                       ? QStringLiteral(" recipients could not be stored.")
+                       : QStringLiteral(" recipients could not be stored (%1).").arg(storeFailure));
     return text;
 }
 
@@ -126,7 +128,7 @@ void RecipientImport::import(const ImportChoices &choices)
         if (result == ImportRun::Result::Completed && run.fileEndedShort()) {
             const QLocale locale;
             Platform::prompts().messageBox(
-                summary(run.counts())
+                summary(run.counts(), run.storeFailure())
                     + QStringLiteral("\r\nThe file ended after %1 of the %2 bytes counted at "
                                      "the start: it was changed during the import, and the "
                                      "records of its missing part were not imported.")
@@ -135,7 +137,10 @@ void RecipientImport::import(const ImportChoices &choices)
                 MessageIcon::Exclamation);
             break;
         }
-        Platform::prompts().messageBox(summary(run.counts()), MessageIcon::Information);
+        // Recipients that could not be stored are a failure the user must see as one.
+        Platform::prompts().messageBox(summary(run.counts(), run.storeFailure()),
+                                       run.counts().notAdded > 0 ? MessageIcon::Exclamation
+                                                                 : MessageIcon::Information);
         break;
     }
     m_running = false;

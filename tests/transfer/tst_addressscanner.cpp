@@ -11,7 +11,7 @@ QStringList texts(const QList<QByteArray> &addresses)
 {
     QStringList list;
     for (const QByteArray &a : addresses)
-        list << QString::fromLatin1(a);
+        list << QString::fromUtf8(a);
     return list;
 }
 
@@ -48,8 +48,8 @@ QString decodeMixed(const QByteArray &text)
     return decoded;
 }
 
-// A letter, digit or mark beyond ASCII joins the word it stands in, as a letter does;
-// a match that takes one in is an address that would be cut, and is left out whole.
+// A letter, digit or mark beyond ASCII joins the word it stands in, as a letter does,
+// and a match that takes one in is found with it, as written.
 QStringList referenceMatches(const QByteArray &text)
 {
     const QString original = decodeMixed(text);
@@ -61,9 +61,7 @@ QStringList referenceMatches(const QByteArray &text)
     auto it = reference().globalMatch(words);
     while (it.hasNext()) {
         const QRegularExpressionMatch match = it.next();
-        const QString address = original.mid(match.capturedStart(), match.capturedLength());
-        if (address == match.captured())
-            list << address;
+        list << original.mid(match.capturedStart(), match.capturedLength());
     }
     return list;
 }
@@ -73,7 +71,7 @@ QStringList scanInPieces(const QByteArray &text, QRandomGenerator &random)
 {
     QStringList list;
     const AddressScanner::Found collect = [&](QByteArrayView a) {
-        list << QString::fromLatin1(a);
+        list << QString::fromUtf8(a);
     };
     AddressScanner scanner;
     qsizetype at = 0;
@@ -138,13 +136,13 @@ private slots:
         QTest::newRow("no local part") << QByteArray("@x.com") << QStringList{};
         QTest::newRow("no domain") << QByteArray("a@.com") << QStringList{};
         QTest::newRow("double dot") << QByteArray("a@x..com") << QStringList{"a@x..com"};
-        QTest::newRow("a letter beyond ASCII: whole or not at all")
+        QTest::newRow("a letter beyond ASCII: found whole, never cut")
             << QByteArray("m\xC3\xBCller@x.de, bj\xC3\xB6rn@x.de j\xC3\xB6rn@x.de j@x.de")
-            << QStringList{"j@x.de"};
+            << QStringList{"müller@x.de", "björn@x.de", "jörn@x.de", "j@x.de"};
         QTest::newRow("Windows-1252 letter in the local part")
-            << QByteArray("M\xFCller@x.de;a@b.cd") << QStringList{"a@b.cd"};
+            << QByteArray("M\xFCller@x.de;a@b.cd") << QStringList{"Müller@x.de", "a@b.cd"};
         QTest::newRow("domain beyond ASCII") << QByteArray("j@m\xC3\xBCnchen.de j@x.com\xC3\xA9")
-                                             << QStringList{};
+                                             << QStringList{"j@münchen.de", "j@x.comé"};
         QTest::newRow("a byte 1 separates") << QByteArray("a\x01" "b@x.com") << QStringList{"b@x.com"};
         QTest::newRow("marks beyond ASCII separate")
             << QByteArray("\xC2\xABj@x.com\xC2\xBB\xC2\xA0k@y.org\xE2\x80\x9Dl@z.net\x94")

@@ -215,10 +215,12 @@ private slots:
                                                 "Email Added : b@x.com"};
         QTest::newRow("no address") << QByteArray("nothing @ here") << QStringList{}
                                     << QStringList{};
-        QTest::newRow("addresses beyond ASCII are never cut")
+        QTest::newRow("addresses beyond ASCII are stored whole")
             << QByteArray("bj\xC3\xB6rn@example.de j\xC3\xB6rn@example.de m\xFCller@x.de "
                           "\xC2\xAB" "ann@x.com\xC2\xBB")
-            << QStringList{"ann@x.com"} << QStringList{"Email Added : ann@x.com"};
+            << QStringList{"björn@example.de", "jörn@example.de", "müller@x.de", "ann@x.com"}
+            << QStringList{"Email Added : björn@example.de", "Email Added : jörn@example.de",
+                           "Email Added : müller@x.de", "Email Added : ann@x.com"};
         QTest::newRow("UTF-16LE") << utf16le(u"Ann <ann@x.com>\r\nBob\tbob@y.org\r\n")
                                   << QStringList{"ann@x.com", "bob@y.org"}
                                   << QStringList{"Email Added : ann@x.com",
@@ -317,6 +319,254 @@ private slots:
         QVERIFY(!run.fileEndedShort());
         // One report line per record, whatever line breaks its fields hold.
         QCOMPARE(ImportFixture::reportRecords().size(), counts[0] + counts[1] + counts[2]);
+    }
+
+    // Files that once lost, made up or merged recipients, through the window's import in
+    // both modes, with the box clear and ticked: the rows stored, the report's lines and
+    // the summary's counts.
+    void troublesomeFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("mode");  // "addresses", "fields" or "quoted"
+        QTest::addColumn<QStringList>("emails");
+        QTest::addColumn<QStringList>("firstNames");  // by fields: field 2
+        QTest::addColumn<QStringList>("lastNames");   // by fields: field 3
+        QTest::addColumn<QStringList>("records");
+        QTest::addColumn<QList<int>>("counts");  // ignored, duplicates, added
+        const QByteArray wide = "bj\xC3\xB6rn@example.de,Bj\xC3\xB6rn,B\r\n"
+                                "j@m\xC3\xBCnchen.de,J,M\r\nann@x.com,Ann,A\r\n";
+        const QStringList wideRecords{"Email Added : björn@example.de",
+                                      "Email Ignored : j@münchen.de", "Email Added : ann@x.com"};
+        QTest::newRow("addresses beyond ASCII, only addresses")
+            << QByteArray("bj\xC3\xB6rn@example.de, j\xC3\xB6rn@example.de; "
+                          "j@m\xC3\xBCnchen.de <ann@x.com>\r\n")
+            << "addresses" << QStringList{"björn@example.de", "jörn@example.de", "ann@x.com"}
+            << QStringList{"<null>", "<null>", "<null>"} << QStringList{"<null>", "<null>", "<null>"}
+            << QStringList{"Email Added : björn@example.de", "Email Added : jörn@example.de",
+                           "Email Ignored : j@münchen.de", "Email Added : ann@x.com"}
+            << QList<int>{1, 0, 3};
+        for (const QString mode : {"fields", "quoted"})
+            QTest::addRow("addresses beyond ASCII, %s", qPrintable(mode))
+                << wide << mode << QStringList{"björn@example.de", "ann@x.com"}
+                << QStringList{"Björn", "Ann"} << QStringList{"B", "A"} << wideRecords
+                << QList<int>{1, 0, 2};
+        QTest::newRow("blanks around quoted fields")
+            << QByteArray("a@b.com, Bob , \"Smith, Jr\"\r\n \"c@d.com\" ,\"Jo\" , Doe\r\n")
+            << "quoted" << QStringList{"a@b.com", "c@d.com"} << QStringList{"Bob", "Jo"}
+            << QStringList{"Smith, Jr", "Doe"}
+            << QStringList{"Email Added : a@b.com", "Email Added : c@d.com"}
+            << QList<int>{0, 0, 2};
+        QTest::newRow("blanks around fields")
+            << QByteArray("a@b.com , Bob ,  Smith \r\n") << "fields" << QStringList{"a@b.com"}
+            << QStringList{"Bob"} << QStringList{"Smith"}
+            << QStringList{"Email Added : a@b.com"} << QList<int>{0, 0, 1};
+        const QByteArray strayCr = "a@x.com,Ann,A\nb@x.com,Bob,B\rc@x.com,Cy,C\nd@x.com,Di,D\n";
+        const QStringList four{"a@x.com", "b@x.com", "c@x.com", "d@x.com"};
+        const QStringList fourAdded{"Email Added : a@x.com", "Email Added : b@x.com",
+                                    "Email Added : c@x.com", "Email Added : d@x.com"};
+        for (const QString mode : {"addresses", "fields", "quoted"}) {
+            const bool fields = mode != QLatin1String("addresses");
+            QTest::addRow("a stray CR, %s", qPrintable(mode))
+                << strayCr << mode << four
+                << (fields ? QStringList{"Ann", "Bob", "Cy", "Di"} : QStringList(4, "<null>"))
+                << (fields ? QStringList{"A", "B", "C", "D"} : QStringList(4, "<null>"))
+                << fourAdded << QList<int>{0, 0, 4};
+        }
+        QTest::newRow("a CR inside quotation marks in an LF file")
+            << QByteArray("a@x.com,\"An\rn\",A\nb@x.com,Bob,B\n") << "quoted"
+            << QStringList{"a@x.com", "b@x.com"} << QStringList{"An\rn", "Bob"}
+            << QStringList{"A", "B"} << QStringList{"Email Added : a@x.com", "Email Added : b@x.com"}
+            << QList<int>{0, 0, 2};
+        // 1.2 MiB of one field, an address after it: stored neither as a record nor cut
+        // into records of their own.
+        const QByteArray longLine = "a@x.com,Ann,A\r\nbig@x.com,Big,"
+                                    + QByteArray(1200 * 1024, 'x')
+                                    + ",er95830@example.com\r\nc@x.com,Cy,C";
+        for (const QString mode : {"fields", "quoted"})
+            QTest::addRow("a line over the bound, %s", qPrintable(mode))
+                << longLine << mode << QStringList{"a@x.com", "c@x.com"}
+                << QStringList{"Ann", "Cy"} << QStringList{"A", "C"}
+                << QStringList{"Email Added : a@x.com",
+                               "Email Ignored : big@x.com (line 2 is longer than 1 MiB)",
+                               "Email Added : c@x.com"}
+                << QList<int>{1, 0, 2};
+        QTest::newRow("a line over the bound, addresses")
+            << longLine << "addresses"
+            << QStringList{"a@x.com", "big@x.com", "er95830@example.com", "c@x.com"}
+            << QStringList(4, "<null>") << QStringList(4, "<null>")
+            << QStringList{"Email Added : a@x.com", "Email Added : big@x.com",
+                           "Email Added : er95830@example.com", "Email Added : c@x.com"}
+            << QList<int>{0, 0, 4};
+        const QByteArray unclosed =
+            "s1@x.com,Ann,A\r\ns2@x.com,\"Bob,Smith\r\ns3@x.com,Cy,C\r\ns4@x.com,Di,D\r\n";
+        QTest::newRow("an unclosed quotation mark")
+            << unclosed << "quoted" << QStringList{"s1@x.com", "s3@x.com", "s4@x.com"}
+            << QStringList{"Ann", "Cy", "Di"} << QStringList{"A", "C", "D"}
+            << QStringList{"Email Added : s1@x.com",
+                           "Email Ignored : s2@x.com (line 2: a quotation mark is never closed)",
+                           "Email Added : s3@x.com", "Email Added : s4@x.com"}
+            << QList<int>{1, 0, 3};
+        QTest::newRow("a quotation mark, box clear")
+            << unclosed << "fields"
+            << QStringList{"s1@x.com", "s2@x.com", "s3@x.com", "s4@x.com"}
+            << QStringList{"Ann", "\"Bob", "Cy", "Di"} << QStringList{"A", "Smith", "C", "D"}
+            << QStringList{"Email Added : s1@x.com", "Email Added : s2@x.com",
+                           "Email Added : s3@x.com", "Email Added : s4@x.com"}
+            << QList<int>{0, 0, 4};
+        QTest::newRow("an unclosed quotation mark at the end")
+            << QByteArray("s1@x.com,\"Ann\r\n") << "quoted" << QStringList{} << QStringList{}
+            << QStringList{}
+            << QStringList{"Email Ignored : s1@x.com (line 1: a quotation mark is never closed)"}
+            << QList<int>{1, 0, 0};
+        // One record in one encoding, and U+FEFF kept where it stands in a value.
+        QTest::newRow("Windows-1252 value over two lines")
+            << QByteArray("j@x.com,\"Ren\xE9\r\nM\xC3\xBCller\",\xEF\xBB\xBF" "x\r\n"
+                          "k@x.com,J\xC3\xB6rg,\"a\n\xEF\xBB\xBF" "b\"\r\n")
+            << "quoted" << QStringList{"j@x.com", "k@x.com"}
+            << QStringList{"René\r\nMÃ¼ller", "Jörg"}
+            << QStringList{"ï»¿x", "a\n\uFEFF" "b"}
+            << QStringList{"Email Added : j@x.com", "Email Added : k@x.com"}
+            << QList<int>{0, 0, 2};
+        QTest::newRow("U+FEFF at the start of a value")
+            << QByteArray("j@x.com,\xEF\xBB\xBF" "Ann,\xEF\xBB\xBF\r\n") << "fields"
+            << QStringList{"j@x.com"} << QStringList{QChar(0xFEFF) + QStringLiteral("Ann")}
+            << QStringList{QString(QChar(0xFEFF))}
+            << QStringList{"Email Added : j@x.com"} << QList<int>{0, 0, 1};
+    }
+
+    void troublesomeFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, mode);
+        QFETCH(QList<int>, counts);
+        ImportFixture fx;
+        RecipientImport import;
+        ImportChoices choices;
+        choices.fileName = fx.file(bytes);
+        choices.groupCount = 1;
+        choices.groupName = QStringLiteral("Friends");
+        choices.selectFields = mode != QLatin1String("addresses");
+        choices.quoted = mode == QLatin1String("quoted");
+        choices.delimiterName = QStringLiteral("Comma");
+        choices.mappingCounts.fill(4);
+        choices.mappingTexts.fill(QStringLiteral("Ignore"));
+        choices.mappingTexts[0] = QStringLiteral("Field 1 = x");
+        choices.mappingTexts[2] = QStringLiteral("Field 2 = x");
+        choices.mappingTexts[3] = QStringLiteral("Field 3 = x");
+        import.import(choices);
+        QTEST(fx.column(), "emails");
+        QTEST(fx.column(QStringLiteral("G-FirstName")), "firstNames");
+        QTEST(fx.column(QStringLiteral("G-LastName")), "lastNames");
+        QTEST(ImportFixture::reportRecords(), "records");
+        const QStringList messages = fx.prompts.messages();
+        QCOMPARE(messages.size(), 2);  // the opt-in question, the summary
+        QCOMPARE(messages[1], QStringLiteral("%1 invalid recipients ignored.\r\n"
+                                             "%2 duplicate recipients ignored.\r\n"
+                                             "%3 recipients imported successfully.")
+                                  .arg(counts[0])
+                                  .arg(counts[1])
+                                  .arg(counts[2]));
+        QCOMPARE(fx.prompts.asked().last().icon, MessageIcon::Information);
+        QVERIFY(ImportFixture::report().contains(
+            "Processed : " + QLocale().toString(bytes.size()).toUtf8() + " Bytes"));
+    }
+
+    // Random CSV files as spreadsheets write them (quoted fields holding delimiters,
+    // quotation marks and line breaks, blanks before fields, lines ending in CR LF, LF
+    // or CR): the import with the box ticked stores what Python's csv reads from them.
+    void quotedFilesAsPythonReadsThem()
+    {
+        QRandomGenerator random(3417);
+        static const char *const pieces[] = {"Smith", "Jr", ",", "\"", "\r\n", "\n", "\r",
+                                             " ",     "\xC3\xB6", "\xEF\xBB\xBF", ";", "O'Neil"};
+        static const char *const ends[] = {"\r\n", "\n", "\r"};
+        for (int file = 0; file < 4; ++file) {
+            QByteArray bytes;
+            const int rows = 150;
+            for (int row = 0; row < rows; ++row) {
+                const auto blanks = [&] { return QByteArray(int(random.bounded(3)), ' '); };
+                bytes += blanks() + "p" + QByteArray::number(file) + "r" + QByteArray::number(row)
+                         + "@example.com";
+                for (int field = 0; field < 2; ++field) {
+                    QByteArray value;
+                    const int count = int(random.bounded(4));
+                    for (int i = 0; i < count; ++i)
+                        value += pieces[random.bounded(int(std::size(pieces)))];
+                    const bool plain = !value.isEmpty() && value.front() != ' '
+                                       && value.back() != ' ' && !value.contains('"')
+                                       && !value.contains(',') && !value.contains('\r')
+                                       && !value.contains('\n');
+                    bytes += ',' + blanks();
+                    if (plain && random.bounded(2))
+                        bytes += value;
+                    else
+                        bytes += '"' + QByteArray(value).replace("\"", "\"\"") + '"';
+                }
+                if (row + 1 < rows || random.bounded(2))
+                    bytes += ends[random.bounded(3)];
+            }
+            ImportFixture fx;
+            ImportRun run(fieldsRequest(fx.file(bytes), {1, 0, 2, 3}, u',', true));
+            QCOMPARE(run.run(), ImportRun::Result::Completed);
+            QProcess python;
+            python.start(QStringLiteral(POSTRIDER_PYTHON),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import csv, json, sys\n"
+                                         "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                         "    json.dump(list(csv.reader(f, skipinitialspace=True)),"
+                                         " sys.stdout)\n"),
+                          fx.file(bytes, QStringLiteral("python.csv"))});
+            QVERIFY(python.waitForFinished(30000));
+            QCOMPARE(python.exitCode(), 0);
+            QList<QStringList> expected;
+            for (const QJsonValue &row :
+                 QJsonDocument::fromJson(python.readAllStandardOutput()).array())
+                expected << row.toVariant().toStringList();
+            QCOMPARE(expected.size(), rows);
+            QList<QStringList> stored;
+            const QStringList emails = fx.column();
+            const QStringList firsts = fx.column(QStringLiteral("G-FirstName"));
+            const QStringList lasts = fx.column(QStringLiteral("G-LastName"));
+            for (qsizetype i = 0; i < emails.size(); ++i)
+                stored << QStringList{emails[i], firsts[i], lasts[i]};
+            QCOMPARE(stored, expected);
+            QCOMPARE(run.counts().added, rows);
+        }
+    }
+
+    // Recipients that cannot be stored (the database on a full disk): the summary gives
+    // the system's reason, with the exclamation icon.
+    void fullDiskSummary()
+    {
+        ImportFixture fx;
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.reason()));
+        const QString database = disk.filePath(QStringLiteral("Group.mdb"));
+        QVERIFY(QFile::copy(fx.fileName(), database));
+        Folders::setDataFolder(disk.path());
+        // Opened, its log begun, before the disk is full, as the window opens it.
+        GroupDatabase db = OpenGroupDatabase();
+        QVERIFY(db.isOpen());
+        QVERIFY(db.InsertRecipientEmail(fx.groupId, QStringLiteral("first@x.com")));
+        QVERIFY(disk.fill());
+        QByteArray addresses;
+        for (int i = 0; i < 3000; ++i)
+            addresses += "r" + QByteArray::number(i) + "@x.com\r\n";
+        RecipientImport import;
+        import.setConnection(db);
+        ImportChoices choices;
+        choices.fileName = fx.file(addresses);
+        choices.groupCount = 1;
+        choices.groupName = QStringLiteral("Friends");
+        import.import(choices);
+        Folders::setDataFolder(fx.dir.path());
+        const QStringList messages = fx.prompts.messages();
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages[1].endsWith(QStringLiteral(" recipients could not be stored (%1).")
+                                          .arg(qt_error_string(ENOSPC))),
+                 qPrintable(QString(messages[1]).replace(u'\r', u' ').replace(u'\n', u' ')));
+        QCOMPARE(fx.prompts.asked().last().icon, MessageIcon::Exclamation);
     }
 
     // Export with commas, import that file with the quotation option into another group,
@@ -501,16 +751,20 @@ private slots:
                                   .arg(n % 13)
                                   .arg(n % 2 ? QStringLiteral("com") : QStringLiteral("museum"));
             switch (random.bounded(4)) {
-            case 0:  // a letter beyond ASCII joins the address, which is left out whole
-                text += QStringLiteral("Zo\u00EB") + address;
-                address.clear();
+            case 0:  // a letter beyond ASCII joins the address, which is stored whole
+                address = QStringLiteral("Zo\u00EB") + address;
+                text += address;
                 break;
             case 1:
                 text += QChar(0xAB) + address + QChar(0xBB);
                 break;
-            case 2:  // an earlier one again, in capitals
-                if (!expected.isEmpty())
-                    address = expected.at(random.bounded(int(expected.size()))).toUpper();
+            case 2:  // an earlier one again, its ASCII letters in capitals
+                if (!expected.isEmpty()) {
+                    address = expected.at(random.bounded(int(expected.size())));
+                    for (QChar &c : address)
+                        if (c >= u'a' && c <= u'z')
+                            c = c.toUpper();
+                }
                 text += u'<' + address + u'>';
                 break;
             default:
@@ -569,8 +823,9 @@ private slots:
                      "----------------\r\nImport Completed"
                    : "Import Started\r\n--------------\r\n\r\n"
                      "Email Added : a@x.com\r\nEmail Duplicated : A@x.com\r\n"
+                     "Email Ignored : \xC3\xA9@x.com\r\n"
                      "\r\nProcessed : " + processed + " Bytes\r\n\r\n"
-                     "Added : 1\r\nDuplicates : 1\r\n\r\n"
+                     "Added : 1\r\nIgnored : 1\r\nDuplicates : 1\r\n\r\n"
                      "----------------\r\nImport Completed";
         QCOMPARE(ImportFixture::report(), expected);
     }

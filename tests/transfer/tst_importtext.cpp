@@ -46,10 +46,12 @@ private slots:
         QTest::newRow("LF") << QByteArray("a\nb\n") << L{"a", "b"};
         QTest::newRow("CR") << QByteArray("a\rb\r") << L{"a", "b"};
         QTest::newRow("no last line end") << QByteArray("a\r\nb") << L{"a", "b"};
-        // A file that holds a CR ends lines at CR only: a lone LF there is text.
+        // Each line end is decided where it stands: CR LF, CR and LF alone each end one.
         QTest::newRow("LF inside a CR LF file") << QByteArray("a\nb\r\nc\rd")
-                                                << L{"a\nb", "c", "d"};
-        QTest::newRow("LF before CR") << QByteArray("a\n\rb") << L{"a\n", "b"};
+                                                << L{"a", "b", "c", "d"};
+        QTest::newRow("stray CR in an LF file")
+            << QByteArray("a,Ann\nb,Bob\rc,Cy\nd,Di\n") << L{"a,Ann", "b,Bob", "c,Cy", "d,Di"};
+        QTest::newRow("LF before CR") << QByteArray("a\n\rb") << L{"a", "", "b"};
         QTest::newRow("LF file") << QByteArray("a\n\nb") << L{"a", "", "b"};
         QTest::newRow("empty lines") << QByteArray("\r\n\r\nx") << L{"", "", "x"};
         QTest::newRow("empty file") << QByteArray() << L{};
@@ -63,6 +65,8 @@ private slots:
             << longLine + "\r\n" + longLine + "y\r\nz" << L{longLine, longLine + "y", "z"};
         QTest::newRow("CR at the end of a piece")
             << longLine + "\r" << L{longLine};
+        QTest::newRow("CR at the end of a piece, LF after it")
+            << longLine + "\r\nb" << L{longLine, "b"};
     }
 
     void lines()
@@ -75,7 +79,55 @@ private slots:
         QCOMPARE(SurveyImportFile(name).lines, expected.size());
     }
 
-    // Each line is decoded on its own: UTF-8 when it is valid UTF-8, else Windows-1252.
+    // A line longer than the bound is one line all the same: its start is kept up to the
+    // bound, never cutting a UTF-8 character, and the line after it is read as it is.
+    void overlongLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qsizetype>("kept");
+        QTest::addColumn<bool>("overlong");
+        const qsizetype max = ImportLineReader::MaxLineBytes;
+        QTest::newRow("ASCII") << QByteArray(max + 5, 'x') + "\r\nnext" << max << true;
+        QTest::newRow("exactly the bound is no cut")
+            << QByteArray(max, 'x') + "\nnext" << max << false;
+        // "ö" is two bytes: the bound falls between them.
+        QTest::newRow("UTF-8 character across the bound")
+            << QByteArray(max - 1, 'x') + "\xC3\xB6" + QByteArray(3 * max, 'y') + "\rnext"
+            << max - 1 << true;
+        QTest::newRow("four bytes across the bound")
+            << QByteArray(max - 2, 'x') + "\xF0\x9F\x98\x80" + "z\nnext" << max - 2 << true;
+        QTest::newRow("Windows-1252 cut anywhere")
+            << QByteArray(max - 1, 'x') + "\xF6\xF6\xF6\xF6\xF6\nnext" << max << true;
+        QTest::newRow("last line of the file") << QByteArray(max + 1, 'x') << max << true;
+    }
+
+    void overlongLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qsizetype, kept);
+        QFETCH(bool, overlong);
+        QTemporaryDir dir;
+        const QString name = writeFile(dir, bytes);
+        ImportLineReader reader;
+        QVERIFY(reader.open(name));
+        QByteArray line;
+        QVERIFY(reader.readLine(&line));
+        QCOMPARE(reader.overlong(), overlong);
+        QCOMPARE(line, bytes.first(kept));
+        QVERIFY(IsValidUtf8(line) || !IsValidUtf8(bytes));
+        const bool more = bytes.endsWith("next");
+        QCOMPARE(reader.readLine(&line), more);
+        if (more) {
+            QCOMPARE(line, QByteArray("next"));
+            QVERIFY(!reader.overlong());
+            QCOMPARE(reader.lineNumber(), 2);
+        }
+        QVERIFY(!reader.readLine(&line));
+        QCOMPARE(SurveyImportFile(name).lines, more ? 2 : 1);
+        QCOMPARE(SurveyImportFile(name).bytes, bytes.size());
+    }
+
+    // A record is decoded as a whole: UTF-8 when it is valid UTF-8, else Windows-1252.
     void encodings_data()
     {
         QTest::addColumn<QByteArray>("bytes");
@@ -93,6 +145,9 @@ private slots:
         QTest::newRow("four bytes") << QByteArray("\xF0\x9F\x98\x80")
                                     << QStringList{"\U0001F600"};
         QTest::newRow("cut short") << QByteArray("a\xE2\x82") << QStringList{"a\u00E2\u201A"};
+        QTest::newRow("U+FEFF inside a line is kept")
+            << QByteArray("\xEF\xBB\xBF" "a\r\n\xEF\xBB\xBF" "b\xEF\xBB\xBF" "c")
+            << QStringList{"a", QChar(0xFEFF) + QStringLiteral("b\uFEFF" "c")};
         QTest::newRow("UTF-16LE") << QByteArray("\xFF\xFEJ\0\xF6\0r\0g\0\r\0\n\0=\xD8\0\xDE", 18)
                                   << QStringList{"Jörg", "\U0001F600"};
         QTest::newRow("UTF-16BE") << QByteArray("\xFE\xFF\0J\0\xF6\0\r\0\n\0x", 12)
@@ -130,10 +185,22 @@ private slots:
             << QByteArray("\"a\"\"\r\nb\"\r\nc") << QStringList{"\"a\"\"\r\nb\"", "c"};
         QTest::newRow("a quote inside an unquoted field is text")
             << QByteArray("ab\"c\r\nd") << QStringList{"ab\"c", "d"};
-        QTest::newRow("lines decoded each on its own")
-            << QByteArray("\"J\xC3\xB6rg\r\nRen\xE9\",x") << QStringList{"\"Jörg\r\nRené\",x"};
-        QTest::newRow("unclosed quote runs to the end")
-            << QByteArray("\"a\r\nb\r\nc") << QStringList{"\"a\r\nb\r\nc"};
+        // A quoted value across two lines is one text in one encoding.
+        QTest::newRow("a record decoded as a whole")
+            << QByteArray("\"J\xC3\xB6rg\r\nRen\xE9\",x\r\n\"J\xC3\xB6rg\r\nRen\xC3\xA9\"")
+            << QStringList{"\"J\u00C3\u00B6rg\r\nRené\",x", "\"Jörg\r\nRené\""};
+        QTest::newRow("U+FEFF after a line break inside quotes")
+            << QByteArray("\"a\n\xEF\xBB\xBF" "b\",c") << QStringList{"\"a\n\uFEFF" "b\",c"};
+        QTest::newRow("blanks before the quotation mark")
+            << QByteArray("a, \"x\r\ny\" , b\r\nc") << QStringList{"a, \"x\r\ny\" , b", "c"};
+        QTest::newRow("stray CR inside quotes in an LF file")
+            << QByteArray("a,\"x\ry\"\nb,c\n") << QStringList{"a,\"x\ry\"", "b,c"};
+        // Malformed: the record is its first line, and the lines after it are read.
+        QTest::newRow("unclosed quote at the end of the file")
+            << QByteArray("\"a\r\nb\r\nc") << QStringList{"\"a", "b", "c"};
+        QTest::newRow("unclosed quote in the middle")
+            << QByteArray("x\r\ns2,\"Bob,Smith\r\ns3,Cy\r\ns4,Di\r\n")
+            << QStringList{"x", "s2,\"Bob,Smith", "s3,Cy", "s4,Di"};
     }
 
     void quotedRecords()
@@ -152,6 +219,55 @@ private slots:
         QCOMPARE(SurveyImportFile(name, u',', true).lines, records.size());
     }
 
+    // What the reader says of each record: the flaw and the number of its first line.
+    void malformedRecords()
+    {
+        QTemporaryDir dir;
+        const QByteArray big(ImportLineReader::MaxLineBytes + 10, 'x');
+        // A line past the bound inside a quoted field ends the record with it.
+        const QString name = writeFile(dir, "a,\"1\r\n2\"\r\nc," + big + "\r\nd,\"x\n" + big
+                                                + "\"\ne\nb,\"open\r\nf");
+        ImportRecordReader reader;
+        QVERIFY(reader.open(name, u',', true));
+        using Flaw = ImportRecordReader::Flaw;
+        const QList<std::pair<Flaw, qint64>> expected = {
+            {Flaw::None, 1},     {Flaw::Overlong, 3}, {Flaw::Overlong, 4},
+            {Flaw::None, 6},     {Flaw::Unclosed, 7}, {Flaw::None, 8}};
+        QList<std::pair<Flaw, qint64>> read;
+        QString record;
+        while (reader.readRecord(&record))
+            read.append({reader.flaw(), reader.lineNumber()});
+        QCOMPARE(read, expected);
+        QCOMPARE(record, QStringLiteral("f"));
+    }
+
+    // A quoted field still open past the record bound is malformed too.
+    void recordBound()
+    {
+        QTemporaryDir dir;
+        QByteArray bytes = "a,\"open\r\n";
+        const QByteArray line(1000 * 1000, 'y');
+        for (int i = 0; i < 5; ++i)
+            bytes += line + "\r\n";
+        bytes += "b,\"closed\"";
+        const QString name = writeFile(dir, bytes);
+        ImportRecordReader reader;
+        QVERIFY(reader.open(name, u',', true));
+        QString record;
+        QVERIFY(reader.readRecord(&record));
+        QCOMPARE(record, QStringLiteral("a,\"open"));
+        QCOMPARE(reader.flaw(), ImportRecordReader::Flaw::Unclosed);
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY(reader.readRecord(&record));
+            QCOMPARE(record.size(), line.size());
+            QCOMPARE(reader.flaw(), ImportRecordReader::Flaw::None);
+        }
+        QVERIFY(reader.readRecord(&record));
+        QCOMPARE(record, QStringLiteral("b,\"closed\""));
+        QVERIFY(!reader.readRecord(&record));
+        QCOMPARE(SurveyImportFile(name, u',', true).lines, 7);
+    }
+
     void splitQuoted_data()
     {
         QTest::addColumn<QString>("record");
@@ -162,7 +278,12 @@ private slots:
         QTest::newRow("doubled quotes") << "\"say \"\"hi\"\"\",\"\"\"\""
                                         << QStringList{"say \"hi\"", "\""};
         QTest::newRow("line break inside") << "\"one\r\ntwo\",3" << QStringList{"one\r\ntwo", "3"};
-        QTest::newRow("unquoted as it stands") << " a ,'b'" << QStringList{" a ", "'b'"};
+        QTest::newRow("unquoted trimmed") << " a ,'b'" << QStringList{"a", "'b'"};
+        QTest::newRow("blanks around quoted fields")
+            << "a@b.com, \"Smith, Jr\" , Bob" << QStringList{"a@b.com", "Smith, Jr", "Bob"};
+        QTest::newRow("text after the closing mark and a blank")
+            << "\"a\" b ,c" << QStringList{"a b", "c"};
+        QTest::newRow("blanks only") << "  ,\"\"  " << QStringList{"", ""};
         QTest::newRow("blanks inside quotes") << "\" x \",y" << QStringList{" x ", "y"};
         QTest::newRow("one and two characters") << "a,ab,\"\"" << QStringList{"a", "ab", ""};
         QTest::newRow("text after the closing mark") << "\"a\"b,c" << QStringList{"ab", "c"};
@@ -176,6 +297,13 @@ private slots:
         QFETCH(QString, record);
         QFETCH(QStringList, fields);
         QCOMPARE(SplitImportLine(record, u',', true), fields);
+    }
+
+    // Where the delimiter is a blank, blanks separate fields in both readings.
+    void splitQuotedBySpace()
+    {
+        QCOMPARE(SplitImportLine(u"\"a b\"  c", u' ', true), QStringList({"a b", "", "c"}));
+        QCOMPARE(SplitImportLine(u"a  c", u' ', false), QStringList({"a", "", "c"}));
     }
 
     void unreadableFile()
@@ -228,6 +356,10 @@ private slots:
         QTest::newRow("quoted field holding the delimiter")
             << QByteArray("\"Smith, John\",x") << "Comma" << true
             << QStringList{"Ignore", "Field 1 = Smith, John", "Field 2 = x"};
+        QTest::newRow("quoted: blanks around the fields trimmed")
+            << QByteArray("a@b.com, \"Smith, Jr\", Bob") << "Comma" << true
+            << QStringList{"Ignore", "Field 1 = a@b.com", "Field 2 = Smith, Jr",
+                           "Field 3 = Bob"};
         QTest::newRow("quoted: unquoted fields as they stand")
             << QByteArray("a,ab,abc") << "Comma" << true
             << QStringList{"Ignore", "Field 1 = a", "Field 2 = ab", "Field 3 = abc"};
