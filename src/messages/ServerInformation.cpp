@@ -26,7 +26,8 @@ QString ServerInformation::query(const QString &server, const QString &port)
     m_smtp = &smtp;
     SessionConfiguration::applyThreadMode(smtp);
     smtp.setMailServer(server);
-    smtp.setPort(port.toInt());
+    if (const std::optional<int> number = SessionConfiguration::portNumber(port))
+        smtp.setPort(*number);
     smtp.setPipelining(1);
     smtp.setLocalHostName(m_localHostName.isEmpty() ? GetComputerName::LocalComputerName()
                                                     : m_localHostName);

@@ -13,10 +13,9 @@ void ConnectionTest::configure(SmtpComponent &smtp, const AccountFields &f)
 {
     SessionConfiguration::applyThreadMode(smtp);
     smtp.setMailServer(f.server);
-    bool ok = false;
-    const int port = f.port.toInt(&ok);
-    if (ok && port >= 1 && port <= 65535)
-        smtp.setPort(port);
+    // Out of range too: the component refuses it rather than going to its default.
+    if (const std::optional<int> port = SessionConfiguration::portNumber(f.port))
+        smtp.setPort(*port);
     for (int minutes = 1; minutes <= 10; ++minutes) {
         if (f.timeout == QString::number(minutes))
             smtp.setTimeout(60 * minutes);

@@ -7,6 +7,9 @@
 #include "sending/CharacterSettings.h"
 #include "sending/GetBoundaryMarkPrefix.h"
 
+#include <QRegularExpression>
+
+#include <limits>
 #include <optional>
 
 namespace {
@@ -80,8 +83,19 @@ void SessionConfiguration::applySender(SmtpComponent &smtp)
 void SessionConfiguration::applyServer(SmtpComponent &smtp)
 {
     smtp.setMailServer(account("Server"));
-    if (const std::optional<int> port = asInteger(account("Port", "25")))
+    if (const std::optional<int> port = portNumber(account("Port", "25")))
         smtp.setPort(*port);
+}
+
+std::optional<int> SessionConfiguration::portNumber(const QString &text)
+{
+    if (const std::optional<int> port = asInteger(text))
+        return port;
+    static const QRegularExpression decimal(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+    if (!decimal.match(text).hasMatch())
+        return std::nullopt;
+    return text.trimmed().startsWith(u'-') ? std::numeric_limits<int>::min()
+                                           : std::numeric_limits<int>::max();
 }
 
 void SessionConfiguration::applyAuthentication(SmtpComponent &smtp)

@@ -92,6 +92,11 @@ void TestSessionConfiguration::steps_data()
                        "Account\\Server=mail.example.org", "Account\\Port=0025"}
         << "from=\"Ann\"\"ann@example.org\" server=\"mail.example.org\" port=25";
     QTest::newRow("port that is no number") << QStringList{"Account\\Port=25x"} << "port=-";
+    // Out of range, given as it is: the component refuses it when the session opens.
+    QTest::newRow("port 91139") << QStringList{"Account\\Port=91139"} << "port=91139";
+    QTest::newRow("port -1") << QStringList{"Account\\Port=-1"} << "port=-1";
+    QTest::newRow("port past 32 bits")
+        << QStringList{"Account\\Port=99999999999"} << "port=2147483647";
     QTest::newRow("no auth: log-in keys ignored")
         << QStringList{"Account\\Auth=0", "Account\\Pipeline=1", "Account\\Username=u",
                        "Account\\DSNNotify=Notify me in all conditions"}

@@ -260,12 +260,16 @@ void TestConnectionTest::portOutsideTheRangeIsRefused()
     QVERIFY(test->isEnabled());
     QCOMPARE(QApplication::focusWidget(), form.findChild<QLineEdit *>("PortTextBox"));
 
-    // Given straight to the component, the port is left at its default.
+    // Given straight to the component, the port is refused when the session opens,
+    // and nothing is tried at the component's default port instead.
     SmtpComponent smtp;
     AccountFields fields;
+    fields.server = QStringLiteral("127.0.0.1");
     fields.port = port;
     ConnectionTest::configure(smtp, fields);
-    QVERIFY(!smtp.port());
+    QVERIFY(smtp.port());
+    QCOMPARE(smtp.OpenSession(0), 9);
+    QVERIFY(!listener.hasPendingConnections());
 }
 
 QTEST_MAIN(TestConnectionTest)

@@ -124,6 +124,11 @@ int SmtpSession::connectSession()
         logLine(QStringLiteral("No mail server is set."));
         return NoServer;
     }
+    // A port the socket cannot take would be cut to 16 bits and reach another one.
+    if (m_settings.port < 1 || m_settings.port > 65535) {
+        logLine(QStringLiteral("The port %1 is not one from 1 to 65535.").arg(m_settings.port));
+        return ConnectFailed;
+    }
     // A name with anything else would let the setting write SMTP commands of its own.
     if (!m_settings.localHostName.trimmed().isEmpty()
         && !isValidHostName(m_settings.localHostName.trimmed())) {

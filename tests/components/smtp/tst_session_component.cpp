@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -236,6 +237,50 @@ private slots:
     {
         SmtpComponent smtp;
         QCOMPARE(smtp.OpenSession(0), 15);
+    }
+
+    // A port outside 1 to 65535 is refused when a session opens, with the status
+    // of a failed connection, whoever set it: it used to be cut to 16 bits, so that
+    // 65536 + p reached port p.
+    void portOutOfRange_data()
+    {
+        QTest::addColumn<qint64>("port");      // added to the listener's port when over 65535
+        QTest::addColumn<bool>("session");     // OpenSession, or Send without a session
+        for (const bool session : {true, false}) {
+            const char *how = session ? "open" : "send alone";
+            QTest::addRow("0, %s", how) << qint64(0) << session;
+            QTest::addRow("-1, %s", how) << qint64(-1) << session;
+            QTest::addRow("65536, %s", how) << qint64(65536) << session;
+            QTest::addRow("91139, %s", how) << qint64(91139) << session;
+            QTest::addRow("65536 + a listener's port, %s", how) << qint64(-65536) << session;
+        }
+    }
+
+    void portOutOfRange()
+    {
+        QFETCH(qint64, port);
+        QFETCH(bool, session);
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost));
+        if (port == -65536)
+            port = 65536 + listener.serverPort();
+        SmtpComponent smtp;
+        smtp.setMailServer(QStringLiteral("127.0.0.1"));
+        smtp.setPort(int(port));
+        QString log;
+        connect(&smtp, &SmtpComponent::ConnectLog, &smtp, [&log](const QString &t) { log += t; });
+        if (session) {
+            QCOMPARE(smtp.OpenSession(0), 9);
+        } else {
+            smtp.setFromAddress(QStringLiteral("sender@postrider.test"));
+            smtp.AddRecipient(QString(), QStringLiteral("a@x.test"), SmtpComponent::To);
+            smtp.setBodyText(QStringLiteral("Hello."));
+            QCOMPARE(smtp.Send(), 9);
+        }
+        QCOMPARE(log, QStringLiteral("The port %1 is not one from 1 to 65535.\r\n").arg(port));
+        QTest::qWait(50);
+        QVERIFY(!listener.hasPendingConnections());
+        QCOMPARE(smtp.CloseSession(0), 0);
     }
 
     void refusedEnvelope_data()
