@@ -495,6 +495,18 @@ QString GroupDatabase::OpenFailureMessage(const QString &consequence) const
     return text;
 }
 
+QString GroupDatabase::WriteFailureMessage(const QString &consequence) const
+{
+    const QString reason = m_connection.lastFailure();
+    QString text = QStringLiteral("The recipient database could not be written (%1).")
+                       .arg(reason.isEmpty() ? QStringLiteral("unknown error") : reason);
+    if (!m_file.isEmpty())
+        text += QStringLiteral("\r\n") + QDir::toNativeSeparators(m_file);
+    if (!consequence.isEmpty())
+        text += QStringLiteral("\r\n\r\n") + consequence;
+    return text;
+}
+
 GroupDatabase OpenGroupDatabase()
 {
     return OpenGroupDatabase(GroupDatabase::fileName(), GroupDatabase::password());

@@ -48,6 +48,9 @@ public:
     // then `consequence` (what the operation could not do). A database that does not
     // open must never read as one without groups or recipients.
     QString OpenFailureMessage(const QString &consequence) const;
+    // The same for a statement that could not change the file (a full disk): the
+    // reason of the last statement that failed.
+    QString WriteFailureMessage(const QString &consequence) const;
     void Close() { m_connection.close(); }
     SqlCipherConnection &connection() { return m_connection; }
 

@@ -23,6 +23,14 @@ RecipientEditor::Outcome refuseDuplicate()
     return RecipientEditor::Outcome::Refused;
 }
 
+// The row was not written: said, and the dialog keeps what was typed.
+RecipientEditor::Outcome refuseWrite(const GroupDatabase &db, const QString &consequence)
+{
+    Platform::prompts().messageBox(db.WriteFailureMessage(consequence),
+                                   MessageIcon::Exclamation);
+    return RecipientEditor::Outcome::Refused;
+}
+
 void saveTexts(const QStringList &fields)
 {
     SavedFirstName = fields.at(FirstNameField);
@@ -109,9 +117,18 @@ RecipientEditor::Outcome RecipientEditor::acceptAdd(const QStringList &fields)
         if (!existing.Eof())
             return refuseDuplicate();
     }
-    // A recipient that was not stored is not handed back, so no grid shows it.
-    if (groupId == 0 || !db.InsertRecipient(groupId, fields))
-        return Outcome::Done;
+    // A recipient that was not stored is not handed back, so no grid shows it; the
+    // dialog stays open with what was typed, to try again.
+    if (groupId == 0) {
+        Platform::prompts().messageBox(
+            QStringLiteral("The group \"%1\" is no longer in the recipient database.\r\n\r\n"
+                           "The recipient has not been added.")
+                .arg(m_group),
+            MessageIcon::Exclamation);
+        return Outcome::Refused;
+    }
+    if (!db.InsertRecipient(groupId, fields))
+        return refuseWrite(db, QStringLiteral("The recipient has not been added."));
     RecipientAdded = true;
     saveTexts(fields);
     return Outcome::Done;
@@ -136,7 +153,7 @@ RecipientEditor::Outcome RecipientEditor::acceptModify(const QStringList &fields
             return refuseDuplicate();
     }
     if (!db.UpdateRecipient(m_recordId, fields))
-        return Outcome::Done;
+        return refuseWrite(db, QStringLiteral("The recipient has not been changed."));
     RecipientModified = true;
     saveTexts(fields);
     return Outcome::Done;

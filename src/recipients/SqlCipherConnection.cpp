@@ -112,6 +112,28 @@ SqlCipherConnection SqlCipherConnection::failed(const QString &reason)
     return connection;
 }
 
+namespace {
+
+// The system's reason only where the engine met the system (a full disk, a file it
+// could not write); its errno is left over from some earlier call otherwise.
+QString statementFailure(sqlite3 *db, int rc)
+{
+    switch (rc & 0xff) {
+    case SQLITE_FULL:
+        // The engine keeps no errno for a write the disk had no room for.
+        if (sqlite3_system_errno(db) == 0)
+            return qt_error_string(ENOSPC);
+        return failureReason(db, rc, QString());
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+        return failureReason(db, rc, QString());
+    default:
+        return QString::fromUtf8(sqlite3_errmsg(db));
+    }
+}
+
+} // namespace
+
 SqlCipherConnection SqlCipherConnection::open(const QString &fileName, const QString &password,
                                               OpenMode mode)
 {
@@ -188,11 +210,19 @@ RecordSet SqlCipherConnection::query(const QByteArray &sql, const QVariantList &
 bool SqlCipherConnection::execute(const QByteArray &sql, const QVariantList &values)
 {
     sqlite3_stmt *statement = prepare(sql, values);
-    if (!statement)
+    if (!statement) {
+        if (sqlite3 *db = this->db())
+            m_lastFailure = statementFailure(db, sqlite3_errcode(db));
+        else
+            m_lastFailure = QStringLiteral("not opened");
         return false;
+    }
     int rc = SQLITE_ROW;
     while (rc == SQLITE_ROW)
         rc = sqlite3_step(statement);
+    // Taken before the statement is reset, which may overwrite the engine's reason.
+    if (rc != SQLITE_DONE)
+        m_lastFailure = statementFailure(m_handle->db(), rc);
     m_handle->release(statement);
     return rc == SQLITE_DONE;
 }

@@ -28,6 +28,9 @@ public:
     // Why open() gave no connection: the system's reason when there is one (e.g.
     // "No space left on device"); empty for a connection that opened or was never tried.
     QString openFailure() const { return m_openFailure; }
+    // Why the last statement that failed did, in the system's words where there are
+    // some (e.g. "No space left on device"); kept until the next failure.
+    QString lastFailure() const { return m_lastFailure; }
     void close();
 
     // Values: QString binds text (a null QString as the empty text), integers bind
@@ -54,4 +57,5 @@ private:
 
     std::shared_ptr<SqlCipherHandle> m_handle;
     QString m_openFailure;
+    QString m_lastFailure;
 };

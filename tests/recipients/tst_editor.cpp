@@ -1,10 +1,12 @@
 #include "RecipientWindowsFixture.h"
+#include "support/FullDisk.h"
 
 #include "recipients/GroupManagerForm.h"
 #include "recipients/HelpTopic.h"
 #include "recipients/RecipientEditorForm.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -259,24 +261,38 @@ private slots:
         QVERIFY(fx.emails(id).isEmpty());
     }
 
+    // A row the database refuses: said with its reason, and the dialog stays open
+    // with what was typed, so nothing is claimed as stored.
     void failedInsertLeavesTheManagerAsItWas()
     {
         RecipientWindowsFixture fx;
         const qint64 id = fx.group("Friends");
         fx.addRecipient(id, "a@example.com");
-        fx.dialogs.add = [](GroupManager &m) {
+        bool open = false;
+        QStringList typed;
+        fx.dialogs.add = [&](GroupManager &m) {
             RecipientEditorForm form(RecipientEditor::Mode::Add, m.currentGroup());
+            form.show();
             form.setFieldText(0, "new@example.com");
+            form.setFieldText(2, "Newton");
             form.okButton()->click();
+            open = form.isVisible();
+            typed = form.fieldTexts();
         };
         GroupManagerForm manager(&fx.dialogs);
         manager.manager().chooseGroup(0);
         fx.failOn("INSERT", "Emails");
         manager.findChild<QPushButton *>("AddButton")->click();
         QVERIFY(!RecipientAdded);
+        QVERIFY(open);
+        QCOMPARE(typed.at(0), QStringLiteral("new@example.com"));
+        QCOMPARE(typed.at(2), QStringLiteral("Newton"));
         QCOMPARE(manager.manager().grid().recipientRows(), 1);
         QCOMPARE(manager.manager().total(), 1);
-        QVERIFY(fx.prompts.asked().isEmpty());
+        QCOMPARE(fx.prompts.messages(),
+                 QStringList("The recipient database could not be written (refused).\r\n"
+                             + QDir::toNativeSeparators(fx.fileName())
+                             + "\r\n\r\nThe recipient has not been added."));
     }
 
     void modifyLoadsAllEighteenFields()
@@ -382,18 +398,81 @@ private slots:
         RecipientWindowsFixture fx;
         const qint64 id = fx.group("Friends");
         fx.addRecipient(id, "ann@example.com", "Ann");
-        fx.dialogs.modify = [](GroupManager &m, RecipientGridModel &source) {
+        bool open = false;
+        QString typed;
+        fx.dialogs.modify = [&](GroupManager &m, RecipientGridModel &source) {
             RecipientEditorForm form(RecipientEditor::Mode::Modify, m.currentGroup(),
                                      source.currentEmail());
+            form.show();
             form.setFieldText(2, "Anna");
             form.okButton()->click();
+            open = form.isVisible();
+            typed = form.fieldTexts().at(2);
         };
         GroupManagerForm manager(&fx.dialogs);
         manager.manager().chooseGroup(0);
         fx.failOn("UPDATE", "Emails");
         manager.findChild<QPushButton *>("ModifyButton")->click();
         QVERIFY(!RecipientModified);
+        QVERIFY(open);
+        QCOMPARE(typed, QStringLiteral("Anna"));
         QCOMPARE(manager.manager().grid().text(1, 1), QStringLiteral("Ann"));
+        QCOMPARE(fx.prompts.messages(),
+                 QStringList("The recipient database could not be written (refused).\r\n"
+                             + QDir::toNativeSeparators(fx.fileName())
+                             + "\r\n\r\nThe recipient has not been changed."));
+        QCOMPARE(stored(id, "ann@example.com").at(2), QStringLiteral("Ann"));
+    }
+
+    // Group.mdb on a disk that is full, but not so full that it cannot be opened:
+    // OK in either mode says the system's reason, keeps the dialog open with what
+    // was typed, and the file keeps what it held.
+    void fullDisk_data()
+    {
+        QTest::addColumn<bool>("modify");
+        QTest::newRow("add") << false;
+        QTest::newRow("modify") << true;
+    }
+
+    void fullDisk()
+    {
+        QFETCH(bool, modify);
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.reason()));
+        RecipientWindowsFixture fx;
+        Folders::setDataFolder(disk.path());
+        QVERIFY(QFile::copy(QStringLiteral(POSTRIDER_PROGRAM_DIR "/Group.mdb"), fx.fileName()));
+        QFile::setPermissions(fx.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+        const qint64 id = fx.group("Friends");
+        fx.addRecipient(id, "ann@example.com", "Ann");
+        // Room for the engine's shared-memory index, which every opening needs, and
+        // for nothing more.
+        QVERIFY(disk.fill(32 * 1024));
+
+        RecipientEditorForm form(modify ? RecipientEditor::Mode::Modify
+                                        : RecipientEditor::Mode::Add,
+                                 "Friends", modify ? "ann@example.com" : "");
+        form.show();
+        if (!modify)
+            form.setFieldText(0, "bob@example.com");
+        form.setFieldText(2, "Bobby");
+        form.okButton()->click();
+        QCOMPARE(fx.prompts.messages().size(), 1);
+        const QString message = fx.prompts.messages().at(0);
+        QVERIFY2(message.startsWith("The recipient database could not be written (No space "
+                                    "left on device)."),
+                 qPrintable(message));
+        QVERIFY(message.endsWith(modify ? "The recipient has not been changed."
+                                        : "The recipient has not been added."));
+        QVERIFY(form.isVisible());
+        QCOMPARE(form.fieldTexts().at(2), QStringLiteral("Bobby"));
+        QVERIFY(!RecipientAdded && !RecipientModified);
+        QVERIFY(SavedFirstName.isEmpty());
+
+        disk.empty();
+        QCOMPARE(fx.emails(id), QStringList("ann@example.com"));
+        QCOMPARE(stored(id, "ann@example.com").at(2), QStringLiteral("Ann"));
     }
 };
 

@@ -49,8 +49,24 @@ public:
     QString path() const { return m_dir.path(); }
     QString filePath(const QString &name) const { return m_dir.filePath(name); }
 
-    // Takes every free byte with a filler file; true when the disk is full.
-    bool fill()
+    // Takes every free byte with a filler file, but for `leave` bytes (whole pages);
+    // true when the disk is full.
+    bool fill(qsizetype leave = 0)
+    {
+        const QString reserve = filePath(QStringLiteral(".reserve"));
+        if (leave > 0) {
+            QFile file(reserve);
+            if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(leave, 'r')) != leave)
+                return false;
+        }
+        const bool full = fillAll();
+        if (leave > 0)
+            QFile::remove(reserve);
+        return full;
+    }
+
+private:
+    bool fillAll()
     {
         const QByteArray name = QFile::encodeName(filePath(QStringLiteral(".filler")));
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -67,6 +83,7 @@ public:
         return full;
     }
 
+public:
     // Gives the space back (the test's own clean-up can write again).
     void empty() { QFile::remove(filePath(QStringLiteral(".filler"))); }
 
