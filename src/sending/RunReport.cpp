@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
@@ -61,6 +62,14 @@ public:
         return m_fd >= 0 && m_error == 0;
     }
 
+    // The first failed sync's errno (EBADF when the file could not be opened to
+    // sync it); 0 while none failed.
+    int error()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_fd >= 0 ? m_error : EBADF;
+    }
+
 private:
     void work()
     {
@@ -104,6 +113,14 @@ void RunReport::clear()
     m_encoder = QStringEncoder(QStringEncoder::Utf8);
     m_path.clear();
     m_written = 0;
+    m_syncFailure.clear();
+}
+
+QString RunReport::failure() const
+{
+    if (m_file.failed())
+        return m_file.errorString();
+    return m_syncFailure;
 }
 
 void RunReport::append(const QString &text)
@@ -155,6 +172,8 @@ bool RunReport::finish(const std::function<void()> &turn)
     // The last sync waits for the disk beside the caller; the close's own sync
     // then finds nothing left to write.
     const bool synced = m_syncer->syncNow(turn);
+    if (!synced)
+        m_syncFailure = QString::fromLocal8Bit(std::strerror(m_syncer->error()));
     m_syncer.reset();
     const bool whole = m_file.close() && synced;
     m_state = State::Dropping;

@@ -42,6 +42,10 @@ public:
     bool finish(const std::function<void()> &turn = {});
 
     QString path() const { return m_path; }
+    // Whether the file has missed anything so far (it did not open, a write or a
+    // sync failed), and the system's reason for the first such failure.
+    bool failed() const { return !failure().isEmpty(); }
+    QString failure() const;
     // The report as handed to the file so far (without the closing CR LF), read
     // back from it; a text of the size of the file.
     QString readBack() const;
@@ -60,5 +64,6 @@ private:
     StreamedFile m_file;
     QString m_path;
     qint64 m_written = 0;
+    QString m_syncFailure;
     QElapsedTimer m_sinceSync;
 };

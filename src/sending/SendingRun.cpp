@@ -13,7 +13,9 @@
 #include "sending/WriteSendStatus.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <chrono>
 #include <future>
@@ -61,6 +63,40 @@ void SendingRun::append(const QString &text)
     emit reportAppended(text);
 }
 
+void SendingRun::conversation(const QString &text)
+{
+    if (text.startsWith(QLatin1String("RCPT TO:"), Qt::CaseInsensitive))
+        m_recipientNamed = true;
+    append(text);
+    // The log comes before what it tells of goes out: a RCPT TO is on file before
+    // the message's data leaves.
+    m_report.handOver();
+}
+
+void SendingRun::finishHistory()
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(m_historyBase).absolutePath());
+    const auto notKept = [&folder](const QStringList &what) {
+        return QString::fromLatin1(NotKeptLine).arg(folder, what.join(QStringLiteral(", ")))
+               + CrLf;
+    };
+    const QString message = m_firstMessageFailure.isEmpty()
+                                    || QFile::exists(m_historyBase + QStringLiteral(".eml"))
+                                ? QString()
+                                : QStringLiteral("the first message (%1)").arg(m_firstMessageFailure);
+    // While the report file is sound the line goes into it as well.
+    const bool messageSaid = !message.isEmpty() && !m_report.failed();
+    if (messageSaid)
+        append(notKept({message}));
+    if (m_report.finish([this] { yield(); }))
+        return;
+    QStringList what{QStringLiteral("the report (%1)").arg(m_report.failure())};
+    if (!message.isEmpty() && !messageSaid)
+        what.append(message);
+    // The file is closed: the line is the window's alone.
+    append(notKept(what));
+}
+
 QString SendingRun::report() const
 {
     return m_report.readBack();
@@ -95,7 +131,7 @@ int SendingRun::ConfigureSession()
     // the window paints and takes its Cancel during every call. Its events are
     // only recorded here: running the loop from inside them would let the
     // component's socket be read again in the middle of handling a reply.
-    connect(&smtp, &SmtpComponent::ConnectLog, this, &SendingRun::append);
+    connect(&smtp, &SmtpComponent::ConnectLog, this, &SendingRun::conversation);
     connect(&smtp, &SmtpComponent::Progress, this, &SendingRun::messageProgress);
 
     SessionConfiguration::configureRun(smtp, m_composer, [this] {
@@ -131,7 +167,7 @@ SendingRun::End SendingRun::normalEnd()
     if (status != 0)
         WriteSendStatus::AppendSendErrorToReport(status, [this](const QString &t) { append(t); });
     summary();
-    m_report.finish([this] { yield(); });
+    finishHistory();
     m_smtp.reset();
     setRunning(false);
     return End::Normal;
@@ -147,8 +183,9 @@ SendingRun::End SendingRun::cancelEnd(qint64 untried)
     if (untried > 0)
         append(QString::number(untried) + QLatin1String(UntriedLine) + CrLf);
     m_smtp.reset();
+    // Before the window goes idle, which ends its taking of the report's lines.
+    finishHistory();
     setRunning(false);
-    m_report.finish();
     return End::Cancelled;
 }
 
@@ -160,6 +197,7 @@ SendingRun::End SendingRun::Send()
     setRunning(true);
     m_sentCount = 0;
     m_failedCount = 0;
+    m_firstMessageFailure.clear();
     emit messageProgress(0, 0);
     emit overallProgress(0, -1);
     append(QLatin1String(StartedLine) + CrLf);
@@ -201,13 +239,20 @@ SendingRun::End SendingRun::Send()
     while (!rows.Eof()) {
         SmtpComponent &smtp = *m_smtp;
         const RecipientRow row = RecipientRow::fromRecord(rows);
+        m_recipientNamed = false;
         MessageAssembly::AssembleMessage(smtp, composer, row, report, temporary);
         MergeTokens::ReplaceBodyTokens(smtp, row);
         MergeTokens::SetMessageSubject(smtp, MergeTokens::MergeSubject(m_composer.subject(), row),
                                        report);
         // A failed save is tried again before the next send: the file is still missing.
-        if (!QFile::exists(firstMessage))
-            smtp.SaveMessage(firstMessage);
+        if (!QFile::exists(firstMessage)) {
+            const int saved = smtp.SaveMessage(firstMessage);
+            m_firstMessageFailure.clear();
+            if (saved != 0)
+                m_firstMessageFailure = smtp.saveError().isEmpty()
+                                            ? WriteSendStatus::statusRow(saved)
+                                            : smtp.saveError();
+        }
 
         const int status = smtp.Send();
         if (status == 0) {
@@ -215,7 +260,13 @@ SendingRun::End SendingRun::Send()
             append(QLatin1String(SentLine) + CrLf + CrLf);
         } else {
             ++m_failedCount;
-            WriteSendStatus::AppendSendErrorToReport(status, report);
+            // A recipient that failed before its RCPT TO went out is named here, or
+            // nowhere in the report.
+            if (m_recipientNamed)
+                WriteSendStatus::AppendSendErrorToReport(status, report);
+            else
+                WriteSendStatus::AppendSendErrorToReport(
+                    status, row.value(QStringLiteral("G-Email")).toString(), report);
         }
         // This recipient's lines are in the file before the next one starts.
         m_report.handOver();

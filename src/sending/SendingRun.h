@@ -60,6 +60,8 @@ public:
     static constexpr char CompletedLine[] = "Personal Sending process has been completed.";
     static constexpr char SentLine[] = "Message sent successfully.";
     static constexpr char UntriedLine[] = " messages not sent: the process was cancelled.";
+    // "%1" the History folder, "%2" what could not be kept, each with its reason.
+    static constexpr char NotKeptLine[] = "This process could not be kept in the history (%1): %2.";
 
 signals:
     void runningChanged(bool running);
@@ -73,6 +75,12 @@ signals:
 
 private:
     void append(const QString &text);
+    // A line of the component's conversation: in the report file at once, so that
+    // a run killed in the middle of a message leaves its trace.
+    void conversation(const QString &text);
+    // Ends the report file; when the history pair could not be kept, one line at
+    // the end of the report says what and why.
+    void finishHistory();
     int ConfigureSession();
     End normalEnd();
     // `untried`: the recipients the run never came to.
@@ -98,4 +106,8 @@ private:
     qint64 m_failedCount = 0;
     qint64 m_recipientCount = 0;
     QString m_historyBase;
+    // The recipient being handled has a RCPT TO line in the report.
+    bool m_recipientNamed = false;
+    // Why the first message could not be saved, while it is not.
+    QString m_firstMessageFailure;
 };

@@ -66,3 +66,21 @@ void WriteSendStatus::AppendSendErrorToReport(int status,
     append(QLatin1String(LeadLine) + QStringLiteral("\r\n"));
     append(statusRow(status) + QStringLiteral("\r\n\r\n"));
 }
+
+void WriteSendStatus::AppendSendErrorToReport(int status, const QString &address,
+                                              const std::function<void(const QString &)> &append)
+{
+    if (!append)
+        return;
+    // An address from the database is shown on one line of its own, whatever it holds.
+    QString shown = address;
+    for (QChar &c : shown) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = QChar::ReplacementCharacter;
+    }
+    QString lead = QLatin1String(LeadLine);
+    lead.chop(1);
+    append(lead + QStringLiteral(" to <") + shown + QStringLiteral(">.\r\n"));
+    append(statusRow(status) + QStringLiteral("\r\n\r\n"));
+}

@@ -22,4 +22,8 @@ public:
     // the lead line with CR LF, then the row text with CR LF CR LF.
     static void AppendSendErrorToReport(int status,
                                         const std::function<void(const QString &)> &append);
+    // The same for a recipient that the report names nowhere else (no RCPT TO of
+    // it was written): the lead line ends " to <address>.".
+    static void AppendSendErrorToReport(int status, const QString &address,
+                                        const std::function<void(const QString &)> &append);
 };

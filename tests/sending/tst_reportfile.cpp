@@ -7,12 +7,16 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 const char ChildFolder[] = "POSTRIDER_KILLED_RUN_HISTORY";
+// The EHLO name the child greets with, when the test chooses one.
+const char ChildEhloName[] = "POSTRIDER_KILLED_RUN_EHLO_NAME";
 const int ChildRecipients = 400;
 const int KillAfter = 25;
 
@@ -35,6 +39,8 @@ QList<QVariantList> recipients(int count)
 int runChild(const QString &historyFolder)
 {
     RunFixture f;
+    if (const QString name = qEnvironmentVariable(ChildEhloName); !name.isEmpty())
+        f.ehloName = name;
     f.addGroup(QStringLiteral("Customers"), recipients(ChildRecipients));
     f.composer.formatText = QStringLiteral("Text");
     SendingRun run(f.composer);
@@ -148,9 +154,102 @@ private slots:
         const int sent = int(report.count(QStringLiteral("Message sent successfully.\r\n\r\n")));
         QVERIFY2(sent >= handled, qPrintable(QStringLiteral("%1 of %2").arg(sent).arg(handled)));
         QVERIFY(sent < ChildRecipients);
-        // The file ends where a recipient's lines end.
-        QVERIFY(report.endsWith("Message sent successfully.\r\n\r\n"));
+        // The file ends where a line ends: the lines of the recipient in flight are
+        // on file as they happened.
+        QVERIFY(report.endsWith("\r\n"));
         QVERIFY(!report.contains("completed"));
+    }
+
+    // Killed right after the server took a message, before its reply came: the
+    // report names the recipient, whose RCPT TO went to the file before its data
+    // went out.
+    void killedRightAfterAMessageIsAccepted()
+    {
+        const TestSmtpServer server;
+        const QString name = TestSmtpServer::ehloName(QStringLiteral("stalldata"));
+        QTemporaryDir history;
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(ChildFolder), history.path());
+        environment.insert(QLatin1String(ChildEhloName), name);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted(30000));
+        QDeadlineTimer deadline(120000);
+        while (TestSmtpServer::matching(server.events(name), QStringLiteral("DATA")).isEmpty()
+               && !deadline.hasExpired() && child.state() == QProcess::Running)
+            child.waitForFinished(10);
+        QCOMPARE(child.state(), QProcess::Running);
+        ::kill(pid_t(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(30000));
+        const QStringList accepted =
+            TestSmtpServer::matching(server.events(name), QStringLiteral("DATA"));
+        QCOMPARE(accepted.size(), 1);
+        QVERIFY(accepted[0].contains("to=<r0@example.org>"));
+
+        const QStringList files = QDir(history.path()).entryList({"*.txt"}, QDir::Files);
+        QCOMPARE(files.size(), 1);
+        const QString report = QString::fromUtf8(fileBytes(history.filePath(files[0])));
+        QVERIFY2(report.contains("RCPT TO:<r0@example.org>\r\n"), qPrintable(report));
+        QVERIFY(report.contains("(the message, "));
+        QVERIFY(!report.contains("Message sent successfully."));
+        QVERIFY(report.endsWith("\r\n"));
+    }
+
+    // The server drops the session before the first recipient's RCPT TO: the run
+    // opens it again and goes on, and the failure names the recipient that the
+    // conversation never did. The others' lines are as they always were.
+    void droppedBeforeRcptNamesTheRecipient()
+    {
+        RunFixture f;
+        f.ehloName = TestSmtpServer::ehloName(QStringLiteral("closemail.once"));
+        f.addGroup(QStringLiteral("Customers"), recipients(3));
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        QString shown;
+        connect(&run, &SendingRun::reportAppended, this, [&](const QString &t) { shown += t; });
+        QCOMPARE(run.Send(), SendingRun::End::Normal);
+        QCOMPARE(run.sentCount(), 2);
+        QCOMPARE(run.failedCount(), 1);
+        QVERIFY(!shown.contains("RCPT TO:<r0@example.org>"));
+        const qsizetype failure =
+            shown.indexOf("There was an error sending your message to <r0@example.org>.\r\nError ");
+        QVERIFY2(failure > 0, qPrintable(shown));
+        QVERIFY(shown.indexOf("RCPT TO:<r1@example.org>") > failure);
+        // A recipient the conversation names keeps the lead line as it was.
+        QCOMPARE(shown.count("There was an error sending your message"), 1);
+        QCOMPARE(fileBytes(run.reportPath()), shown.toUtf8() + "\r\n");
+    }
+
+    // The history folder on a full disk: the mail still goes out and counts as
+    // sent, and the report box ends with one line that says what was not kept.
+    void historyOnAFullDisk()
+    {
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.reason()));
+        RunFixture f;
+        f.addGroup(QStringLiteral("Customers"), recipients(2));
+        QVERIFY(disk.fill());
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        run.setHistoryFolder(disk.path());
+        QString shown;
+        connect(&run, &SendingRun::reportAppended, this, [&](const QString &t) { shown += t; });
+        QCOMPARE(run.Send(), SendingRun::End::Normal);
+        QCOMPARE(run.sentCount(), 2);
+        const QString reason = QString::fromLocal8Bit(std::strerror(ENOSPC));
+        QVERIFY2(shown.endsWith("Personal Sending process has been completed.\r\n"
+                                "2 messages sent during process.\r\n"
+                                "This process could not be kept in the history ("
+                                + QDir::toNativeSeparators(disk.path()) + "): the report ("
+                                + reason + "), the first message (" + reason + ").\r\n"),
+                 qPrintable(shown));
+        QCOMPARE(f.server.messageFiles(f.ehloName).size(), 2);
+        disk.empty();
+        QCOMPARE(fileBytes(run.reportPath()), QByteArray());
+        QVERIFY(!QFile::exists(run.historyBase() + ".eml"));
     }
 };
 

@@ -413,8 +413,34 @@ private slots:
         QCOMPARE(run.Send(), SendingRun::End::Normal);
         QCOMPARE(run.sentCount(), 0);
         QCOMPARE(run.failedCount(), 2);
-        QCOMPARE(run.report().count(WriteSendStatus::SendErrorText(9)), 3);
+        // The opening's block, then one per recipient, which no RCPT TO names.
+        QCOMPARE(run.report().count(WriteSendStatus::SendErrorText(9)), 1);
+        for (const char *address : {"one@example.org", "two@example.org"})
+            QCOMPARE(run.report().count(
+                         QStringLiteral("There was an error sending your message to <%1>.\r\n")
+                             .arg(QLatin1String(address))
+                         + WriteSendStatus::statusRow(9) + "\r\n\r\n"),
+                     1);
         QVERIFY(run.report().endsWith("completed.\r\n2 messages failed during process.\r\n"));
+    }
+
+    // A port out of range in the settings is never cut to 16 bits: the opening
+    // fails with its status text, and so does the send; nothing is connected to.
+    void portOutOfRange()
+    {
+        RunFixture f;
+        f.account(QStringLiteral("Port"), QStringLiteral("91139"));
+        f.addGroup(QStringLiteral("Customers"), recipients({"one@example.org"}));
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        QCOMPARE(run.Send(), SendingRun::End::Normal);
+        QCOMPARE(run.failedCount(), 1);
+        const QString report = run.report();
+        QVERIFY2(report.contains("The port 91139 is not one from 1 to 65535.\r\n"
+                                 + WriteSendStatus::SendErrorText(9)),
+                 qPrintable(report));
+        QVERIFY(!report.contains("Connecting to"));
+        QVERIFY(f.server.events(f.ehloName).isEmpty());
     }
 
     // An empty group: the start lines, the summary without counts, the report
