@@ -2,6 +2,7 @@
 
 #include "components/htmledit/EditorDocument.h"
 #include "platform/Platform.h"
+#include "platform/SettingsSave.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompts.h"
 
@@ -41,12 +42,14 @@ bool SignatureManager::load()
     return SettingAsNumber(status) == 1;
 }
 
-void SignatureManager::ok(bool addSignature)
+bool SignatureManager::ok(bool addSignature)
 {
+    SettingsSave saving;
     SettingsStore &settings = Platform::settings();
     settings.SaveSetting(section(), QStringLiteral("Status"),
                          addSignature ? QStringLiteral("1") : QStringLiteral("0"));
     settings.SaveSetting(section(), QStringLiteral("Message"), m_editor.DocumentHTML());
+    return saving.commit();
 }
 
 bool SignatureManager::reset()
@@ -56,6 +59,7 @@ bool SignatureManager::reset()
         QStringLiteral("Postrider"), MessageAnswer::No);
     if (answer != MessageAnswer::Yes)
         return false;
+    SettingsSave saving;
     Platform::settings().DeleteSection(section());
-    return true;
+    return saving.commit();
 }

@@ -16,7 +16,8 @@ public:
     // "Add signature to all outgoing emails" is to be ticked.
     bool load();
     // Stores the box's value and the editor's whole page.
-    void ok(bool addSignature);
+    // False when the settings could not be written (the user has been told).
+    bool ok(bool addSignature);
     // Asks first; true when the section is gone and the dialog is to close.
     bool reset();
 

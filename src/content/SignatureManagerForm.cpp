@@ -55,8 +55,8 @@ SignatureManagerForm::~SignatureManagerForm() = default;
 
 void SignatureManagerForm::accept()
 {
-    m_manager->ok(m_check->isChecked());
-    QDialog::accept();
+    if (m_manager->ok(m_check->isChecked()))
+        QDialog::accept();
 }
 
 void SignatureManagerForm::reset()

@@ -15,6 +15,13 @@ public:
     void DeleteSection(const QString &section) override;
     bool HasSetting(const QString &section, const QString &key) const override;
 
+    // From now on every write fails for this reason, as on a full disk, and
+    // changes nothing; an empty reason lets them through again.
+    void failWrites(const QString &reason) { m_failure = reason; }
+
 private:
+    bool refused();
+
+    QString m_failure;
     QMap<QPair<QString, QString>, QString> m_values;
 };

@@ -16,6 +16,30 @@ public:
     virtual void DeleteSection(const QString &section) = 0;
     // True when the key holds a value (even an empty one).
     virtual bool HasSetting(const QString &section, const QString &key) const = 0;
+
+    // Writes between beginBatch and commitBatch reach the store together: all of
+    // them, or none when it cannot be written (it then holds what it held before).
+    // Batches nest; the outermost commit writes. False when that write failed.
+    virtual void beginBatch() {}
+    virtual bool commitBatch() { return true; }
+    // Where the store keeps its texts, as the user may look for it; "" when nowhere.
+    virtual QString location() const { return QString(); }
+
+    // The writes that did not reach the store so far, and the system's reason for
+    // the last of them.
+    quint64 failedWrites() const { return m_failedWrites; }
+    QString writeFailure() const { return m_writeFailure; }
+
+protected:
+    void noteWriteFailure(const QString &reason)
+    {
+        ++m_failedWrites;
+        m_writeFailure = reason;
+    }
+
+private:
+    quint64 m_failedWrites = 0;
+    QString m_writeFailure;
 };
 
 // The application name under which the settings are kept.

@@ -2,6 +2,7 @@
 
 #include "platform/Composer.h"
 #include "platform/Platform.h"
+#include "platform/SettingsSave.h"
 #include "platform/SettingsStore.h"
 #include "platform/UserPrompts.h"
 #include "recipients/CheckEmail.h"
@@ -156,8 +157,9 @@ std::optional<EmailManager::Refusal> EmailManager::refuse(const AccountFields &f
     return std::nullopt;
 }
 
-void EmailManager::save(const AccountFields &f, Composer *composer)
+bool EmailManager::save(const AccountFields &f, Composer *composer)
 {
+    SettingsSave saving;
     SettingsStore &store = Platform::settings();
     auto write = [&store](const char *key, const QString &value) {
         store.SaveSetting(Section, QLatin1String(key), value);
@@ -189,11 +191,14 @@ void EmailManager::save(const AccountFields &f, Composer *composer)
     write("Extended", flag(f.extended));
     write("DSNNotify", f.dsnNotify);
     write("DSNReturn", f.dsnReturn);
+    if (!saving.commit())
+        return false;
 
     if (!composer)
-        return;
+        return true;
     composer->setSendingMethod(methodCaption(f.method));
     composer->setFromEntry(storedFromEntry());
+    return true;
 }
 
 bool EmailManager::reset(Composer *composer)
@@ -205,7 +210,10 @@ bool EmailManager::reset(Composer *composer)
         MessageAnswer::No);
     if (answer != MessageAnswer::Yes)
         return false;
+    SettingsSave saving;
     Platform::settings().DeleteSection(Section);
+    if (!saving.commit())
+        return false;
     if (composer)
         composer->setFromEntry(QString());
     return true;

@@ -72,7 +72,9 @@ public:
 
     // Writes the section's 27 keys in their order (the password protected), then
     // gives the main window its From entry and sending method.
-    static void save(const AccountFields &fields, Composer *composer);
+    // False when the settings could not be written: the user has been told, and
+    // neither the store nor the main window changed.
+    static bool save(const AccountFields &fields, Composer *composer);
 
     // Asks first; on Yes deletes the section and empties the From entry. True when
     // the account was wiped.

@@ -498,8 +498,9 @@ void EmailManagerForm::okClicked()
             control->setFocus();
         return;
     }
-    EmailManager::save(fields(), mainComposer());
-    accept();
+    // Settings that did not reach the disk keep the dialog open with its values.
+    if (EmailManager::save(fields(), mainComposer()))
+        accept();
 }
 
 void EmailManagerForm::resetClicked()

@@ -62,7 +62,7 @@ void OutlookExpressForm::okClicked()
                                        MessageIcon::Exclamation);
         return;
     }
-    OutlookExpressImport::importAccount(m_accounts.at(m_list->row(chosen.first())),
-                                        mainComposer());
-    accept();
+    if (OutlookExpressImport::importAccount(m_accounts.at(m_list->row(chosen.first())),
+                                            mainComposer()))
+        accept();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Composer.h"
 #include "platform/Platform.h"
+#include "platform/SettingsSave.h"
 #include "platform/Registry.h"
 #include "platform/SettingsStore.h"
 #include "sending/AccountSettings.h"
@@ -84,14 +85,18 @@ QList<OutlookExpressAccount> OutlookExpressImport::findAccounts(RegistryReader &
     return accounts;
 }
 
-void OutlookExpressImport::importAccount(const OutlookExpressAccount &account, Composer *composer)
+bool OutlookExpressImport::importAccount(const OutlookExpressAccount &account, Composer *composer)
 {
+    SettingsSave saving;
     const QString section = QLatin1String(AccountSettings::AccountSection);
     SettingsStore &store = Platform::settings();
     store.SaveSetting(section, QStringLiteral("Name"), account.displayName);
     store.SaveSetting(section, QStringLiteral("Email"), account.emailAddress);
     store.SaveSetting(section, QStringLiteral("Server"), account.server);
     store.SaveSetting(section, QStringLiteral("Port"), QStringLiteral("25"));
+    if (!saving.commit())
+        return false;
     if (composer)
         composer->setFromEntry(EmailManager::storedFromEntry());
+    return true;
 }

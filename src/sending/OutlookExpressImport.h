@@ -29,5 +29,6 @@ public:
 
     // Writes Name, Email, Server and Port "25", and gives the main window its
     // From entry from what was written.
-    static void importAccount(const OutlookExpressAccount &account, Composer *composer);
+    // False when the settings could not be written (the user has been told).
+    static bool importAccount(const OutlookExpressAccount &account, Composer *composer);
 };

@@ -2,6 +2,7 @@
 
 #include "platform/DialogFrame.h"
 #include "platform/Platform.h"
+#include "platform/SettingsSave.h"
 #include "platform/SettingsStore.h"
 
 #include <QButtonGroup>
@@ -85,11 +86,13 @@ ThreadForm::ThreadForm(QWidget *parent)
 
 void ThreadForm::okClicked()
 {
+    SettingsSave saving;
     for (int g = 0; g < sections().size(); ++g) {
         const int chosen = m_groups.at(g)->checkedId();
         if (chosen >= 0)
             Platform::settings().SaveSetting(sections().at(g), QStringLiteral("Mode"),
                                              modes().at(chosen));
     }
-    accept();
+    if (saving.commit())
+        accept();
 }

@@ -3,6 +3,7 @@
 #include "platform/DialogStyle.h"
 #include "platform/HelpWindow.h"
 #include "platform/Platform.h"
+#include "platform/SettingsSave.h"
 #include "platform/SettingsStore.h"
 #include "shell/ProgramState.h"
 #include "shell/TipState.h"
@@ -55,6 +56,7 @@ TipForm::TipForm(QWidget *parent)
     ok->setDefault(true);
 
     connect(m_next, &QPushButton::clicked, this, [this] {
+        SettingsSave saving(&m_settingsFailureTold);
         TipState::instance().DoNextTip(Platform::settings());
         showTip();
     });
@@ -72,12 +74,14 @@ void TipForm::load()
     m_opened = true;
     // Checking the box by the program stores nothing: only the user's click does.
     m_check->setChecked(true);
-    connect(m_check, &QCheckBox::toggled, this, [](bool checked) {
+    connect(m_check, &QCheckBox::toggled, this, [this](bool checked) {
+        SettingsSave saving(&m_settingsFailureTold);
         Platform::settings().SaveSetting(QStringLiteral("Options"), QStringLiteral("Tips"),
                                          checked ? QStringLiteral("1") : QStringLiteral("0"));
     });
     TipState &state = TipState::instance();
     state.seedFromClock();
+    SettingsSave saving(&m_settingsFailureTold);
     state.LoadTips(settings);
     showTip();
 }

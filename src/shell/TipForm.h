@@ -30,4 +30,6 @@ private:
     QCheckBox *m_check = nullptr;
     QPushButton *m_next = nullptr;
     bool m_opened = false;
+    // A settings write of this dialog that failed has been told: once is enough.
+    bool m_settingsFailureTold = false;
 };

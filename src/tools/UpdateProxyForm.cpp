@@ -3,6 +3,7 @@
 #include "platform/FilterDigitKey.h"
 #include "platform/DialogFrame.h"
 #include "platform/Platform.h"
+#include "platform/SettingsSave.h"
 #include "platform/SettingsStore.h"
 #include "platform/TextBoxHook.h"
 #include "platform/UpDownControl.h"
@@ -151,17 +152,24 @@ void UpdateProxyForm::okClicked()
             return refuse("Please enter a valid port.", m_port);
     }
 
+    SettingsSave saving;
     SettingsStore &store = Platform::settings();
+    int accessType = -1;
     for (int i = 0; i < 3; ++i) {
         if (m_modes[i]->isChecked()) {
             store.SaveSetting(Options, QStringLiteral("Proxy"), QString::number(i + 1));
-            m_client.accessType = i;
+            accessType = i;
         }
     }
     store.SaveSetting(Options, QStringLiteral("Address"), m_address->text());
     store.SaveSetting(Options, QStringLiteral("Port"), m_port->text());
-    m_client.proxy = m_address->text() + QLatin1Char(':') + m_port->text();
     store.SaveSetting(Options, QStringLiteral("Timeout"), m_timeout->text());
+    // The check goes on as the store says: a change that was not saved is not used.
+    if (!saving.commit())
+        return;
+    if (accessType >= 0)
+        m_client.accessType = accessType;
+    m_client.proxy = m_address->text() + QLatin1Char(':') + m_port->text();
     if (const std::optional<int> seconds = UpdateClient::wholeSeconds(m_timeout->text()))
         m_client.requestTimeout = *seconds;
     accept();

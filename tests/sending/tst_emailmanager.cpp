@@ -1,10 +1,15 @@
 #include "AccountDialogFixture.h"
+#include "support/FullDisk.h"
+
+#include "platform/IniSettingsStore.h"
+#include "platform/SettingsSave.h"
 
 #include "sending/EmailManagerForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +17,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -90,6 +97,7 @@ private slots:
     void okWritesTheAccount();
     void passwordIsStoredProtected();
     void resetAsksFirst();
+    void fullDiskKeepsTheDialog();
     void queueDirectoryBrowser();
 
 private:
@@ -509,3 +517,58 @@ void TestEmailManager::queueDirectoryBrowser()
 
 QTEST_MAIN(TestEmailManager)
 #include "tst_emailmanager.moc"
+
+// The settings file on a full disk: OK and Reset each say once that nothing was
+// saved, with the system's reason; the dialog stays open with its values, and the
+// file and the main window keep what they had.
+void TestEmailManager::fullDiskKeepsTheDialog()
+{
+    FullDisk disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(disk.reason()));
+    IniSettingsStore store(disk.path());
+    Platform::setSettings(&store);
+    store.SaveSetting("Account", "Name", "Ann");
+    store.SaveSetting("Account", "Email", "ann@example.org");
+    store.SaveSetting("Account", "Server", "old.example.org");
+    // What is left after a reset still needs room of its own.
+    store.SaveSetting("Options", "Tips", "1");
+    m_fixture.composer->from = QStringLiteral("Ann <ann@example.org>");
+    QVERIFY(disk.fill());
+    const QString message =
+        QString::fromLatin1(SettingsSave::FailureText)
+            .arg(QString::fromLocal8Bit(std::strerror(ENOSPC)),
+                 QDir::toNativeSeparators(store.fileName()));
+
+    EmailManagerForm form;
+    form.show();
+    set(form, "ServerTextBox", "new.example.org");
+    set(form, "FullNameTextBox", "Ann Lee");
+    click(form, "OKButton");
+    QCOMPARE(m_fixture.prompts->messages(), QStringList(message));
+    QCOMPARE(m_fixture.prompts->asked().first().icon, MessageIcon::Exclamation);
+    QVERIFY(form.isVisible());
+    QCOMPARE(shown(form, "ServerTextBox"), QStringLiteral("new.example.org"));
+    QCOMPARE(shown(form, "FullNameTextBox"), QStringLiteral("Ann Lee"));
+    QCOMPARE(store.GetSetting("Account", "Server"), QStringLiteral("old.example.org"));
+    QCOMPARE(store.GetSetting("Account", "Name"), QStringLiteral("Ann"));
+    QCOMPARE(m_fixture.composer->from, QStringLiteral("Ann <ann@example.org>"));
+
+    m_fixture.prompts->answerMessage(MessageAnswer::Yes);
+    click(form, "ResetButton");
+    QCOMPARE(m_fixture.prompts->messages().size(), 3);
+    QCOMPARE(m_fixture.prompts->messages().last(), message);
+    QVERIFY(form.isVisible());
+    QCOMPARE(store.GetSetting("Account", "Server"), QStringLiteral("old.example.org"));
+    QCOMPARE(m_fixture.composer->from, QStringLiteral("Ann <ann@example.org>"));
+
+    // Space again: the same OK saves, and the next start reads it.
+    disk.empty();
+    click(form, "OKButton");
+    QVERIFY(!form.isVisible());
+    QCOMPARE(m_fixture.prompts->messages().size(), 3);
+    QCOMPARE(IniSettingsStore(disk.path()).GetSetting("Account", "Server"),
+             QStringLiteral("new.example.org"));
+    QCOMPARE(m_fixture.composer->from, QStringLiteral("Ann Lee <ann@example.org>"));
+    Platform::setSettings(m_fixture.store.get());
+}

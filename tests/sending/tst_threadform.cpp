@@ -35,6 +35,7 @@ private slots:
     void init() { m_fixture.reset(); }
     void roundTrip_data();
     void roundTrip();
+    void failedSaveKeepsTheDialog();
 
 private:
     AccountDialogFixture m_fixture;
@@ -85,6 +86,23 @@ void TestThreadForm::roundTrip()
         QCOMPARE(m_fixture.store->GetSetting(section, "Mode"), after.at(g).isNull() ? QString()
                                                                                     : after.at(g));
     }
+}
+
+// A store that cannot be written: said once, with the reason; the dialog stays open
+// with the user's choice.
+void TestThreadForm::failedSaveKeepsTheDialog()
+{
+    ThreadForm form;
+    form.show();
+    form.findChild<QRadioButton *>(QStringLiteral("RadioButton1"))->click();
+    m_fixture.store->failWrites(QStringLiteral("No space left on device"));
+    form.findChild<QPushButton *>("OKButton")->click();
+    QCOMPARE(m_fixture.prompts->messages().size(), 1);
+    QVERIFY(m_fixture.prompts->messages().at(0).startsWith(
+        "The settings could not be saved (No space left on device)."));
+    QVERIFY(form.isVisible());
+    QCOMPARE(chosen(form), QStringLiteral("No Second Second"));
+    QVERIFY(!m_fixture.store->HasSetting("SMTP-Thread", "Mode"));
 }
 
 QTEST_MAIN(TestThreadForm)
