@@ -12,7 +12,9 @@
 // INI reader, so that what an earlier installation stored stays readable, and
 // every change is written whole through the one save routine: on disk before it
 // replaces the old file, or not at all and said why. The texts in memory are
-// those of the file: a change that could not be written is dropped.
+// those of the file: a change that could not be written is dropped. The file is
+// read once, when the store is made (the program makes one): Qt's reader keeps
+// what it read of a file until the file's size or time changes.
 class IniSettingsStore : public SettingsStore
 {
 public:

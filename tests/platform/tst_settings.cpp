@@ -176,10 +176,12 @@ private slots:
         disk.empty();
         QCOMPARE(IniSettingsStore(disk.path()).GetSetting("Account", "Server"),
                  QString("old.example.org"));
-        store.SaveSetting("Account", "Server", "new.example.org");
+        // Qt's reader keeps a file it has read until its size or time changes, and
+        // the time may not have moved yet: the new text is of another length.
+        store.SaveSetting("Account", "Server", "newer.example.org");
         QCOMPARE(store.failedWrites(), quint64(3));
         QCOMPARE(IniSettingsStore(disk.path()).GetSetting("Account", "Server"),
-                 QString("new.example.org"));
+                 QString("newer.example.org"));
     }
 
     // A window's writes: one message for all of them, with the reason and the file;
