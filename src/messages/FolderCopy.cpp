@@ -63,12 +63,17 @@ FolderCopy::Result FolderCopy::copyContent(const QString &source, const QString 
     }
     const QFileInfoList entries = QDir(source).entryInfoList(
         QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    // One listing of the target: free names are found in memory, not by a look at
+    // the disk per number.
+    SafeFileName::Taken taken;
+    if (conflict == Conflict::KeepBoth)
+        taken = SafeFileName::Taken::inFolder(target);
     for (const QFileInfo &entry : entries) {
         if (entry.isSymLink())
             continue;
         QString name = entry.fileName();
         if (conflict == Conflict::KeepBoth) {
-            name = SafeFileName::freeIn(target, name);
+            name = taken.take(name);
             if (name != entry.fileName())
                 result.renamed.insert(entry.fileName(), name);
         }

@@ -115,7 +115,7 @@ MessageExtraction::Outcome MessageExtraction::run(const Choices &c)
     const QString work = WorkFolder::create();
     m_message->setTempFolder(work);
     const int status = m_message->LoadFile(c.messagePath, c.format, MessageLoadFlags(!work.isEmpty()));
-    const QString failure = MailMessage::LoadFailureText(status);
+    const QString failure = m_message->LoadFailureMessage(status);
     if (!failure.isEmpty()) {
         prompts.messageBox(failure, MessageIcon::Exclamation);
         return Outcome::LoadFailed;

@@ -6,6 +6,7 @@
 #include "messages/MessageLoadFlags.h"
 #include "messages/WorkFolder.h"
 #include "platform/Composer.h"
+#include "platform/FileSave.h"
 #include "platform/Folders.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
@@ -46,7 +47,7 @@ MessageImport::Outcome MessageImport::run(const QString &path)
     m_message->setTempFolder(m_tempFolder);
     const int status = m_message->LoadFile(path, MailMessage::Html,
                                            MessageLoadFlags(!m_tempFolder.isEmpty()));
-    const QString failure = MailMessage::LoadFailureText(status);
+    const QString failure = m_message->LoadFailureMessage(status);
     if (!failure.isEmpty()) {
         prompts.messageBox(failure, MessageIcon::Exclamation);
         return Outcome::LoadFailed;
@@ -62,6 +63,9 @@ MessageImport::Outcome MessageImport::run(const QString &path)
     m_composer.setSubject(m_message->Subject());
     const QString imports = importFolder();
     Folders::makePrivateFolder(imports);
+    // A body the editor did not take (too large, or its load gave up): the editor
+    // keeps the document it had, and the user hears that the body is not there.
+    QString bodyFailure;
     if (m_message->HtmlBodyFolder().isEmpty()) {
         m_composer.setFormat(QStringLiteral("Text"));
         // A fresh document: the user's own file, if one was open, must not be the
@@ -76,31 +80,53 @@ MessageImport::Outcome MessageImport::run(const QString &path)
             FolderCopy::copyContent(m_tempFolder, imports, FolderCopy::Conflict::KeepBoth);
         const QString bodyFolder = QFileInfo(m_message->HtmlBodyFolder()).fileName();
         const QString target = copied.renamed.value(bodyFolder, bodyFolder);
-        m_composer.editor().LoadDocument(
-            QDir(imports).filePath(target + QStringLiteral("/index.htm")));
+        const QString body = QDir(imports).filePath(target + QStringLiteral("/index.htm"));
+        if (!m_composer.editor().LoadDocument(body)) {
+            bodyFailure = QStringLiteral("The message body \"%1\" could not be opened.")
+                              .arg(QDir::toNativeSeparators(body));
+            const QString reason = m_composer.editor().loadError();
+            if (!reason.isEmpty())
+                bodyFailure += QStringLiteral("\r\n") + reason;
+        }
     }
 
     QStringList listed = m_composer.attachments();
     QStringList failed;
+    // Names are chosen against one listing of the folder, and the new files are put
+    // on disk together: thousands of parts of one name import as fast as as many
+    // names. A name taken meanwhile, or a link, fails its own write.
+    SafeFileName::Taken taken = SafeFileName::Taken::inFolder(imports);
+    FileSave::FolderSync folderSync(imports);
+    QStringList written;
     for (const MessageAttachment &attachment : m_message->Attachments()) {
         if (attachment.Kind != MessageAttachment::FileAttachment)
             continue;
-        const QString file = QDir(imports).filePath(SafeFileName::freeIn(imports, attachment.FileName));
+        const QString file = QDir(imports).filePath(taken.take(attachment.FileName));
         // A file that could not be written must not go out with the next message,
         // and the user has to hear that it is missing.
-        if (attachment.SaveAs(file, 1) == 0)
-            listed.append(file);
+        if (attachment.SaveAsNew(file) == 0)
+            written.append(file);
         else
             failed.append(QDir::toNativeSeparators(file));
     }
+    if (!written.isEmpty() && !folderSync.sync()) {
+        for (const QString &file : std::as_const(written))
+            failed.append(QDir::toNativeSeparators(file));
+        written.clear();
+    }
+    listed += written;
     // Listing again selects the first item.
     m_composer.setAttachments(listed);
 
     const QString completed = QStringLiteral("Import process has been completed.");
-    if (!failed.isEmpty()) {
-        prompts.messageBox(completed + QStringLiteral("\r\n\r\nThese could not be written:\r\n")
-                               + failed.join(QStringLiteral("\r\n")),
-                           MessageIcon::Exclamation);
+    if (!failed.isEmpty() || !bodyFailure.isEmpty()) {
+        QString text = completed;
+        if (!bodyFailure.isEmpty())
+            text += QStringLiteral("\r\n\r\n") + bodyFailure;
+        if (!failed.isEmpty())
+            text += QStringLiteral("\r\n\r\nThese could not be written:\r\n")
+                + failed.join(QStringLiteral("\r\n"));
+        prompts.messageBox(text, MessageIcon::Exclamation);
         return Outcome::PartlyImported;
     }
     prompts.messageBox(completed, MessageIcon::Information);

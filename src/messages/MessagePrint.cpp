@@ -41,7 +41,7 @@ MessagePrint::Outcome MessagePrint::run(const Choices &c)
     m_message = std::make_unique<MailMessage>();
     m_printer = std::make_unique<MessagePrinter>();
     const int status = m_message->LoadFile(c.messagePath, c.format, MessageLoadFlags(false));
-    const QString failure = MailMessage::LoadFailureText(status);
+    const QString failure = m_message->LoadFailureMessage(status);
     if (!failure.isEmpty()) {
         prompts.messageBox(failure, MessageIcon::Exclamation);
         return Outcome::Failed;

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +35,14 @@ FileSave::Result writeScratch(const QString &path, const QByteArray &bytes)
     return {true, QString()};
 }
 
+bool isSymLink(const QString &path)
+{
+    struct stat info{};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+const char LinkRefused[] = "It is a symbolic link; nothing is written through it.";
+
 // An existing target that is write-protected (no write permission for its owner), or
 // that is no regular file, stays as it is: replacing it by a rename would get past the
 // protection, even for root. An empty error when the target may be written.
@@ -53,8 +63,11 @@ FileSave::Result checkTarget(const QString &path)
 
 } // namespace
 
-FileSave::Result FileSave::write(const QString &path, const QByteArray &bytes, Sync sync)
+FileSave::Result FileSave::write(const QString &path, const QByteArray &bytes, Sync sync,
+                                 Links links)
 {
+    if (links == Links::Refuse && isSymLink(path))
+        return failed(QString::fromLatin1(LinkRefused));
     if (sync == Sync::Scratch) {
         if (const Result refused = checkTarget(path); !refused.error.isEmpty())
             return refused;
@@ -152,4 +165,63 @@ void FileSave::Stream::discard()
         m_file->cancelWriting();
         m_file.reset();  // a cancelled save removes its new file
     }
+}
+
+FileSave::Result FileSave::writeNew(const QString &path, const QByteArray &bytes)
+{
+    if (path.isEmpty())
+        return failed(systemReason(ENOENT));
+    // O_EXCL: the name must be free, and a link of that name, even a dangling one,
+    // is not followed.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        if (isSymLink(path))
+            return failed(QString::fromLatin1(LinkRefused));
+        return failed(file.errorString());
+    }
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            const QString reason = file.errorString();
+            file.close();
+            file.remove();
+            return failed(reason);
+        }
+        done += written;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        const QString reason = file.errorString();
+        file.remove();
+        return failed(reason);
+    }
+    return {true, QString()};
+}
+
+FileSave::FolderSync::FolderSync(const QString &folder)
+{
+    do {
+        m_fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } while (m_fd < 0 && errno == EINTR);
+    if (m_fd < 0)
+        m_openError = errno;
+}
+
+FileSave::FolderSync::~FolderSync()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FileSave::Result FileSave::FolderSync::sync()
+{
+    if (m_fd < 0)
+        return failed(systemReason(m_openError));
+    // One sync of the whole file system: the new files' data and the folder's
+    // entries. Since Linux 5.8 it also reports a file that failed to be written
+    // back since the folder was opened.
+    if (::syncfs(m_fd) != 0)
+        return failed(systemReason(errno));
+    return {true, QString()};
 }

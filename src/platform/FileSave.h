@@ -31,11 +31,21 @@ public:
         explicit operator bool() const { return ok; }
     };
 
+    enum class Links {
+        // A save the user asked for under a name of their own writes where a link
+        // of that name leads, as editors do.
+        Follow,
+        // A name that came from outside (a message) is never written through a
+        // link: the save fails and the file the link points to stays as it was.
+        Refuse,
+    };
+
     // Writes `bytes` as the whole file at `path`, replacing it. An existing file
     // that is write-protected (no write permission for its owner), or that is no
     // regular file, stays as it is and the save fails: replacing it by a rename
     // would get past the protection, even for root.
-    static Result write(const QString &path, const QByteArray &bytes, Sync sync = Sync::Durable);
+    static Result write(const QString &path, const QByteArray &bytes, Sync sync = Sync::Durable,
+                        Links links = Links::Follow);
 
     // The same save for a file written in pieces, too large to gather first (an
     // export of a whole group): the same checks of the target, the same new file
@@ -64,5 +74,29 @@ public:
         QString m_path;
         std::unique_ptr<QSaveFile> m_file;
         QString m_error;
+    };
+
+    // Writes `bytes` as a new file at `path`; fails when anything of that name is
+    // there, a link included, so nothing is written through one. Every write is
+    // checked but the file is not synced: many new files in one folder are put on
+    // disk at once by a FolderSync begun before them.
+    static Result writeNew(const QString &path, const QByteArray &bytes);
+
+    // Puts what was written on the file system of a folder on the disk in one go,
+    // in place of a sync per file. Begun before the files are written, so that a
+    // file the system failed to write back meanwhile is reported too.
+    class FolderSync
+    {
+    public:
+        explicit FolderSync(const QString &folder);
+        ~FolderSync();
+        FolderSync(const FolderSync &) = delete;
+        FolderSync &operator=(const FolderSync &) = delete;
+
+        Result sync();
+
+    private:
+        int m_fd = -1;
+        int m_openError = 0;
     };
 };

@@ -25,6 +25,7 @@ public:
     bool SaveDocument(const QString &path) override;
     QString saveError() const override { return m_saveError; }
     bool LoadDocument(const QString &path) override { return m_editor.LoadDocument(path); }
+    QString loadError() const override { return m_editor.loadError(); }
     void NewDocument() override { m_editor.NewDocument(); }
     bool IsDirty() const override { return m_editor.IsDirty(); }
     QString DocumentHTML() const override;

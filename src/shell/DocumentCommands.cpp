@@ -98,7 +98,17 @@ void DocumentCommands::openDocument()
         return;
     if (!settleChanges(m_document))
         return;
-    m_document.LoadDocument(path);
+    if (m_document.LoadDocument(path))
+        return;
+    // The editor keeps the document it had: no part of the file is ever in its
+    // place, where a save would write it over the whole.
+    QString text = QStringLiteral("The document \"%1\" could not be opened.")
+                       .arg(QDir::toNativeSeparators(path));
+    const QString reason = m_document.loadError();
+    if (!reason.isEmpty())
+        text += QStringLiteral("\r\n") + reason;
+    text += QStringLiteral("\r\nThe document you had stays in the editor.");
+    Platform::prompts().messageBox(text, MessageIcon::Exclamation);
 }
 
 void DocumentCommands::save()

@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace MessageFixtures;
 
 class MessageExtractionTest : public QObject
@@ -110,6 +112,46 @@ private slots:
         QCOMPARE(extraction.run(c), MessageExtraction::Outcome::LoadFailed);
         QCOMPARE(m_f->prompts.messages(), QStringList{QStringLiteral("Error 259: Could not find boundry mark.")});
         QVERIFY(!QFileInfo::exists(c.bodyFile));
+    }
+
+    // A pipe or a device as the message file is refused at once, with the reason,
+    // and nothing is written.
+    void pipesAndDevicesAreRefused()
+    {
+        const QString pipe = m_f->path(QStringLiteral("pipe.eml"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        for (const QString &path : {pipe, QStringLiteral("/dev/zero")}) {
+            MessageExtraction::Choices c;
+            c.messagePath = path;
+            c.bodyFile = m_f->path(QStringLiteral("body.txt"));
+            MessageExtraction extraction;
+            QCOMPARE(extraction.run(c), MessageExtraction::Outcome::LoadFailed);
+            QCOMPARE(m_f->prompts.messages().last(),
+                     QStringLiteral("Error 258: File IO error.\r\n\r\n") + path
+                         + QStringLiteral("\r\nIt is a pipe or a device, not a file."));
+            QVERIFY(!QFileInfo::exists(c.bodyFile));
+        }
+    }
+
+    // An attachment's name that is a link in the chosen folder: the file it leads
+    // to stays as it was, and the attachment is listed as not written.
+    void linkInTheFolderIsNotWrittenThrough()
+    {
+        const QString outside = folder(QStringLiteral("outside"));
+        const QString target = outside + QStringLiteral("/notes.txt");
+        QVERIFY(save(target, "the user's own notes"));
+        MessageExtraction::Choices c = choices(attachments());
+        c.attachmentsFolder = folder(QStringLiteral("files"));
+        const QString link = c.attachmentsFolder + QStringLiteral("/same.txt");
+        QVERIFY(QFile::link(target, link));
+        MessageExtraction extraction;
+        QCOMPARE(extraction.run(c), MessageExtraction::Outcome::PartlyWritten);
+        QCOMPARE(read(target), QByteArray("the user's own notes"));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(m_f->prompts.messages(),
+                 QStringList{QStringLiteral("These could not be written:\r\n") + link});
+        // The others are written.
+        QCOMPARE(read(c.attachmentsFolder + QStringLiteral("/same (2).txt")), QByteArray("second"));
     }
 
     void recipientsList()

@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace MessageFixtures;
 
 class MessageImportTest : public QObject
@@ -184,6 +186,43 @@ private slots:
         QCOMPARE(read(folder + QStringLiteral("same (3).txt")), QByteArray("second"));
         QCOMPARE(read(folder + QStringLiteral("evil")), QByteArray("evil"));
         QVERIFY(!QFileInfo::exists(m_f->path(QStringLiteral("evil"))));
+    }
+
+    // A link in the import folder under an attachment's name counts as taken: the
+    // attachment gets the next number and the link's target stays as it was.
+    void linkInTheFolderIsATakenName()
+    {
+        QVERIFY(QDir().mkpath(importFolder()));
+        const QString target = m_f->path(QStringLiteral("notes.txt"));
+        QVERIFY(save(target, "the user's own notes"));
+        const QString folder = importFolder() + QLatin1Char('/');
+        QVERIFY(QFile::link(target, folder + QStringLiteral("same.txt")));
+        QVERIFY(QFile::link(m_f->path(QStringLiteral("gone")), folder + QStringLiteral("evil")));
+        MessageImport import(*m_composer);
+        QCOMPARE(import.run(m_f->message(attachments())), MessageImport::Outcome::Imported);
+        QCOMPARE(read(target), QByteArray("the user's own notes"));
+        QVERIFY(!QFileInfo::exists(m_f->path(QStringLiteral("gone"))));
+        QCOMPARE(m_composer->files,
+                 QStringList({QStringLiteral("/already/listed.pdf"), folder + QStringLiteral("same (2).txt"),
+                              folder + QStringLiteral("same (3).txt"), folder + QStringLiteral("evil (2)"),
+                              folder + QStringLiteral("€ rates.txt")}));
+        QCOMPARE(read(folder + QStringLiteral("same (2).txt")), QByteArray("first"));
+    }
+
+    // A pipe or a device as the message file is refused at once, with the reason;
+    // the composer stays as it was.
+    void pipesAndDevicesAreRefused()
+    {
+        const QString pipe = m_f->path(QStringLiteral("pipe.eml"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        for (const QString &path : {pipe, QStringLiteral("/dev/zero")}) {
+            MessageImport import(*m_composer);
+            QCOMPARE(import.run(path), MessageImport::Outcome::LoadFailed);
+            QCOMPARE(m_f->prompts.messages().last(),
+                     QStringLiteral("Error 258: File IO error.\r\n\r\n") + path
+                         + QStringLiteral("\r\nIt is a pipe or a device, not a file."));
+            QCOMPARE(m_composer->subjectText, QStringLiteral("Hello"));
+        }
     }
 
     void unsavedAttachmentIsNotListed()

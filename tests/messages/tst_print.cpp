@@ -10,6 +10,8 @@
 #include <QSpinBox>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace MessageFixtures;
 
 class MessagePrintTest : public QObject
@@ -125,6 +127,18 @@ private slots:
         c.messagePath = m_f->message(unknownEncoding());
         QCOMPARE(print.run(c), MessagePrint::Outcome::Failed);
         QCOMPARE(m_f->prompts.messages().last(), QStringLiteral("Error 275: Encoding method unknown."));
+        QVERIFY(!QFileInfo::exists(m_f->path(QStringLiteral("x.pdf"))));
+
+        // A pipe or a device as the message file is refused at once, with the reason.
+        const QString pipe = m_f->path(QStringLiteral("pipe.eml"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        for (const QString &path : {pipe, QStringLiteral("/dev/zero")}) {
+            c.messagePath = path;
+            QCOMPARE(print.run(c), MessagePrint::Outcome::Failed);
+            QCOMPARE(m_f->prompts.messages().last(),
+                     QStringLiteral("Error 258: File IO error.\r\n\r\n") + path
+                         + QStringLiteral("\r\nIt is a pipe or a device, not a file."));
+        }
         QVERIFY(!QFileInfo::exists(m_f->path(QStringLiteral("x.pdf"))));
     }
 

@@ -117,6 +117,73 @@ private slots:
         QVERIFY(!saved.error.isEmpty());
     }
 
+    void links_data()
+    {
+        QTest::addColumn<bool>("scratch");
+        QTest::newRow("durable") << false;
+        QTest::newRow("scratch") << true;
+    }
+
+    // A name from a message is never written through a link: the save fails and
+    // the link's target stays as it was. A name the user chose follows the link.
+    void links()
+    {
+        QFETCH(bool, scratch);
+        const FileSave::Sync sync = scratch ? FileSave::Sync::Scratch : FileSave::Sync::Durable;
+        QTemporaryDir outside;
+        QTemporaryDir dir;
+        const QString target = outside.filePath(QStringLiteral("notes.txt"));
+        QVERIFY(writePlain(target, OldDocument));
+        const QString link = dir.filePath(QStringLiteral("sym.txt"));
+        QVERIFY(QFile::link(target, link));
+
+        const FileSave::Result refused =
+            FileSave::write(link, "attachment", sync, FileSave::Links::Refuse);
+        QVERIFY(!refused.ok);
+        QVERIFY(refused.error.contains(QStringLiteral("symbolic link")));
+        QCOMPARE(fileBytes(target), OldDocument);
+        QVERIFY(QFileInfo(link).isSymLink());
+
+        // A link that leads nowhere yet is not written through either.
+        const QString dangling = dir.filePath(QStringLiteral("later.txt"));
+        QVERIFY(QFile::link(outside.filePath(QStringLiteral("later.txt")), dangling));
+        QVERIFY(!FileSave::write(dangling, "attachment", sync, FileSave::Links::Refuse).ok);
+        QVERIFY(!QFileInfo::exists(outside.filePath(QStringLiteral("later.txt"))));
+
+        QVERIFY(FileSave::write(link, "the user's own", sync).ok);
+        QCOMPARE(fileBytes(target), QByteArray("the user's own"));
+    }
+
+    // New files: a taken name fails, a link of that name is never followed, and one
+    // folder sync puts them all on disk.
+    void newFilesAndOneFolderSync()
+    {
+        QTemporaryDir outside;
+        QTemporaryDir dir;
+        const QString target = outside.filePath(QStringLiteral("notes.txt"));
+        QVERIFY(writePlain(target, OldDocument));
+        QVERIFY(QFile::link(target, dir.filePath(QStringLiteral("sym.txt"))));
+        QVERIFY(QFile::link(outside.filePath(QStringLiteral("gone.txt")),
+                            dir.filePath(QStringLiteral("gone.txt"))));
+        QVERIFY(writePlain(dir.filePath(QStringLiteral("taken.txt")), "old"));
+
+        FileSave::FolderSync folder(dir.path());
+        QVERIFY(FileSave::writeNew(dir.filePath(QStringLiteral("new.txt")), "new").ok);
+        QCOMPARE(fileBytes(dir.filePath(QStringLiteral("new.txt"))), QByteArray("new"));
+        const FileSave::Result link = FileSave::writeNew(dir.filePath(QStringLiteral("sym.txt")), "x");
+        QVERIFY(!link.ok);
+        QVERIFY(link.error.contains(QStringLiteral("symbolic link")));
+        QVERIFY(!FileSave::writeNew(dir.filePath(QStringLiteral("gone.txt")), "x").ok);
+        QVERIFY(!FileSave::writeNew(dir.filePath(QStringLiteral("taken.txt")), "x").ok);
+        QCOMPARE(fileBytes(target), OldDocument);
+        QVERIFY(!QFileInfo::exists(outside.filePath(QStringLiteral("gone.txt"))));
+        QCOMPARE(fileBytes(dir.filePath(QStringLiteral("taken.txt"))), QByteArray("old"));
+        QVERIFY(folder.sync().ok);
+
+        FileSave::FolderSync missing(dir.filePath(QStringLiteral("no such folder")));
+        QVERIFY(!missing.sync().ok);
+    }
+
     // A streamed file holds every piece handed over, with no close; on a full disk
     // its first failing write is said and nothing after it is taken.
     void streamedFile()

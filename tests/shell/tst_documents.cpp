@@ -82,6 +82,9 @@ private slots:
                                                 << S{"O", "Q", "S"} << "new" << "opened";
         QTest::newRow("open, Yes, save cancelled") << "open" << "none" << L{yes} << S{"open"}
                                                    << S{"O", "Q", "S"} << "" << "changed";
+        // A file that does not load leaves the document as it was, and says so.
+        QTest::newRow("open, No, not loaded") << "open" << "own" << L{no} << S{"gone"}
+                                              << S{"O", "Q", "E"} << "" << "changed";
         QTest::newRow("open, Yes, failed save") << "open" << "none" << L{yes} << S{"open", "gone"}
                                                 << S{"O", "Q", "S", "E"} << "" << "changed";
 
@@ -200,6 +203,24 @@ private slots:
             QCOMPARE(now, QStringLiteral("opened"));
             QCOMPARE(editor.CurrentDocumentPath(), opened);
         }
+    }
+
+    void failedOpenNamesTheFile()
+    {
+        ShellFixture f;
+        QTemporaryDir folder;
+        const QString gone = folder.filePath(QStringLiteral("gone.htm"));
+        RecordingEditor editor;
+        editor.setPlainText(QStringLiteral("kept"));
+        editor.document()->setModified(false);
+        f.prompts.answerFile(gone);
+        DocumentCommands(editor, editor).openDocument();
+        QCOMPARE(f.prompts.messages(),
+                 QStringList{QStringLiteral("The document \"") + QDir::toNativeSeparators(gone)
+                             + QStringLiteral("\" could not be opened.\r\n"
+                                              "The document you had stays in the editor.")});
+        QCOMPARE(f.prompts.asked().last().icon, MessageIcon::Exclamation);
+        QCOMPARE(editor.toPlainText(), QStringLiteral("kept"));
     }
 
     void newStartsWithTheSignature_data()

@@ -20,7 +20,12 @@ public:
     // Why the last `SaveDocument` failed, in the system's words; empty when it
     // did not fail or the document cannot tell.
     virtual QString saveError() const { return QString(); }
+    // False when the file was not loaded; the document is then the one held
+    // before, with its path, never a part of the file.
     virtual bool LoadDocument(const QString &path) = 0;
+    // Why the last `LoadDocument` failed, one sentence for the user; empty when it
+    // did not fail or the document cannot tell.
+    virtual QString loadError() const { return QString(); }
     virtual void NewDocument() = 0;
     virtual bool IsDirty() const = 0;
 

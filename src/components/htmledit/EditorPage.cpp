@@ -1,10 +1,39 @@
 #include "components/htmledit/EditorPage.h"
 
+#include "platform/FileRead.h"
+
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
+
+namespace {
+
+// The engine opens a file: address as it finds it: a picture naming a pipe kept
+// one of its threads in open() for ever, and with it the editor's load wait and
+// the program's exit; a device would never end. Only regular files load.
+class RegularFilesOnly : public QWebEngineUrlRequestInterceptor
+{
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const QUrl url = info.requestUrl();
+        if (url.isLocalFile() && !FileRead::isRegularFile(url.toLocalFile()))
+            info.block(true);
+    }
+};
+
+} // namespace
 
 EditorPage::EditorPage(QObject *parent)
     : QWebEnginePage(parent)
 {
+    // One guard for the profile that every editor's page shares.
+    QWebEngineProfile *shared = profile();
+    if (!shared->findChild<RegularFilesOnly *>())
+        shared->setUrlRequestInterceptor(new RegularFilesOnly(shared));
+
     QWebEngineSettings *s = settings();
     // The document's own scripts and plug-ins never run; the editing glue runs in
     // the application's script world, which this switch does not reach.

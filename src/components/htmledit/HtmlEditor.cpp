@@ -3,8 +3,10 @@
 #include "components/htmledit/EditorDialogs.h"
 #include "components/htmledit/EditorPage.h"
 #include "components/htmledit/HtmlEncoding.h"
+#include "platform/FileRead.h"
 #include "platform/FileSave.h"
 #include "platform/Folders.h"
+#include "platform/Hourglass.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -39,6 +41,9 @@ namespace {
 constexpr int ScriptWaitMs = 20000;
 constexpr int LoadWaitMs = 60000;
 constexpr int PrintWaitMs = 120000;
+// A wait longer than this shows the busy pointer: input meanwhile waits for the
+// engine, and the user sees that it does.
+constexpr int BusyPointerMs = 300;
 
 // The engine takes a document handed over as text up to this size.
 constexpr qsizetype MaxInlineHtml = 1500 * 1024;
@@ -92,6 +97,32 @@ QString engineCommand(int command)
     default: return QString();
     }
 }
+
+// The busy pointer over the program while a wait lasts longer than BusyPointerMs.
+class BusyPointer
+{
+public:
+    BusyPointer()
+    {
+        m_timer.setSingleShot(true);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            Hourglass::show();
+            m_shown = true;
+        });
+        m_timer.start(BusyPointerMs);
+    }
+    ~BusyPointer()
+    {
+        if (m_shown)
+            Hourglass::restore();
+    }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+
+private:
+    QTimer m_timer;
+    bool m_shown = false;
+};
 
 QEvent::Type startQueuedEvent()
 {
@@ -198,9 +229,10 @@ QVariant HtmlEditor::evaluate(const QString &script) const
     return wait->result;
 }
 
-bool HtmlEditor::openUrl(const QUrl &url, const QString &html)
+bool HtmlEditor::openUrl(const QUrl &url, const QString &html, int waitMs)
 {
     settle();
+    m_loadTimedOut = false;
     ++m_waitedLoads;
     QEventLoop loop;
     bool finished = false;
@@ -219,10 +251,12 @@ bool HtmlEditor::openUrl(const QUrl &url, const QString &html)
         else
             m_page->setHtml(html, url);
         if (!finished) {
-            QTimer::singleShot(LoadWaitMs, &loop, &QEventLoop::quit);
+            QTimer::singleShot(waitMs < 0 ? LoadWaitMs : waitMs, &loop, &QEventLoop::quit);
             connect(m_page, &QWebEnginePage::renderProcessTerminated, &loop,
                     &QEventLoop::quit);
+            const BusyPointer busy;
             loop.exec(QEventLoop::ExcludeUserInputEvents);
+            m_loadTimedOut = !finished && !m_engineLost;
         }
     }
     disconnect(connection);
@@ -354,6 +388,7 @@ void HtmlEditor::settle()
     bound.setSingleShot(true);
     connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
     const QDeadlineTimer deadline(LoadWaitMs);
+    const BusyPointer busy;
     while (waiting() && !deadline.hasExpired()) {
         startQueued();
         bound.start(int(qMax<qint64>(1, deadline.remainingTime())));
@@ -425,32 +460,60 @@ bool HtmlEditor::SaveDocument(const QString &path)
 
 bool HtmlEditor::LoadDocument(const QString &path)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || !info.isReadable())
+    m_loadError.clear();
+    const FileRead::Result checked = FileRead::check(path, MaxDocumentBytes);
+    if (!checked) {
+        m_loadError = checked.error;
         return false;
+    }
+    const QFileInfo info(path);
+    // What the editor holds now: a load that gives up half-way must not leave a
+    // part of the file in its place, which a save would then write over the whole.
+    const QString previousPath = m_path;
+    const QString previousHtml = DocumentHTML();
+    const bool previousDirty = IsDirty();
+
+    bool loaded = false;
+    bool handled = false;
     // The engine reads a file by its extension: a page saved without one would come
     // in as plain text, and the next save would turn its markup into text for good.
     static const QStringList pageSuffixes = {QStringLiteral("htm"), QStringLiteral("html"),
                                              QStringLiteral("shtml"), QStringLiteral("xhtml")};
     if (!pageSuffixes.contains(info.suffix().toLower())) {
-        QFile file(info.absoluteFilePath());
-        if (!file.open(QIODevice::ReadOnly))
+        const FileRead::Result file = FileRead::read(path, MaxDocumentBytes);
+        if (!file) {
+            m_loadError = file.error;
             return false;
-        const QByteArray bytes = file.readAll();
-        QStringDecoder decoder = QStringDecoder::decoderForHtml(bytes);
+        }
+        QStringDecoder decoder = QStringDecoder::decoderForHtml(file.bytes);
         if (decoder.isValid()) {
-            const QString html = decoder.decode(bytes);
+            const QString html = decoder.decode(file.bytes);
             if (!decoder.hasError()) {
+                handled = true;
                 m_path = path;
-                setDocumentHTML(html);
-                return true;
+                loaded = showHtml(html, m_documentLoadWaitMs);
             }
         }
     }
-    if (!openUrl(QUrl::fromLocalFile(info.absoluteFilePath()), QString()))
-        return false;
-    m_path = path;
-    return true;
+    if (!handled)
+        loaded = openUrl(QUrl::fromLocalFile(info.absoluteFilePath()), QString(),
+                         m_documentLoadWaitMs);
+    if (loaded) {
+        m_path = path;
+        return true;
+    }
+
+    const int waited = m_documentLoadWaitMs < 0 ? LoadWaitMs : m_documentLoadWaitMs;
+    const int seconds = qMax(1, (waited + 999) / 1000);
+    m_loadError = !m_loadTimedOut ? QStringLiteral("The editor could not show it.")
+        : seconds == 1           ? QStringLiteral("It did not load within a second.")
+                                 : QStringLiteral("It did not load within %1 seconds.").arg(seconds);
+    m_page->triggerAction(QWebEnginePage::Stop);
+    m_path = previousPath;
+    showHtml(previousHtml, -1);
+    if (previousDirty)
+        evaluate(QStringLiteral("postrider.setDirty()"));
+    return false;
 }
 
 void HtmlEditor::NewDocument()
@@ -472,21 +535,28 @@ QString HtmlEditor::DocumentHTML() const
 
 void HtmlEditor::setDocumentHTML(const QString &html)
 {
+    showHtml(html, -1);
+}
+
+bool HtmlEditor::showHtml(const QString &html, int waitMs)
+{
     // Relative pictures resolve against the document's own folder, or else the
     // program folder that holds the shipped pictures.
     const QString folder = m_path.isEmpty() ? Folders::programFolder()
                                             : QFileInfo(m_path).absolutePath();
     const QUrl base = QUrl::fromLocalFile(Folders::withSlash(folder));
-    if (html.size() <= MaxInlineHtml) {
-        openUrl(base, html.isNull() ? QString(QLatin1String("")) : html);
-        return;
-    }
+    if (html.size() <= MaxInlineHtml)
+        return openUrl(base, html.isNull() ? QString(QLatin1String("")) : html, waitMs);
     // Too large to hand over inline: start from an empty page at the same base
     // and write the text into it.
-    openUrl(base, QString::fromLatin1(EmptyDocument));
-    evaluate(QStringLiteral("document.open(); document.write(%1); document.close(); true")
-                 .arg(jsString(html)));
+    if (!openUrl(base, QString::fromLatin1(EmptyDocument), waitMs))
+        return false;
+    const bool written =
+        evaluate(QStringLiteral("document.open(); document.write(%1); document.close(); true")
+                     .arg(jsString(html)))
+            .toBool();
     afterLoad();
+    return written;
 }
 
 QString HtmlEditor::outerText() const

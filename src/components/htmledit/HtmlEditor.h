@@ -46,6 +46,7 @@ public:
     // against its folder (the program folder for a document without a file).
     QString CurrentDocumentPath() const override;
     QString saveError() const override { return m_saveError; }
+    QString loadError() const override { return m_loadError; }
     bool SaveDocument(const QString &path) override;
     bool LoadDocument(const QString &path) override;
     void NewDocument() override;
@@ -92,6 +93,12 @@ public:
 
     QWebEngineView *view() const { return m_view; }
 
+    // A document is loaded only when it is a regular file of at most this size.
+    static constexpr qint64 MaxDocumentBytes = 64 * 1024 * 1024;
+    // How long LoadDocument waits for the engine before it gives up and keeps the
+    // document it had; -1 is the usual wait of a minute. Tests shorten it.
+    void setDocumentLoadWait(int ms) { m_documentLoadWaitMs = ms; }
+
 signals:
     void ShowContextMenu(const QPoint &position);
     void ContextMenuAction(int index);
@@ -112,7 +119,9 @@ private:
     };
     struct QueuedLoad;
 
-    bool openUrl(const QUrl &url, const QString &html);
+    // `waitMs` -1 waits the usual time.
+    bool openUrl(const QUrl &url, const QString &html, int waitMs = -1);
+    bool showHtml(const QString &html, int waitMs);
     void queueDocument(const QUrl &base, const QString &html);
     void startQueued();
     void queuedLoadEnded();
@@ -136,6 +145,9 @@ private:
     EditorPrompts *m_prompts = nullptr;
     QString m_path;
     QString m_saveError;
+    QString m_loadError;
+    int m_documentLoadWaitMs = -1;
+    bool m_loadTimedOut = false;
     QStringList m_menuTexts;
     QList<int> m_menuStates;
     bool m_showBorders = true;

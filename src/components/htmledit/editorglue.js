@@ -115,6 +115,10 @@
                 dirty = true;
             return dirty;
         },
+        setDirty: function () {
+            dirty = true;
+            return true;
+        },
         setClean: function () {
             observer.takeRecords();
             dirty = false;

@@ -9,6 +9,7 @@
 #include "components/smtp/DocumentReferences.h"
 #include "components/smtp/HtmlBodyImport.h"
 #include "components/htmledit/HtmlEncoding.h"
+#include "platform/FileRead.h"
 #include "platform/FileSave.h"
 
 #include <QDir>
@@ -643,6 +644,7 @@ void MailMessage::clear()
     if (m_handle)
         handles().remove(m_handle);
     m_handle = 0;
+    m_readFailure.clear();
     m_bodyIsHtml = false;
     m_subject.clear();
     m_body.clear();
@@ -677,23 +679,25 @@ int MailMessage::LoadData(const QByteArray &data, int format, int flags)
 int MailMessage::LoadFile(const QString &path, int format, int flags, int)
 {
     clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return FileIoError;
-    QByteArray data;
-    try {
-        data = file.readAll();
-    } catch (const std::bad_alloc &) {
-        return OutOfMemory;
+    const FileRead::Result file = FileRead::read(path, MaxFileBytes);
+    if (!file) {
+        m_readFailure = QDir::toNativeSeparators(path) + QStringLiteral("\r\n") + file.error;
+        return file.failure == FileRead::Failure::TooLarge ? OutOfMemory : FileIoError;
     }
-    if (file.error() != QFileDevice::NoError)
-        return FileIoError;
-    return LoadData(data, format, flags);
+    return LoadData(file.bytes, format, flags);
 }
 
 const MailMessage *MailMessage::fromHandle(quint32 handle)
 {
     return handles().value(handle, nullptr);
+}
+
+QString MailMessage::LoadFailureMessage(int status) const
+{
+    const QString text = LoadFailureText(status);
+    if (text.isEmpty() || m_readFailure.isEmpty())
+        return text;
+    return text + QStringLiteral("\r\n\r\n") + m_readFailure;
 }
 
 QString MailMessage::LoadFailureText(int status)

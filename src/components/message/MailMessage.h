@@ -54,6 +54,10 @@ public:
     void setTempFolder(const QString &folder) { m_tempFolder = folder; }
     QString TempFolder() const { return m_tempFolder; }
 
+    // A message file is read only when it is a regular file of at most this size: a
+    // pipe would block the window for ever, and a device would fill the memory.
+    static constexpr qint64 MaxFileBytes = 256 * 1024 * 1024;
+
     // Reads the message file. `reserved` is not used.
     int LoadFile(const QString &path, int format, int flags, int reserved = 0);
     // The same for a message held in memory.
@@ -87,11 +91,15 @@ public:
 
     // The message box text for a failure status of LoadFile; "" for success.
     static QString LoadFailureText(int status);
+    // The same, followed by the file and why it could not be read when the last
+    // LoadFile failed on reading it.
+    QString LoadFailureMessage(int status) const;
 
 private:
     void clear();
 
     QString m_tempFolder;
+    QString m_readFailure;
     QString m_subject;
     QString m_body;
     QString m_text;

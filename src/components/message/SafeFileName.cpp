@@ -1,6 +1,7 @@
 #include "components/message/SafeFileName.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -143,17 +144,39 @@ QString SafeFileName::Taken::take(const QString &name)
     const QString stem = folded(n.stem);
     const QString suffix = folded(n.suffix);
     // The length keeps "a" + "b.c" apart from "ab" + ".c".
-    const QString series = QString::number(stem.size()) + QLatin1Char(':') + stem + suffix
-        + QLatin1Char(':') + QString::number(n.first);
-    int number = std::max(n.first, m_next.value(series));
+    const QString series = QString::number(stem.size()) + QLatin1Char(':') + stem + suffix;
+    // A numbering that starts inside the run known to be taken goes on past its end:
+    // "f (2).txt" after a folder's "f.txt" to "f (3000).txt" is one look, not 3000.
+    const std::pair<int, int> run = m_taken.value(series, {0, 0});
+    int number = n.first;
+    if (number >= run.first && number < run.second)
+        number = run.second;
+    const int start = number;
     for (;; ++number) {
         key = folded(numbered(n.stem, n.suffix, number));
         if (!m_names.contains(key))
             break;
     }
     m_names.insert(key);
-    m_next.insert(series, number + 1);
+    // Every number from `start` to `number` is taken now.
+    if (start <= run.second && run.first <= number + 1 && run.second > run.first)
+        m_taken.insert(series, {std::min(run.first, start), std::max(run.second, number + 1)});
+    else
+        m_taken.insert(series, {start, number + 1});
     return numbered(n.stem, n.suffix, number);
+}
+
+SafeFileName::Taken SafeFileName::Taken::inFolder(const QString &folder)
+{
+    Taken names;
+    // System takes in sockets, pipes and links that lead nowhere.
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System
+                                | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        names.add(it.fileName());
+    }
+    return names;
 }
 
 void SafeFileName::Taken::add(const QString &name)

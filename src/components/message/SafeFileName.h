@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 // File names taken from a message are the sender's choice. Before one is used
 // as a path it is cut down to a plain name that stays inside the folder it is
 // written to.
@@ -35,6 +37,10 @@ public:
     class Taken
     {
     public:
+        // Every name in `folder`, links and hidden files included, read in one
+        // listing: names chosen against it need no look at the disk per number.
+        static Taken inFolder(const QString &folder);
+
         // unique(name, the names taken so far); from then on it is taken too.
         QString take(const QString &name);
         // Marks `name` itself as taken.
@@ -43,8 +49,8 @@ public:
 
     private:
         QSet<QString> m_names;   // letter case folded
-        // Per name and first number tried: every number from there below the
-        // value gives a name already taken.
-        QHash<QString, int> m_next;
+        // Per stem and extension, a run of numbers [first, end) that all give a
+        // name already taken.
+        QHash<QString, std::pair<int, int>> m_taken;
     };
 };

@@ -2,6 +2,7 @@
 
 #include "components/smtp/CharsetCodec.h"
 #include "components/smtp/DocumentReferences.h"
+#include "platform/FileRead.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -14,11 +15,7 @@
 #include <QUrl>
 #include <QUuid>
 
-#include <cerrno>
-
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -188,39 +185,15 @@ HtmlBodyImport::FileState HtmlBodyImport::FileState::of(const QString &path)
 }
 
 // A run reads the document for every message: one open, fstat and read
-// straight through the system. Opened without blocking, so that a named pipe
-// in its place is refused, not waited on.
+// straight through the system, never waiting on a pipe put in its place.
 int HtmlBodyImport::readDocument(const QString &path, QByteArray *bytes)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return 1;
-    struct stat info{};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return 1;
-    }
-    // One byte of room past the size the file had: the read that finds nothing
-    // more there ends it without growing the buffer.
-    QByteArray data(qsizetype(info.st_size) + 1, Qt::Uninitialized);
-    qsizetype got = 0;
-    for (;;) {
-        if (got == data.size())
-            data.resize(got + qMax<qsizetype>(got, 4096));
-        const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            ::close(fd);
-            return 2;
-        }
-        if (n == 0)
-            break;
-        got += n;
-    }
-    ::close(fd);
-    data.resize(got);
-    *bytes = std::move(data);
+    FileRead::Result file = FileRead::read(path, MaxDocumentBytes);
+    if (!file)
+        return file.failure == FileRead::Failure::CannotOpen
+                || file.failure == FileRead::Failure::NotRegular
+            ? 1 : 2;
+    *bytes = std::move(file.bytes);
     return 0;
 }
 
@@ -281,11 +254,9 @@ HtmlBodyImport HtmlBodyImport::fromBytes(const QByteArray &bytes, const QString 
                 picture = pictureByFile.value(key, -1);
                 if (picture < 0) {
                     const QFileInfo info(file);
-                    QFile pictureFile(key);
                     // The content decides, not the name: "link.png" may lead to
                     // any file of the user's, and only a picture goes out as one.
-                    const QByteArray content = pictureFile.open(QIODevice::ReadOnly)
-                        ? pictureFile.readAll() : QByteArray();
+                    const QByteArray content = FileRead::read(key, MaxPictureBytes).bytes;
                     const QString type = mimes.mimeTypeForData(content).name();
                     if (type.startsWith(QLatin1String("image/"))) {
                         const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces)

@@ -56,7 +56,12 @@ public:
     // The same, from the document's bytes already read from `path`.
     static HtmlBodyImport fromBytes(const QByteArray &bytes, const QString &path, int flags,
                                     const QString &baseFolder);
-    // The file's bytes: 0, or the status 1 or 2 of `read`.
+    // Bounds of what is read: a document the editor saved, and a picture it names.
+    static constexpr qint64 MaxDocumentBytes = 128 * 1024 * 1024;
+    static constexpr qint64 MaxPictureBytes = 64 * 1024 * 1024;
+
+    // The file's bytes: 0, or the status 1 (no regular file, or it does not open)
+    // or 2 (it cannot be read, or it is larger than MaxDocumentBytes) of `read`.
     static int readDocument(const QString &path, QByteArray *bytes);
 
     // True while every file the references named is as it was.

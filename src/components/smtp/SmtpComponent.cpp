@@ -3,6 +3,7 @@
 #include "components/smtp/HeaderEncoder.h"
 #include "components/smtp/HtmlBodyImport.h"
 #include "components/smtp/SmtpMessageWriter.h"
+#include "platform/FileRead.h"
 #include "platform/FileSave.h"
 
 #include <QDateTime>
@@ -165,12 +166,12 @@ int SmtpComponent::readAttachment(const QString &path, QByteArray *data)
         *data = cached->data;
         return Ok;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return FileOpenError;
-    *data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return FileReadError;
+    FileRead::Result file = FileRead::read(path, MaxAttachmentBytes);
+    if (!file)
+        return file.failure == FileRead::Failure::CannotOpen
+                || file.failure == FileRead::Failure::NotRegular
+            ? FileOpenError : FileReadError;
+    *data = std::move(file.bytes);
     constexpr qint64 MaxCachedBytes = 64 * 1024 * 1024;
     if (m_cachedBytes + data->size() > MaxCachedBytes) {
         m_files.clear();

@@ -286,6 +286,8 @@ private:
     };
     QHash<QString, CachedFile> m_files;
     qint64 m_cachedBytes = 0;
+    // An attachment is a regular file of at most this size.
+    static constexpr qint64 MaxAttachmentBytes = 256 * 1024 * 1024;
     int readAttachment(const QString &path, QByteArray *data);
 
     // The last HTML body imported and what came of it: a run imports the same

@@ -1,8 +1,11 @@
 #include "InspectableEditor.h"
 
 #include <csignal>
+#include <sys/stat.h>
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QSignalSpy>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -386,6 +389,106 @@ private slots:
         QVERIFY(!m_editor->IsDirty());
         m_editor->pasteHTML("typed ");
         QVERIFY(m_editor->IsDirty());
+    }
+
+    void pipesAndDevicesAreNotDocuments_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("pipe") << "pipe" << "It is a pipe or a device, not a file.";
+        QTest::newRow("pipe named .txt") << "pipe.txt" << "It is a pipe or a device, not a file.";
+        QTest::newRow("/dev/zero") << "/dev/zero" << "It is a pipe or a device, not a file.";
+        QTest::newRow("folder") << "folder" << "It is a folder, not a file.";
+    }
+
+    // Open of a pipe or a device is refused at once with its reason, and the
+    // document held before stays, with its path and its changes.
+    void pipesAndDevicesAreNotDocuments()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QString path = kind;
+        if (kind.startsWith(QLatin1String("pipe"))) {
+            path = m_dir.filePath(kind == QLatin1String("pipe") ? "pipe.htm" : "pipe.txt");
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            path = m_dir.path();
+        }
+        const QString kept = write("before.htm", "<html><body><p>Before</p></body></html>");
+        QVERIFY(m_editor->LoadDocument(kept));
+        m_editor->pasteHTML("typed ");
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!m_editor->LoadDocument(path));
+        QVERIFY(clock.elapsed() < 10000);
+        QCOMPARE(m_editor->loadError(), reason);
+        QCOMPARE(m_editor->CurrentDocumentPath(), kept);
+        QVERIFY(m_editor->IsDirty());
+        QCOMPARE(m_editor->outerText(), QString("typed Before"));
+    }
+
+    // A picture naming a pipe or a device kept an engine thread in open() for
+    // ever, and the program with it. Such a picture simply does not show.
+    void picturesOfPipesAndDevicesDoNotLoad()
+    {
+        const QString pipe = m_dir.filePath("picture-pipe.png");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        QImage picture(7, 5, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QVERIFY(picture.save(m_dir.filePath("real.png")));
+        const QByteArray html = "<html><body><img src=\"picture-pipe.png\">"
+                                "<img src=\"" + QUrl::fromLocalFile(pipe).toEncoded() + "\">"
+                                "<img src=\"file:///dev/zero\"><img src=\"file:///dev/urandom\">"
+                                "<p style=\"background: url(file:///dev/zero)\">text</p>"
+                                "<img src=\"real.png\"></body></html>";
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(m_editor->LoadDocument(write("pictures.htm", html)));
+        QTRY_COMPARE(m_editor->evaluate("document.images[4].complete ? "
+                                        "document.images[4].naturalWidth : -1").toInt(), 7);
+        QTRY_COMPARE(m_editor->evaluate("Array.from(document.images).slice(0, 4).every("
+                                        "function (i) { return i.complete && i.naturalWidth === 0; })")
+                         .toBool(), true);
+        QVERIFY(clock.elapsed() < 20000);
+        // The editor goes on answering, and a new document loads.
+        m_editor->NewDocument();
+        m_editor->pasteHTML("after");
+        QCOMPARE(m_editor->outerText(), QString("after"));
+    }
+
+    // A document that does not load in time is never half shown: the editor keeps
+    // the one it had, with its path, so that no save can write the part over the
+    // whole file.
+    void loadThatGivesUpKeepsTheDocumentItHad()
+    {
+        const QString kept = write("kept-before.htm", "<html><body><p>Before</p></body></html>");
+        QVERIFY(m_editor->LoadDocument(kept));
+        m_editor->pasteHTML("typed ");
+        QByteArray big = "<html><body><p>start</p>";
+        for (int i = 0; i < 40000; ++i)
+            big += "<p>paragraph number " + QByteArray::number(i) + " of the large letter</p>";
+        big += "<p>end</p></body></html>";
+        const QString large = write("large.htm", big);
+
+        m_editor->setDocumentLoadWait(0);
+        const bool loaded = m_editor->LoadDocument(large);
+        m_editor->setDocumentLoadWait(-1);
+        QVERIFY(!loaded);
+        QCOMPARE(m_editor->loadError(), QString("It did not load within a second."));
+        QCOMPARE(m_editor->CurrentDocumentPath(), kept);
+        QCOMPARE(m_editor->outerText(), QString("typed Before"));
+        QVERIFY(m_editor->IsDirty());
+
+        // Saving now writes the document it had to its own file; the large file
+        // stays whole.
+        QVERIFY(m_editor->SaveDocument(m_editor->CurrentDocumentPath()));
+        QCOMPARE(read(large), big);
+        QVERIFY(read(kept).contains("typed Before"));
+
+        // With the usual wait it loads.
+        QVERIFY(m_editor->LoadDocument(large));
+        QCOMPARE(m_editor->CurrentDocumentPath(), large);
+        QVERIFY(m_editor->outerText().endsWith("end"));
     }
 
     void lostPageProcessDoesNotHangTheCaller()

@@ -186,6 +186,42 @@ private slots:
         QCOMPARE(MailMessage::LoadFailureText(258), QStringLiteral("Error 258: File IO error."));
     }
 
+    void pipesAndDevicesAreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("pipe") << "pipe" << 258 << "It is a pipe or a device, not a file.";
+        QTest::newRow("/dev/zero") << "/dev/zero" << 258 << "It is a pipe or a device, not a file.";
+        QTest::newRow("folder") << "folder" << 258 << "It is a folder, not a file.";
+    }
+
+    // A pipe blocked the window's thread for ever and /dev/zero grew to 2 GB: the
+    // message file is a regular file, or it is refused at once with its reason.
+    void pipesAndDevicesAreRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, status);
+        QFETCH(QString, reason);
+        QString path = kind;
+        if (kind == QLatin1String("pipe")) {
+            path = m_dir->filePath(QStringLiteral("pipe.eml"));
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        } else if (kind == QLatin1String("folder")) {
+            path = m_dir->path();
+        }
+        MailMessage message;
+        QCOMPARE(message.LoadFile(path, MailMessage::Text, 0), status);
+        QCOMPARE(message.LoadFailureMessage(status),
+                 QStringLiteral("Error 258: File IO error.\r\n\r\n") + path
+                     + QStringLiteral("\r\n") + reason);
+        QCOMPARE(message.Handle(), 0u);
+
+        // The next load of a good file says nothing more.
+        QCOMPARE(message.LoadFile(write(plainText()), MailMessage::Text, 0), 0);
+        QCOMPARE(message.LoadFailureMessage(258), QStringLiteral("Error 258: File IO error."));
+    }
+
     void plainTextInEveryFormat()
     {
         MailMessage message;

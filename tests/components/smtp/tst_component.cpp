@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -56,6 +57,7 @@ private slots:
     void pictures();
     void picturesAsABrowserReadsThem_data();
     void picturesAsABrowserReadsThem();
+    void pipesAndDevicesAreNotRead();
     void boundaryPrefix();
     void resetAndHeaders();
     void attachmentErrors();
@@ -484,6 +486,45 @@ void TestSmtpComponent::picturesAsABrowserReadsThem()
     QCOMPARE(read.pictures.first().data, pngBytes());
     const QString cid = QStringLiteral("\"cid:") + read.pictures.first().contentId + u'"';
     QCOMPARE(read.html, QString(document).replace(value, cid));
+}
+
+// A picture, a document or an attachment that names a pipe or a device is refused
+// at once: a pipe would block the window for ever, a device never ends.
+void TestSmtpComponent::pipesAndDevicesAreNotRead()
+{
+    QDir root(m_dir.path());
+    root.mkpath(QStringLiteral("devices"));
+    const QString pipe = root.filePath(QStringLiteral("devices/picture.png"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString linked = root.filePath(QStringLiteral("devices/linked.png"));
+    QVERIFY(QFile::link(pipe, linked));
+    const QString real = writeFile(root.filePath(QStringLiteral("devices/real.png")), pngBytes());
+    const QString html = QStringLiteral(
+        "<html><body><img src=\"picture.png\"><img src=\"%1\"><img src=\"linked.png\">"
+        "<img src=\"file:///dev/zero\"><img src=\"/dev/urandom\"><img src=\"real.png\">"
+        "</body></html>").arg(pipe);
+    const QString document = writeFile(root.filePath(QStringLiteral("devices/letter.htm")),
+                                       html.toUtf8());
+
+    QElapsedTimer clock;
+    clock.start();
+    SmtpComponent smtp;
+    smtp.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+    smtp.setBodyFormat(1);
+    QCOMPARE(smtp.ImportHtmlBody(document, 2), 0);
+    QCOMPARE(smtp.AddAttachment(pipe, QString(), 0), 10);
+    QCOMPARE(smtp.AddAttachment(QStringLiteral("/dev/zero"), QString(), 0), 10);
+    QCOMPARE(smtp.ImportHtmlBody(QStringLiteral("/dev/zero"), 2), 1);
+    QCOMPARE(smtp.ImportHtmlBody(pipe, 2), 1);
+    QVERIFY(clock.elapsed() < 10000);
+
+    const QJsonObject m = save(smtp, QStringLiteral("devices.eml"));
+    QByteArrayList images;
+    for (const QJsonValue &v : messageParts(m)) {
+        if (v.toObject().value("type").toString().startsWith(QLatin1String("image/")))
+            images << partBytes(v.toObject());
+    }
+    QCOMPARE(images, QByteArrayList{pngBytes()});
 }
 
 void TestSmtpComponent::boundaryPrefix()

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The one way the program reads a whole file whose name came from outside: a name
+// the user picked in a dialog, a document, a picture a document names, a stored
+// message. Only a regular file is read (links followed): a pipe would block the
+// window for ever and a device never ends. The file is opened without blocking, so
+// that a pipe put in its place after the check is refused too, and it is read with
+// a bound, so that a file still growing cannot take all the memory there is.
+class FileRead
+{
+public:
+    enum class Failure {
+        None,
+        // The file cannot be opened: it does not exist, or it may not be read.
+        CannotOpen,
+        // A folder, a pipe, a device or a socket.
+        NotRegular,
+        TooLarge,
+        CannotRead,
+    };
+
+    struct Result
+    {
+        Failure failure = Failure::None;
+        QByteArray bytes;
+        // The reason for the user when it failed, one sentence ("It is a pipe or a
+        // device, not a file.", "No such file or directory").
+        QString error;
+        explicit operator bool() const { return failure == Failure::None; }
+    };
+
+    // The whole file, at most `maxBytes` of it: a larger file fails as TooLarge.
+    static Result read(const QString &path, qint64 maxBytes);
+    // What read() would find, without reading the content: for a file that another
+    // reader (the web engine) is to read.
+    static Result check(const QString &path, qint64 maxBytes);
+    // Whether `path` names a regular file (links followed). Never waits.
+    static bool isRegularFile(const QString &path);
+
+    // "64 MB": a bound as the user is told it.
+    static QString sizeText(qint64 bytes);
+};
