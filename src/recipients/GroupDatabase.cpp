@@ -484,27 +484,35 @@ QString GroupDatabase::password()
                                       shippedPassword());
 }
 
-QString GroupDatabase::OpenFailureMessage(const QString &consequence) const
+namespace {
+
+// "<headline> (<reason>)." with the file and what it means for the user below.
+QString failureMessage(const QString &headline, const QString &reason, const QString &file,
+                       const QString &consequence)
 {
-    QString text = QStringLiteral("The recipient database could not be opened (%1).")
-                       .arg(openFailure().isEmpty() ? QStringLiteral("not opened") : openFailure());
-    if (!m_file.isEmpty())
-        text += QStringLiteral("\r\n") + QDir::toNativeSeparators(m_file);
+    QString text = headline.arg(reason);
+    if (!file.isEmpty())
+        text += QStringLiteral("\r\n") + QDir::toNativeSeparators(file);
     if (!consequence.isEmpty())
         text += QStringLiteral("\r\n\r\n") + consequence;
     return text;
 }
 
+} // namespace
+
+QString GroupDatabase::OpenFailureMessage(const QString &consequence) const
+{
+    return failureMessage(QStringLiteral("The recipient database could not be opened (%1)."),
+                          openFailure().isEmpty() ? QStringLiteral("not opened") : openFailure(),
+                          m_file, consequence);
+}
+
 QString GroupDatabase::WriteFailureMessage(const QString &consequence) const
 {
     const QString reason = m_connection.lastFailure();
-    QString text = QStringLiteral("The recipient database could not be written (%1).")
-                       .arg(reason.isEmpty() ? QStringLiteral("unknown error") : reason);
-    if (!m_file.isEmpty())
-        text += QStringLiteral("\r\n") + QDir::toNativeSeparators(m_file);
-    if (!consequence.isEmpty())
-        text += QStringLiteral("\r\n\r\n") + consequence;
-    return text;
+    return failureMessage(QStringLiteral("The recipient database could not be written (%1)."),
+                          reason.isEmpty() ? QStringLiteral("unknown error") : reason, m_file,
+                          consequence);
 }
 
 GroupDatabase OpenGroupDatabase()

@@ -112,11 +112,9 @@ SqlCipherConnection SqlCipherConnection::failed(const QString &reason)
     return connection;
 }
 
-namespace {
-
 // The system's reason only where the engine met the system (a full disk, a file it
 // could not write); its errno is left over from some earlier call otherwise.
-QString statementFailure(sqlite3 *db, int rc)
+QString SqlCipherConnection::statementFailure(sqlite3 *db, int rc)
 {
     switch (rc & 0xff) {
     case SQLITE_FULL:
@@ -132,7 +130,6 @@ QString statementFailure(sqlite3 *db, int rc)
     }
 }
 
-} // namespace
 
 SqlCipherConnection SqlCipherConnection::open(const QString &fileName, const QString &password,
                                               OpenMode mode)

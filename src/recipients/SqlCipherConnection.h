@@ -31,6 +31,9 @@ public:
     // Why the last statement that failed did, in the system's words where there are
     // some (e.g. "No space left on device"); kept until the next failure.
     QString lastFailure() const { return m_lastFailure; }
+    // The same reason for a statement that its caller stepped itself (rc: the
+    // engine's extended result code).
+    static QString statementFailure(struct sqlite3 *db, int rc);
     void close();
 
     // Values: QString binds text (a null QString as the empty text), integers bind

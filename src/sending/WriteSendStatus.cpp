@@ -58,13 +58,24 @@ QString WriteSendStatus::SendErrorText(int status)
     return QLatin1String(LeadLine) + QStringLiteral("\r\n") + statusRow(status);
 }
 
-void WriteSendStatus::AppendSendErrorToReport(int status,
-                                              const std::function<void(const QString &)> &append)
+namespace {
+
+// The failure's lead line, then its status row and a blank line, as two appends.
+void appendSendError(const QString &lead, int status,
+                     const std::function<void(const QString &)> &append)
 {
     if (!append)
         return;
-    append(QLatin1String(LeadLine) + QStringLiteral("\r\n"));
-    append(statusRow(status) + QStringLiteral("\r\n\r\n"));
+    append(lead + QStringLiteral("\r\n"));
+    append(WriteSendStatus::statusRow(status) + QStringLiteral("\r\n\r\n"));
+}
+
+} // namespace
+
+void WriteSendStatus::AppendSendErrorToReport(int status,
+                                              const std::function<void(const QString &)> &append)
+{
+    appendSendError(QLatin1String(LeadLine), status, append);
 }
 
 void WriteSendStatus::AppendSendErrorToReport(int status, const QString &address,
@@ -79,8 +90,7 @@ void WriteSendStatus::AppendSendErrorToReport(int status, const QString &address
             || c == QChar::ParagraphSeparator)
             c = QChar::ReplacementCharacter;
     }
-    QString lead = QLatin1String(LeadLine);
-    lead.chop(1);
-    append(lead + QStringLiteral(" to <") + shown + QStringLiteral(">.\r\n"));
-    append(statusRow(status) + QStringLiteral("\r\n\r\n"));
+    appendSendError(QStringLiteral("There was an error sending your message to <") + shown
+                        + QStringLiteral(">."),
+                    status, append);
 }

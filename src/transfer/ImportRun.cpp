@@ -24,16 +24,6 @@
 
 namespace {
 
-// The system's reason where the engine met one (a full disk), else the engine's own.
-QString storeFailureReason(sqlite3 *db)
-{
-    // The engine's file layer keeps no errno for a full disk, only its own code.
-    if ((sqlite3_extended_errcode(db) & 0xFF) == SQLITE_FULL)
-        return qt_error_string(ENOSPC);
-    const int system = sqlite3_system_errno(db);
-    return system != 0 ? qt_error_string(system) : QString::fromUtf8(sqlite3_errmsg(db));
-}
-
 // Why a record read by fields is not one to store, for its report line.
 QString flawReason(ImportRecordReader::Flaw flaw, qint64 line)
 {
@@ -313,7 +303,8 @@ void ImportRun::recordStored(RecipientInserter::Result result, QByteArrayView em
     }
     const bool stored = result == RecipientInserter::Result::Added;
     if (!stored && m_storeFailure.isEmpty())
-        m_storeFailure = storeFailureReason(m_db.connection().db());
+        m_storeFailure = SqlCipherConnection::statementFailure(
+            m_db.connection().db(), sqlite3_extended_errcode(m_db.connection().db()));
     recordOutcome(stored ? Outcome::Added : Outcome::NotAdded, email);
     // Some failures take the whole transaction with them.
     if (!stored && m_inBatch && !m_db.connection().inTransaction()) {
@@ -378,7 +369,7 @@ void ImportRun::commitBatch()
 {
     if (m_inBatch && !m_db.CommitTransaction()) {
         if (m_storeFailure.isEmpty())
-            m_storeFailure = storeFailureReason(m_db.connection().db());
+            m_storeFailure = m_db.connection().lastFailure();
         m_db.RollbackTransaction();
         batchLost();
     }
