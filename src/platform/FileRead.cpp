@@ -41,7 +41,7 @@ FileRead::Result tooLarge(qint64 maxBytes)
 // Open without blocking: stat() first, so that a device is not even opened (some
 // act on an open), then the open descriptor is looked at again, as the name may
 // have changed meanwhile.
-FileRead::Result openChecked(const QString &path, qint64 maxBytes, int *fd)
+FileRead::Result openChecked(const QString &path, qint64 maxBytes, int *fd, qint64 *size = nullptr)
 {
     *fd = -1;
     if (path.isEmpty())
@@ -72,6 +72,8 @@ FileRead::Result openChecked(const QString &path, qint64 maxBytes, int *fd)
         return tooLarge(maxBytes);
     }
     *fd = opened;
+    if (size)
+        *size = qint64(info.st_size);
     return {};
 }
 
@@ -89,16 +91,15 @@ FileRead::Result FileRead::check(const QString &path, qint64 maxBytes)
 FileRead::Result FileRead::read(const QString &path, qint64 maxBytes)
 {
     int fd = -1;
-    Result result = openChecked(path, maxBytes, &fd);
+    qint64 size = 0;
+    Result result = openChecked(path, maxBytes, &fd, &size);
     if (fd < 0)
         return result;
-    struct stat info{};
-    ::fstat(fd, &info);
     // One byte of room past the size the file had: the read that finds nothing more
     // there ends it without growing the buffer; a file grown past the bound fails.
     QByteArray data;
     try {
-        data.resize(qsizetype(qMin<qint64>(qint64(info.st_size), maxBytes)) + 1);
+        data.resize(qsizetype(qMin<qint64>(size, maxBytes)) + 1);
     } catch (const std::bad_alloc &) {
         ::close(fd);
         return failure(Failure::TooLarge, systemReason(ENOMEM));

@@ -431,9 +431,9 @@ QStringList sourceSet(const QString &value)
         out << url;
         // Each piece between blanks and commas too: a reader that splits the list
         // otherwise still finds nothing new.
+        static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
         for (const QString &piece :
-             value.mid(start, k - start).split(QRegularExpression(QStringLiteral("[\\s,]+")),
-                                               Qt::SkipEmptyParts))
+             value.mid(start, k - start).split(separators, Qt::SkipEmptyParts))
             out << piece;
     }
     return out;
@@ -535,8 +535,8 @@ private:
             for (const QString &item : sourceSet(value))
                 add(Kind::ListItem, item);
         } else if (name == QLatin1String("ping") || name == QLatin1String("archive")) {
-            for (const QString &item :
-                 value.split(QRegularExpression(QStringLiteral("[\\s,]+")), Qt::SkipEmptyParts))
+            static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+            for (const QString &item : value.split(separators, Qt::SkipEmptyParts))
                 add(Kind::ListItem, item);
         } else if (name == QLatin1String("srcdoc")) {
             // A document of its own: an address it names anywhere is this attribute's.
@@ -623,11 +623,15 @@ QList<Reference> DocumentReferences::readCss(QStringView css, bool strings)
 {
     // Browsers differ on whether "u+..." is a token of its own; both readings count.
     QList<Reference> found = CssReader(css, strings, false).run();
+    // One look-up per token, so that a sheet of many url()s stays linear.
+    const auto key = [](const Reference &r) {
+        return QString::number(r.start) + u':' + QString::number(r.end) + u':' + r.value;
+    };
+    QSet<QString> known;
+    for (const Reference &f : found)
+        known.insert(key(f));
     for (Reference &r : CssReader(css, strings, true).run()) {
-        const bool known = std::any_of(found.cbegin(), found.cend(), [&](const Reference &f) {
-            return f.start == r.start && f.end == r.end && f.value == r.value;
-        });
-        if (!known)
+        if (!known.contains(key(r)))
             found.append(std::move(r));
     }
     for (Reference &r : found)
@@ -686,7 +690,8 @@ bool DocumentReferences::reachesOutside(const QString &value)
     if (decoded.startsWith(QLatin1Char('/')) || decoded.startsWith(QLatin1Char('\\'))
         || (decoded.size() > 1 && decoded.at(1) == u':'))
         return true;
-    for (const QString &step : decoded.split(QRegularExpression(QStringLiteral("[/\\\\]")))) {
+    static const QRegularExpression steps(QStringLiteral("[/\\\\]"));
+    for (const QString &step : decoded.split(steps)) {
         if (step == QLatin1String(".."))
             return true;
     }

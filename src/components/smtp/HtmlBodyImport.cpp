@@ -256,8 +256,9 @@ HtmlBodyImport HtmlBodyImport::fromBytes(const QByteArray &bytes, const QString 
                     const QFileInfo info(file);
                     // The content decides, not the name: "link.png" may lead to
                     // any file of the user's, and only a picture goes out as one.
-                    const QByteArray content = FileRead::read(key, MaxPictureBytes).bytes;
-                    const QString type = mimes.mimeTypeForData(content).name();
+                    const FileRead::Result read = FileRead::read(key, MaxPictureBytes);
+                    const QByteArray &content = read.bytes;
+                    const QString type = read ? mimes.mimeTypeForData(content).name() : QString();
                     if (type.startsWith(QLatin1String("image/"))) {
                         const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces)
                             + QStringLiteral("@postrider");
