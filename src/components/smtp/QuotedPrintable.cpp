@@ -173,6 +173,15 @@ QByteArray QuotedPrintable::encode(const QByteArray &bytes)
     return out;
 }
 
+void QuotedPrintable::appendEncoded(const char *bytes, qsizetype size, QByteArray &out)
+{
+    const qsizetype start = out.size();
+    out.resize(start + mostBytes(size));
+    char *const end = encodeInto(reinterpret_cast<const unsigned char *>(bytes), size,
+                                 out.data() + start);
+    out.resize(end - out.constData());
+}
+
 QuotedPrintable::Lines QuotedPrintable::encodeLines(const QByteArray &bytes, const Lines *previous)
 {
     Lines made;

@@ -16,6 +16,8 @@ class QuotedPrintable
 {
 public:
     static QByteArray encode(const QByteArray &bytes);
+    // encode(), written after what `out` holds.
+    static void appendEncoded(const char *bytes, qsizetype size, QByteArray &out);
 
     // A text and its encoded form with where each of its lines ends in both.
     struct Lines

@@ -2,6 +2,7 @@
 
 #include "components/smtp/HeaderEncoder.h"
 #include "components/smtp/HtmlBodyImport.h"
+#include "components/smtp/MergedText.h"
 #include "components/smtp/SmtpMessageWriter.h"
 #include "platform/FileRead.h"
 #include "platform/FileSave.h"
@@ -42,93 +43,35 @@ void replaceAll(QString &text, const QString &token, const QString &value)
     text = std::move(out);
 }
 
-// Every replacement in turn, as replaceAll one after the other would make them,
-// but in one pass over the text where that gives the same result: no two
-// occurrences overlap, no value holds the first character of a token, and no
-// replaced occurrence follows a character of a token. Then no value and no join
-// of a value with its neighbours can make a token that a later replacement would
-// find, and each occurrence simply gives way to its value. Any other text takes
-// the replacements one after the other.
-void replaceInTurn(QString &text, const QList<std::pair<QString, QString>> &replacements)
+// Every replacement in turn, as replaceAll one after the other would make
+// them; in one pass where that gives the same result (see MergedText::merge).
+void replaceInTurn(QString &text, const QList<std::pair<QString, QString>> &replacements,
+                   MergedText::Places &places)
 {
-    QString firsts;
-    QString tokenChars;
-    for (const auto &[token, value] : replacements) {
-        if (!firsts.contains(token.front()))
-            firsts.append(token.front());
-        for (const QChar c : token) {
-            if (!tokenChars.contains(c))
-                tokenChars.append(c);
-        }
-    }
-    // The start all tokens share ("$*Merge" for the merge tokens).
-    QStringView shared = replacements.front().first;
-    for (const auto &[token, value] : replacements) {
-        qsizetype n = 0;
-        while (n < shared.size() && n < token.size() && shared[n] == token[n])
-            ++n;
-        shared = shared.first(n);
-    }
-    const auto sequential = [&] {
-        for (const auto &[token, value] : replacements)
-            replaceAll(text, token, value);
-    };
-    for (const auto &[token, value] : replacements) {
-        for (const QChar c : firsts) {
-            if (value.contains(c))
-                return sequential();
-        }
-    }
-
-    struct Place
-    {
-        qsizetype at;
-        qsizetype length;
-        qsizetype replacement;
-    };
-    QList<Place> places;
-    const QStringView view(text);
-    qsizetype end = 0;   // of the last occurrence found
-    for (qsizetype at = 0; at < view.size(); ++at) {
-        if (firsts.size() == 1) {
-            at = view.indexOf(firsts.front(), at);
-            if (at < 0)
-                break;
-        } else if (!firsts.contains(view[at])) {
-            continue;
-        }
-        // Most places fail on the part all tokens share, and the rest on the
-        // character after it, before a whole token is compared.
-        const QStringView rest = view.sliced(at);
-        if (!rest.startsWith(shared))
-            continue;
-        const QChar next = rest.size() > shared.size() ? rest[shared.size()] : QChar();
-        for (qsizetype r = 0; r < replacements.size(); ++r) {
-            const QString &token = replacements[r].first;
-            if ((token.size() > shared.size() && token[shared.size()] != next)
-                || !rest.startsWith(token))
-                continue;
-            if (at < end || (at > 0 && tokenChars.contains(view[at - 1])))
-                return sequential();
-            places.append({at, token.size(), r});
-            end = at + token.size();
-        }
-    }
-    if (places.isEmpty())
+    if (const std::optional<MergedText> merged = MergedText::merge(text, replacements, places)) {
+        text = merged->text();
         return;
-    qsizetype size = text.size();
-    for (const Place &p : std::as_const(places))
-        size += replacements[p.replacement].second.size() - p.length;
-    QString out;
-    out.reserve(size);
-    qsizetype last = 0;
-    for (const Place &p : std::as_const(places)) {
-        out += view.sliced(last, p.at - last);
-        out += replacements[p.replacement].second;
-        last = p.at + p.length;
     }
-    out += view.sliced(last);
-    text = std::move(out);
+    for (const auto &[token, value] : replacements)
+        replaceAll(text, token, value);
+}
+
+// A body text merged anew, kept with where its values went while it is the
+// first merge of what the import gave: the writer then encodes only the lines
+// the values stand in. Any other text is merged as it is.
+void mergeInto(QString &text, std::optional<MergedText> &merge,
+               const QList<std::pair<QString, QString>> &replacements,
+               MergedText::Places &places)
+{
+    if (merge) {
+        text = merge->text();
+        merge.reset();
+        replaceInTurn(text, replacements, places);
+        return;
+    }
+    merge = MergedText::merge(text, replacements, places);
+    if (!merge)
+        replaceInTurn(text, replacements, places);
 }
 
 } // namespace
@@ -229,6 +172,8 @@ int SmtpComponent::ImportHtmlBody(const QString &path, int flags, const QString 
             return last.import.status;
     }
     const HtmlBodyImport &imported = last.import;
+    m_htmlMerge.reset();
+    m_htmlTextMerge.reset();
     m_htmlBody = imported.html;
     m_hasHtmlBody = true;
     m_hasHtmlTextPart = (flags & ImportTextPart) != 0;
@@ -246,6 +191,7 @@ int SmtpComponent::ReplaceToken(const QString &token, const QString &value, int 
         return ImportInvalidParameter;
     // Every occurrence, case-sensitive, in every body part; the value goes in as
     // given (an HTML body receives it unchanged).
+    flattenMerges();
     replaceAll(m_bodyText, token, value);
     replaceAll(m_htmlBody, token, value);
     replaceAll(m_htmlTextPart, token, value);
@@ -260,9 +206,9 @@ int SmtpComponent::ReplaceTokens(const QList<std::pair<QString, QString>> &repla
     }
     if (replacements.isEmpty())
         return Ok;
-    replaceInTurn(m_bodyText, replacements);
-    replaceInTurn(m_htmlBody, replacements);
-    replaceInTurn(m_htmlTextPart, replacements);
+    replaceInTurn(m_bodyText, replacements, m_bodyPlaces);
+    mergeInto(m_htmlBody, m_htmlMerge, replacements, m_htmlPlaces);
+    mergeInto(m_htmlTextPart, m_htmlTextMerge, replacements, m_htmlTextPlaces);
     return Ok;
 }
 
@@ -300,6 +246,8 @@ void SmtpComponent::ResetMessage(int flags)
     m_bodyText.clear();
     m_htmlBody.clear();
     m_htmlTextPart.clear();
+    m_htmlMerge.reset();
+    m_htmlTextMerge.reset();
     m_hasHtmlBody = false;
     m_hasHtmlTextPart = false;
     m_related.clear();
@@ -308,6 +256,26 @@ void SmtpComponent::ResetMessage(int flags)
     m_messageId.clear();
     m_date.clear();
     m_boundarySeed = 0;
+}
+
+void SmtpComponent::flattenMerges()
+{
+    if (m_htmlMerge)
+        m_htmlBody = m_htmlMerge->text();
+    if (m_htmlTextMerge)
+        m_htmlTextPart = m_htmlTextMerge->text();
+    m_htmlMerge.reset();
+    m_htmlTextMerge.reset();
+}
+
+QString SmtpComponent::htmlBody() const
+{
+    return m_htmlMerge ? m_htmlMerge->text() : m_htmlBody;
+}
+
+QString SmtpComponent::htmlTextPart() const
+{
+    return m_htmlTextMerge ? m_htmlTextMerge->text() : m_htmlTextPart;
 }
 
 QByteArray SmtpComponent::messageBytes(int *status, bool eightBitAllowed) const

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include "components/smtp/HtmlBodyImport.h"
+#include "components/smtp/MergedText.h"
 #include "components/smtp/SmtpMessageWriter.h"
 
 #include <optional>
@@ -269,6 +270,18 @@ private:
     QString m_bodyText;
     QString m_htmlBody;
     QString m_htmlTextPart;      // generated text part of an imported HTML body
+    // While the HTML body and its text part are the import's, merged once: the
+    // two above hold the texts before the merge, these where the values went.
+    std::optional<MergedText> m_htmlMerge;
+    std::optional<MergedText> m_htmlTextMerge;
+    // Where the tokens stand in each body text, found once for a run's document.
+    MergedText::Places m_bodyPlaces;
+    MergedText::Places m_htmlPlaces;
+    MergedText::Places m_htmlTextPlaces;
+    // The HTML body and its text part as they go out.
+    QString htmlBody() const;
+    QString htmlTextPart() const;
+    void flattenMerges();
     bool m_hasHtmlBody = false;
     bool m_hasHtmlTextPart = false;
     QList<RelatedPart> m_related;

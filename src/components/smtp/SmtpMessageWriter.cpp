@@ -5,6 +5,7 @@
 
 #include "components/smtp/CharsetCodec.h"
 #include "components/smtp/HeaderEncoder.h"
+#include "components/smtp/MergedText.h"
 #include "components/smtp/QuotedPrintable.h"
 #include "components/smtp/SmtpComponent.h"
 
@@ -365,7 +366,8 @@ public:
     Builder(int optionFlags, const QString &charset, const QString &boundaryPrefix, quint64 seed,
             bool eightBitAllowed)
         : m_optionFlags(optionFlags), m_charset(charset), m_prefix(boundaryPrefix), m_random(seed),
-          m_eightBitAllowed(eightBitAllowed)
+          m_eightBitAllowed(eightBitAllowed),
+          m_utf8(charset.trimmed().compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0)
     {
     }
 
@@ -433,6 +435,26 @@ public:
         }
         return part("text", "html", cs, kept({html, m_charset, 1, 0, cs, toCrLf(*bytes)}),
                     encoding);
+    }
+
+    // A merged body part: the lines no value stands in go as the text before
+    // the merge was encoded, the others are encoded anew. Where that cannot give
+    // the bytes the whole text would (a value in the HTML head, a line its
+    // charset cannot hold), the merged text goes the whole way.
+    Entity htmlPart(const MergedText &merge, int encoding)
+    {
+        if (std::optional<QByteArray> content = mergedContent(merge, 1, encoding, 0))
+            return encodedPart("html", m_charset, *content);
+        return htmlPart(merge.text(), encoding);
+    }
+
+    Entity textPart(const MergedText &merge, int encoding, int wrap, const QString &unwrapped)
+    {
+        if (unwrapped.isEmpty()) {
+            if (std::optional<QByteArray> content = mergedContent(merge, 0, encoding, wrap))
+                return encodedPart("plain", m_charset, *content);
+        }
+        return textPart(merge.text(), encoding, wrap, unwrapped);
     }
 
     Entity part(const char *type, const char *subtype, const QString &charset,
@@ -543,6 +565,186 @@ public:
     }
 
 private:
+    // A text part whose quoted-printable content is made already.
+    Entity encodedPart(const char *subtype, const QString &charset, const QByteArray &content)
+    {
+        constexpr GMimeContentEncoding chosen = GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
+        const QByteArray cs = charset.toLatin1();
+        Entity e;
+        e.head = head("part\ntext/" + QByteArray(subtype) + '\n' + cs + '\n'
+                          + QByteArray::number(int(chosen)),
+                      [&] {
+                          GMimePart *p = g_mime_part_new_with_type("text", subtype);
+                          g_mime_object_set_content_type_parameter(GMIME_OBJECT(p), "charset",
+                                                                   cs.constData());
+                          setEmptyContent(p, chosen);
+                          return headOf(GMIME_OBJECT(p));
+                      });
+        e.content = content;
+        return e;
+    }
+
+    // Lines of a body text, whole lines with their line breaks, as the part
+    // carries them in quoted-printable, written after what `out` holds: `head`
+    // for the HTML lines up to the body's start, where the charset declaration
+    // is rewritten. False when the charset cannot hold them.
+    bool appendEncodedLines(QStringView lines, int kind, int wrap, bool head,
+                            QByteArray &out) const
+    {
+        QString source;
+        QStringView text = lines;
+        if (text.contains(u'\r')) {
+            source = normalisedLines(text.toString());
+            text = source;
+        }
+        if (kind == 1 && head) {
+            source = withDeclaredCharset(text.toString(), m_charset);
+            text = source;
+        } else if (kind == 0 && wrap > 0) {
+            source = wrapped(text.toString(), wrap);
+            text = source;
+        }
+        // No CR is left, and a LF ends a line for the encoder as CR LF does.
+        if (m_utf8) {
+            const QByteArray bytes = text.toUtf8();
+            QuotedPrintable::appendEncoded(bytes.constData(), bytes.size(), out);
+            return true;
+        }
+        const std::optional<QByteArray> bytes = CharsetCodec::encode(text.toString(), m_charset);
+        if (!bytes)
+            return false;
+        QuotedPrintable::appendEncoded(bytes->constData(), bytes->size(), out);
+        return true;
+    }
+
+    // Charsets whose bytes for a text are the bytes of its lines one after the
+    // other: no state runs from one line into the next.
+    static bool encodesLineByLine(const QString &charset)
+    {
+        const QString cs = charset.toLower();
+        return cs == QLatin1String("utf-8") || cs == QLatin1String("us-ascii")
+            || cs.startsWith(QLatin1String("iso-8859-"))
+            || cs.startsWith(QLatin1String("windows-125")) || cs.startsWith(QLatin1String("koi8-"));
+    }
+
+    // The text before the merge encoded whole and line by line; kept line by
+    // line only where the two give the same bytes.
+    void makeBase(SmtpMessageWriter::EncodedParts::MergeBase &b) const
+    {
+        b.made = true;
+        const QString &text = b.base;
+        if (text.isEmpty() || text.contains(u'\r'))
+            return;
+        const std::optional<QByteArray> whole =
+            b.kind == 1 ? CharsetCodec::encode(withDeclaredCharset(text, m_charset), m_charset)
+                        : CharsetCodec::encode(textLines(text, b.wrap), m_charset);
+        if (!whole)
+            return;
+        b.encoded = QuotedPrintable::encode(toCrLf(*whole));
+        b.lineStarts.assign(1, 0);
+        for (qsizetype at = text.indexOf(u'\n'); at >= 0 && at + 1 < text.size();
+             at = text.indexOf(u'\n', at + 1))
+            b.lineStarts.push_back(at + 1);
+        b.lineStarts.push_back(text.size());
+        const qsizetype lines = qsizetype(b.lineStarts.size()) - 1;
+        b.firstLine = 0;
+        if (b.kind == 1) {
+            // Up to the character after "<body", which decides where the head ends.
+            const qsizetype headEnd = bodyStart(text) + 6;
+            if (headEnd > text.size())
+                return;
+            b.firstLine = lineOf(b, headEnd - 1) + 1;
+        }
+        b.outStarts.assign(size_t(lines + 1), 0);
+        QByteArray joined;
+        joined.reserve(b.encoded.size() + 1024);
+        for (qsizetype line = 0; line < lines;) {
+            const qsizetype next = line < b.firstLine ? b.firstLine : line + 1;
+            for (qsizetype k = line; k < next; ++k)
+                b.outStarts[size_t(k)] = joined.size();
+            if (!appendEncodedLines(
+                    QStringView(text).sliced(b.lineStarts[size_t(line)],
+                                             b.lineStarts[size_t(next)] - b.lineStarts[size_t(line)]),
+                    b.kind, b.wrap, line < b.firstLine, joined))
+                return;
+            line = next;
+        }
+        b.outStarts[size_t(lines)] = joined.size();
+        b.lineByLine = joined == b.encoded;
+    }
+
+    static qsizetype lineOf(const SmtpMessageWriter::EncodedParts::MergeBase &b, qsizetype at)
+    {
+        const auto after = std::upper_bound(b.lineStarts.begin(), b.lineStarts.end() - 1, at);
+        return qsizetype(after - b.lineStarts.begin()) - 1;
+    }
+
+    std::optional<QByteArray> mergedContent(const MergedText &merge, int kind, int encoding,
+                                            int wrap)
+    {
+        // Quoted-printable alone goes line by line: unencoded text is weighed
+        // whole, and base64 runs across the lines.
+        if (!m_parts || encoding == 0 || encoding == 2 || !encodesLineByLine(m_charset))
+            return std::nullopt;
+        SmtpMessageWriter::EncodedParts::MergeBase *found =
+            m_parts->findMergeBase(merge.base, m_charset, kind, wrap);
+        if (!found) {
+            SmtpMessageWriter::EncodedParts::MergeBase noted;
+            noted.base = merge.base;
+            noted.charset = m_charset;
+            noted.kind = kind;
+            noted.wrap = wrap;
+            m_parts->keepMergeBase(std::move(noted));
+            return std::nullopt;
+        }
+        SmtpMessageWriter::EncodedParts::MergeBase &b = *found;
+        if (!b.made)
+            makeBase(b);
+        if (!b.lineByLine)
+            return std::nullopt;
+        if (merge.edits.isEmpty())
+            return b.encoded;
+        qsizetype grown = 0;
+        for (const MergedText::Edit &e : merge.edits)
+            grown += e.value.size() * 9;
+        QByteArray out;
+        out.reserve(b.encoded.size() + grown + 64 * 1024);
+        QString lines;
+        const QStringView base(b.base);
+        const qsizetype editFrom = b.lineStarts[size_t(b.firstLine)];
+        qsizetype copied = 0;   // of b.encoded
+        for (qsizetype i = 0; i < merge.edits.size();) {
+            const MergedText::Edit &e = merge.edits[i];
+            if (e.at < editFrom || b.firstLine >= qsizetype(b.lineStarts.size()) - 1)
+                return std::nullopt;
+            const qsizetype first = lineOf(b, e.at);
+            qsizetype last = lineOf(b, e.at + e.length - 1);
+            qsizetype j = i + 1;
+            for (; j < merge.edits.size() && lineOf(b, merge.edits[j].at) <= last; ++j)
+                last = std::max(last, lineOf(b, merge.edits[j].at + merge.edits[j].length - 1));
+            out.append(b.encoded.constData() + copied, b.outStarts[size_t(first)] - copied);
+            qsizetype from = b.lineStarts[size_t(first)];
+            qsizetype size = b.lineStarts[size_t(last + 1)] - from;
+            for (qsizetype k = i; k < j; ++k)
+                size += merge.edits[k].value.size() - merge.edits[k].length;
+            lines.resize(0);
+            lines.reserve(size);
+            for (qsizetype k = i; k < j; ++k) {
+                const MergedText::Edit &edit = merge.edits[k];
+                lines += base.sliced(from, edit.at - from);
+                lines += edit.value;
+                from = edit.at + edit.length;
+            }
+            lines += base.sliced(from, b.lineStarts[size_t(last + 1)] - from);
+            if (!appendEncodedLines(lines, kind, wrap, false, out))
+                return std::nullopt;
+            copied = b.outStarts[size_t(last + 1)];
+            i = j;
+        }
+        out.append(b.encoded.constData() + copied, b.encoded.size() - copied);
+        return out;
+    }
+
     // The content as it goes out: encoded and kept, or as it is with CR LF line ends.
     QByteArray content(const QByteArray &bytes, GMimeContentEncoding encoding)
     {
@@ -577,6 +779,7 @@ private:
     int m_boundaries = 0;
     QRandomGenerator64 m_random;
     bool m_eightBitAllowed;
+    bool m_utf8;
 };
 
 bool isPrintableAscii(const QString &text)
@@ -759,6 +962,29 @@ SmtpMessageWriter::EncodedParts::keepText(Text text)
     return m_texts.constLast();
 }
 
+SmtpMessageWriter::EncodedParts::MergeBase *
+SmtpMessageWriter::EncodedParts::findMergeBase(const QString &base, const QString &charset,
+                                               int kind, int wrap)
+{
+    for (MergeBase &b : m_mergeBases) {
+        if (b.kind == kind && b.wrap == wrap && b.charset == charset
+            && b.base.size() == base.size()
+            && (b.base.constData() == base.constData() || b.base == base)) {
+            b.used = true;
+            return &b;
+        }
+    }
+    return nullptr;
+}
+
+SmtpMessageWriter::EncodedParts::MergeBase &
+SmtpMessageWriter::EncodedParts::keepMergeBase(MergeBase base)
+{
+    base.used = true;
+    m_mergeBases.append(std::move(base));
+    return m_mergeBases.last();
+}
+
 void SmtpMessageWriter::EncodedParts::startMessage()
 {
     for (Entry &e : m_entries)
@@ -767,6 +993,8 @@ void SmtpMessageWriter::EncodedParts::startMessage()
         t.used = false;
     for (Head &h : m_heads)
         h.used = false;
+    for (MergeBase &b : m_mergeBases)
+        b.used = false;
 }
 
 void SmtpMessageWriter::EncodedParts::dropUnused()
@@ -774,6 +1002,7 @@ void SmtpMessageWriter::EncodedParts::dropUnused()
     m_entries.removeIf([](const Entry &e) { return !e.used; });
     m_texts.removeIf([](const Text &t) { return !t.used; });
     m_heads.removeIf([](const Head &h) { return !h.used; });
+    m_mergeBases.removeIf([](const MergeBase &b) { return !b.used; });
 }
 
 bool SmtpMessageWriter::isValidBoundaryPrefix(const QString &prefix)
@@ -853,7 +1082,8 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
     if (bareText) {
         // No MIME tree at all.
     } else if (c.m_hasHtmlBody) {
-        Entity html = build.htmlPart(c.m_htmlBody, bodyEncoding);
+        Entity html = c.m_htmlMerge ? build.htmlPart(*c.m_htmlMerge, bodyEncoding)
+                                    : build.htmlPart(c.m_htmlBody, bodyEncoding);
         if (!c.m_related.isEmpty()) {
             Entity related = build.multipart("related", "text/html");
             related.parts.push_back(std::move(html));
@@ -866,7 +1096,9 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
         }
         if (c.m_hasHtmlTextPart || !uuText.isEmpty()) {
             Entity alternative = build.multipart("alternative");
-            alternative.parts.push_back(build.textPart(c.m_htmlTextPart, textEncoding, wrap, uuText));
+            alternative.parts.push_back(
+                c.m_htmlTextMerge ? build.textPart(*c.m_htmlTextMerge, textEncoding, wrap, uuText)
+                                  : build.textPart(c.m_htmlTextPart, textEncoding, wrap, uuText));
             alternative.parts.push_back(std::move(html));
             body = std::move(alternative);
         } else {

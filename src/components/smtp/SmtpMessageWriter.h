@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 
+#include <vector>
+
+class MergedText;
 class SmtpComponent;
 
 // Turns the component's message model into the bytes that are saved and sent:
@@ -44,6 +47,25 @@ public:
         const Text *findText(const QString &text, const QString &charset, int kind, int wrap,
                              const QString &unwrapped);
         const Text &keepText(Text text);
+        // A body text before its merge, with its encoding line by line: a run's
+        // merged part takes every line no value stands in from here. Made when a
+        // second message brings the same text; the first is noted only.
+        struct MergeBase
+        {
+            QString base;
+            QString charset;
+            int kind = 0;       // 0 plain text, 1 HTML
+            int wrap = 0;
+            bool made = false;
+            bool lineByLine = false;            // its lines encode alone as in the whole
+            QByteArray encoded;                 // the whole text's quoted-printable content
+            std::vector<qsizetype> lineStarts;  // each line's start in `base`, then its size
+            std::vector<qsizetype> outStarts;   // each line's start in `encoded`, then its size
+            qsizetype firstLine = 0;            // lines before it go as one (the HTML head)
+            bool used = true;
+        };
+        MergeBase *findMergeBase(const QString &base, const QString &charset, int kind, int wrap);
+        MergeBase &keepMergeBase(MergeBase base);
         // Forgets what the last message did not use.
         void startMessage();
         void dropUnused();
@@ -68,6 +90,7 @@ public:
         QList<Entry> m_entries;
         QList<Text> m_texts;
         QList<Head> m_heads;
+        QList<MergeBase> m_mergeBases;
     };
 
     // With `eightBitAllowed` false (a server without 8BITMIME) no part goes out

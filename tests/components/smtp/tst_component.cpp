@@ -78,6 +78,8 @@ private slots:
     void fullDiskKeepsTheOldFile();
     void longNamesFold();
     void laterMessagesOfARun();
+    void mergedRunsAsFreshMessages_data();
+    void mergedRunsAsFreshMessages();
     void eachMessageItsOwnBoundaries_data();
     void eachMessageItsOwnBoundaries();
     void replaceToken_data();
@@ -1158,6 +1160,94 @@ void TestSmtpComponent::laterMessagesOfARun()
     QVERIFY(bytes.contains(pngBytes() + "later"));
     QVERIFY(bytes.contains(binaryData() + "more"));
     QVERIFY(!bytes.contains(binaryData()));
+}
+
+void TestSmtpComponent::mergedRunsAsFreshMessages_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("charset");
+    QTest::addColumn<int>("wrap");
+    QTest::addColumn<QList<QStringList>>("values");   // $*Name*$ and $*City*$, a message each
+
+    // A letter of many lines, tokens in some, lines long enough for soft breaks
+    // before and after a value, and a token on the last line with no line end.
+    QByteArray letter = "<html><head><meta charset=\"utf-8\"><title>News</title></head>\n<body>\n"
+                        "<p>Dear $*Name*$,</p>\n";
+    for (int i = 1; i <= 60; ++i) {
+        letter += "<p>Paragraph " + QByteArray::number(i)
+            + ": our offer for the season, see <a href=\"https://example.org/offer\">it</a>.</p>\n";
+        if (i % 7 == 0)
+            letter += "<p>" + QByteArray(70, 'x') + " $*City*$ " + QByteArray(70, 'y')
+                + " =$*Name*$= and $*City*$</p>\n";
+    }
+    // A value's blank at a line's end is escaped.
+    letter += "<p>Yours</p> $*City*$\n</body></html>\n$*Name*$";
+    const QList<QStringList> plain = {{"Ann", "Oslo"}, {"Bo", "K\u00f6ln"}, {"Cy", "Rome"},
+                                      {"Di", "Nice"}};
+    QTest::newRow("many lines") << letter << "utf-8" << 0 << plain;
+    QTest::newRow("wrapped text") << letter << "utf-8" << 12 << plain;
+    QTest::newRow("single-byte charset") << letter << "iso-8859-1" << 0 << plain;
+    QTest::newRow("values with line ends and blanks")
+        << letter << "utf-8" << 0
+        << QList<QStringList>{{"Ann", "Oslo"}, {"Bo\nEk", "K\u00f6ln \r"}, {"Cy\r\n", " "},
+                              {"Di ", "\r\nNice\r"}, {"", ""}};
+    QTest::newRow("values beyond the charset")
+        << letter << "iso-8859-1" << 0
+        << QList<QStringList>{{"Ann", "Oslo"}, {"Bo", "\u6771\u4eac"}, {"Cy", "Rome"}};
+    QTest::newRow("non-ASCII values and long ones")
+        << letter << "utf-8" << 0
+        << QList<QStringList>{{"Ann", "Oslo"}, {"Zo\u00eb \u2603", QString(200, u'\u00e9')},
+                              {"Cy", QString(300, u'z')}};
+    QTest::newRow("token in the head")
+        << QByteArray("<html><head><title>For $*Name*$</title></head><body>\n<p>$*City*$</p>\n"
+                      "</body></html>\n")
+        << "utf-8" << 0 << plain;
+    QTest::newRow("token right after the body tag")
+        << QByteArray("<html><body>$*Name*$\n<p>$*City*$</p></body></html>") << "utf-8" << 0
+        << plain;
+    QTest::newRow("no body tag")
+        << QByteArray("<p>Dear $*Name*$,</p>\n<p>In $*City*$</p>\n") << "utf-8" << 0 << plain;
+    QTest::newRow("document with CR LF")
+        << QByteArray(letter).replace("\n", "\r\n") << "utf-8" << 0 << plain;
+}
+
+void TestSmtpComponent::mergedRunsAsFreshMessages()
+{
+    // A run merges the same document for every recipient; from the second
+    // message on the component encodes only the lines the values stand in. Every
+    // message must still be the one a fresh component builds from the same values.
+    QFETCH(QByteArray, document);
+    QFETCH(QString, charset);
+    QFETCH(int, wrap);
+    QFETCH(QList<QStringList>, values);
+    const QString path = writeFile(m_dir.filePath(QStringLiteral("merged.htm")), document);
+    QVERIFY(!path.isEmpty());
+    auto build = [&](SmtpComponent &smtp, const QStringList &v) {
+        smtp.ResetMessage(3);
+        smtp.setBoundaryPrefix(QStringLiteral("Run"));
+        smtp.setCharSet(charset);
+        smtp.setWrapLength(wrap);
+        smtp.setFromAddress(QStringLiteral("a@example.org"));
+        smtp.AddRecipient(v[0], QStringLiteral("b@example.org"), 1);
+        smtp.setSubject(QStringLiteral("News"));
+        smtp.setBodyFormat(1);
+        if (smtp.ImportHtmlBody(path, 4) != 0)
+            return QByteArray();
+        smtp.ReplaceTokens({{QStringLiteral("$*Name*$"), v[0]}, {QStringLiteral("$*City*$"), v[1]}});
+        return smtp.messageBytes();
+    };
+    SmtpComponent run;
+    for (const QStringList &v : values) {
+        const QByteArray sent = build(run, v);
+        QVERIFY(!sent.isEmpty());
+        SmtpComponent fresh;
+        QCOMPARE(comparable(sent), comparable(build(fresh, v)));
+    }
+    // The last message as a reader sees it: no token is left in either part.
+    const QJsonObject m = save(run, QStringLiteral("merged.eml"));
+    QVERIFY(!m.isEmpty());
+    QVERIFY(!partOfType(m, "text/html").value("text").toString().contains(QLatin1String("$*")));
+    QVERIFY(!partOfType(m, "text/plain").value("text").toString().contains(QLatin1String("$*")));
 }
 
 void TestSmtpComponent::eachMessageItsOwnBoundaries_data()
