@@ -82,24 +82,34 @@ bool Folders::makePrivateFolder(const QString &folder)
     return QFile::setPermissions(folder, OwnerOnly);
 }
 
-QString Folders::createDataFolder()
+QString Folders::dataFolderLocation()
 {
     const QString appData = applicationDataFolder();
-    if (!appData.isEmpty()) {
-        const QString brisvane = withSlash(appData) + QStringLiteral("Brisvane/");
-        const QString folder = brisvane + QStringLiteral("Postrider Lindel/");
-        if (!QDir(brisvane).exists())
-            makePrivateFolder(brisvane);
-        if (!QDir(folder).exists())
-            makePrivateFolder(folder);
-        return folder;
-    }
+    if (!appData.isEmpty())
+        return withSlash(appData) + QStringLiteral("Brisvane/Postrider Lindel/");
     // The program folder belongs to root once installed, so the fallback lives in
     // the user's home folder under the same name.
-    const QString folder = withSlash(QDir::homePath()) + QStringLiteral("Application Data/");
+    return withSlash(QDir::homePath()) + QStringLiteral("Application Data/");
+}
+
+QString Folders::createDataFolder()
+{
+    const QString folder = dataFolderLocation();
+    createDataFolderAt(folder);
+    return folder;
+}
+
+void Folders::createDataFolderAt(const QString &location)
+{
+    const QString folder = withSlash(location);
+    const QString leaf = QStringLiteral("Postrider Lindel/");
+    if (folder.endsWith(QStringLiteral("Brisvane/") + leaf)) {
+        const QString brisvane = folder.chopped(leaf.size());
+        if (!QDir(brisvane).exists())
+            makePrivateFolder(brisvane);
+    }
     if (!QDir(folder).exists())
         makePrivateFolder(folder);
-    return folder;
 }
 
 QString Folders::dataFolder()

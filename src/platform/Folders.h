@@ -18,10 +18,16 @@ public:
     static void setApplicationDataFolder(const QString &folder);
     static void resetApplicationDataFolder();
 
-    // Works out and creates the data folder (0700): "Brisvane/Postrider Lindel/" under
-    // the application-data folder, or "Application Data/" under the user's home folder
-    // when there is none. Returns the path ending in "/"; does not set DataFolder.
+    // Where the data folder lies: "Brisvane/Postrider Lindel/" under the
+    // application-data folder, or "Application Data/" under the user's home folder
+    // when there is none. The path ends in "/"; nothing is created.
+    static QString dataFolderLocation();
+    // Creates that folder (0700) when missing and returns its path; does not set
+    // DataFolder.
     static QString createDataFolder();
+    // The same for a location worked out before (it asks the system nothing, so a
+    // thread of start-up may call it): its "Brisvane" parent is made owner-only too.
+    static void createDataFolderAt(const QString &location);
 
     // DataFolder: set once at start-up, read everywhere after.
     static QString dataFolder();

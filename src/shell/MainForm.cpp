@@ -337,7 +337,7 @@ void MainForm::connectControls()
     connect(m_format, &QComboBox::activated, this, [c] { c->formatChosen(); });
 }
 
-void MainForm::load()
+void MainForm::load(ToList toList)
 {
     ApplyDialogStyle(this);
     SettingsStore &settings = Platform::settings();
@@ -354,17 +354,11 @@ void MainForm::load()
     m_composer->setFromEntry(MainFormSettings::senderEntry(settings));
 
     m_to->clear();
-    {
-        GroupDatabase database = m_openDatabase ? m_openDatabase() : OpenGroupDatabase();
-        RecordSet groups = database.ListGroupNames();
-        while (!groups.Eof()) {
-            m_to->addItem(groups.Fields(QStringLiteral("GroupName")).toString());
-            groups.MoveNext();
-        }
-        groups.Close();
+    if (toList == ToList::Now) {
+        GroupDatabase database = OpenGroupDatabase();
+        loadToList(database);
         database.Close();
     }
-    m_to->setCurrentIndex(m_to->count() > 0 ? 0 : -1);
 
     if (const auto signature = MainFormSettings::startupSignature(settings)) {
         m_document->NewDocument();
@@ -388,6 +382,18 @@ void MainForm::load()
     mainComposer() = m_composer.get();
     mainToGroupList() = m_toGroups.get();
     layoutControls();
+}
+
+void MainForm::loadToList(GroupDatabase &database)
+{
+    m_to->clear();
+    RecordSet groups = database.ListGroupNames();
+    while (!groups.Eof()) {
+        m_to->addItem(groups.Fields(QStringLiteral("GroupName")).toString());
+        groups.MoveNext();
+    }
+    groups.Close();
+    m_to->setCurrentIndex(m_to->count() > 0 ? 0 : -1);
 }
 
 void MainForm::hookMinimumSize()

@@ -52,11 +52,15 @@ public:
     ~MainForm() override;
 
     // The load handler: controls from the settings and the recipient database.
-    void load();
-    // Where the load gets its connection to the recipient database: start-up hands
-    // over the one it opened beside the splash. Unset, the load opens its own.
-    using DatabaseOpener = std::function<GroupDatabase()>;
-    void setDatabaseOpener(const DatabaseOpener &opener) { m_openDatabase = opener; }
+    // Start-up asks for the To list later (ToList::Later): opening the database
+    // waits for its key, which the window's first paint does not need; it then hands
+    // the open connection to loadToList before anything the user does reaches the
+    // window.
+    enum class ToList { Now, Later };
+    void load(ToList toList = ToList::Now);
+    // The load's To list: the group names of `database` in its order, the first one
+    // chosen; empty when the database is not open.
+    void loadToList(GroupDatabase &database);
     // The last step of start-up: from now on the window keeps its minimum size.
     void hookMinimumSize();
     // Lays the controls out for the current size (the resize handler).
@@ -127,5 +131,4 @@ private:
     std::unique_ptr<ComposerControls> m_controls;
     std::unique_ptr<CommandDispatcher> m_dispatcher;
     std::unique_ptr<MainFormToGroupList> m_toGroups;
-    DatabaseOpener m_openDatabase;
 };

@@ -70,16 +70,23 @@ void copyShippedDatabase(const QString &shipped, const QString &database)
 
 QString StartupChecks::prepareDataFolder(const QString &programFolder)
 {
+    const QString folder = Folders::dataFolderLocation();
+    prepareDataFolder(programFolder, folder);
+    return folder;
+}
+
+void StartupChecks::prepareDataFolder(const QString &programFolder, const QString &location)
+{
     const QString shipped = Folders::withSlash(programFolder) + QStringLiteral("Group.mdb");
     // The shipped copy may have been installed read-only; the user's copy must be writable.
     QFile::setPermissions(shipped, QFile::permissions(shipped) | QFileDevice::WriteOwner);
 
-    const QString folder = Folders::createDataFolder();
+    const QString folder = Folders::withSlash(location);
+    Folders::createDataFolderAt(folder);
     const QString database = folder + QStringLiteral("Group.mdb");
     if (!QFileInfo::exists(database))
         copyShippedDatabase(shipped, database);
     const QString history = folder + QStringLiteral("History");
     if (!QFileInfo::exists(history))
         Folders::makePrivateFolder(history);
-    return folder;
 }

@@ -22,4 +22,8 @@ public:
     // Creates the data folder, copies the shipped "Group.mdb" into it once and
     // creates its "History" folder. Returns the data folder, ending in "/".
     static QString prepareDataFolder(const QString &programFolder);
+    // The same for the data folder `location` (Folders::dataFolderLocation), worked
+    // out before: this one reads no setting and asks the system nothing, so start-up
+    // runs it on a thread of its own.
+    static void prepareDataFolder(const QString &programFolder, const QString &location);
 };

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
@@ -68,6 +69,29 @@ void waitUntilOnScreen(QWidget *window, int boundMs)
     handle->removeEventFilter(&watch);
 }
 
+// The data folder made (on a first start: the folders, the database's first copy
+// and "History") and the recipient database opened, whose key derivation is a
+// CPU-bound tenth of a second or so: both on a thread of their own, while this
+// thread keeps the window painted with user input held back. Their failures are
+// what they always were: the folder's and the copy's are not reported, and an
+// operation that then finds no database tells the user so. The open bounds its
+// own waits (the engine's busy timeout), so the wait here ends.
+GroupDatabase prepareAndOpenDatabase(const QString &programFolder, const QString &dataFolder,
+                                     const QString &databaseFile,
+                                     const QString &databasePassword)
+{
+    QEventLoop loop;
+    std::future<GroupDatabase> opened = std::async(std::launch::async, [&] {
+        // The loop ends however the work ends.
+        const auto done = qScopeGuard(
+            [&loop] { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); });
+        StartupChecks::prepareDataFolder(programFolder, dataFolder);
+        return OpenGroupDatabase(databaseFile, databasePassword);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return opened.get();
+}
+
 } // namespace
 
 StartupSequence::StartupSequence() = default;
@@ -97,18 +121,13 @@ bool StartupSequence::run()
         return false;
     }
 
-    Folders::setDataFolder(StartupChecks::prepareDataFolder(programFolder));
-
-    // Opening the recipient database derives its key, a CPU-bound tenth of a second
-    // or so: it runs on a thread of its own beside the splash and the editor's start,
-    // and the main window's load takes the open connection. The settings are read
-    // here, on this thread.
+    // Where the data folder lies is settled now; making it, the first copy of the
+    // database and the database's opening come once the main window is on the screen
+    // (finishLoad). The settings are read here, on this thread.
+    const QString dataFolder = Folders::dataFolderLocation();
+    Folders::setDataFolder(dataFolder);
     const QString databaseFile = GroupDatabase::fileName();
     const QString databasePassword = GroupDatabase::password();
-    std::future<GroupDatabase> database =
-        std::async(std::launch::async, [databaseFile, databasePassword] {
-            return OpenGroupDatabase(databaseFile, databasePassword);
-        });
 
     SplashForm splash;
     splash.setWinVer(system);
@@ -119,9 +138,7 @@ bool StartupSequence::run()
     splash.runProgress();
 
     m_main = std::make_unique<MainForm>();
-    m_main->setDatabaseOpener([&database] { return database.get(); });
-    m_main->load();
-    m_main->setDatabaseOpener({});
+    m_main->load(MainForm::ToList::Later);
 
     // The splash stays up a moment longer; the main window is not shown yet, so
     // nothing the user does can reach it meanwhile.
@@ -135,10 +152,16 @@ bool StartupSequence::run()
     centreOnScreen(m_main.get());
     FirstPaintReport::watch(m_main.get());
     m_main->show();
-    Hourglass::restore();
     // The tip of the day, with what it reads and writes, comes after the main
     // window is on the screen: the window is what the user waits for.
     waitUntilOnScreen(m_main.get(), 1000);
+    // The rest of the load, held back from the first paint. User input waits until
+    // it is done, under the busy pointer, so the window is never used half loaded.
+    GroupDatabase database = prepareAndOpenDatabase(programFolder, dataFolder, databaseFile,
+                                                    databasePassword);
+    m_main->loadToList(database);
+    database.Close();
+    Hourglass::restore();
 
     TipsFromMenu = false;
     FormRegistry::showModal(QStringLiteral("TipForm"), m_main.get());

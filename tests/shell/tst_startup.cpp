@@ -12,8 +12,36 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QWindow>
+
+// What the main window held at its first paint.
+class FirstPaintWatch : public QObject
+{
+public:
+    explicit FirstPaintWatch(const QString &databaseFile) : m_databaseFile(databaseFile) {}
+
+    bool painted = false;
+    bool databaseThere = false;
+    int toCount = -1;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!painted && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            if (auto *main = qobject_cast<MainForm *>(static_cast<QWidget *>(watched)->window())) {
+                painted = true;
+                databaseThere = QFileInfo::exists(m_databaseFile);
+                toCount = main->ToComboBox()->count();
+            }
+        }
+        return false;
+    }
+
+private:
+    QString m_databaseFile;
+};
 
 class StartupTest : public QObject
 {
@@ -25,6 +53,7 @@ private:
         return Folders::withSlash(Folders::applicationDataFolder()) + QStringLiteral("Brisvane");
     }
 
+
 private slots:
     void initTestCase()
     {
@@ -34,6 +63,7 @@ private slots:
 
     void init()
     {
+        Folders::resetApplicationDataFolder();
         QDir(brisvaneFolder()).removeRecursively();
         TipState::instance().reset();
         setRunningWindowsVersion(nullptr);
@@ -167,8 +197,8 @@ private slots:
     }
 
     // The user's own database, already in the data folder, fills the To list in its
-    // order, the first group chosen: the start opens it beside the splash and the
-    // main window's load reads it.
+    // order, the first group chosen: the start opens it once the main window is on
+    // the screen, and the load's To list reads it.
     void fullStartupListsTheUsersGroups()
     {
         ShellFixture f;
@@ -197,6 +227,98 @@ private slots:
             names << to->itemText(i);
         QCOMPARE(names, (QStringList{QStringLiteral("Newsletter"), QStringLiteral("Customers")}));
         QCOMPARE(to->currentIndex(), 0);
+    }
+
+    // What the main window's first paint does not need comes after it: the data
+    // folder with the database's first copy, the database's opening and the To list.
+    // It still happens before start-up ends, on a first start and on a later one.
+    void loadEndsAfterTheFirstPaint_data()
+    {
+        QTest::addColumn<bool>("folderThere");
+        // A first start copies the shipped file: here it holds the groups.
+        QTest::newRow("fresh data folder") << false;
+        QTest::newRow("data folder there") << true;
+    }
+
+    void loadEndsAfterTheFirstPaint()
+    {
+        QFETCH(bool, folderThere);
+        ShellFixture f;
+        f.settings.SaveSetting(QStringLiteral("Options"), QStringLiteral("Tips"),
+                               QStringLiteral("0"));
+        const QString data = brisvaneFolder() + QStringLiteral("/Postrider Lindel/");
+        const QString file = data + QStringLiteral("Group.mdb");
+        const QString shipped = Folders::programFolder() + QStringLiteral("Group.mdb");
+        if (folderThere) {
+            QVERIFY(QDir().mkpath(data));
+            QVERIFY(QFile::copy(shipped, file));
+            QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        const QStringList groups{QStringLiteral("Newsletter"), QStringLiteral("Customers")};
+        {
+            GroupDatabase database =
+                OpenGroupDatabase(folderThere ? file : shipped, GroupDatabase::password());
+            QVERIFY(database.isOpen());
+            for (const QString &group : groups)
+                QVERIFY(database.InsertGroup(group));
+        }
+
+        FirstPaintWatch watch(file);
+        qApp->installEventFilter(&watch);
+        FormRegistry::setRunner([](const QString &, QDialog *) { return 0; });
+        StartupSequence startup;
+        startup.setSplashHold(0);
+        const bool started = startup.run();
+        FormRegistry::setRunner({});
+        qApp->removeEventFilter(&watch);
+        QVERIFY(started);
+
+        QVERIFY(watch.painted);
+        QCOMPARE(watch.databaseThere, folderThere);
+        QCOMPARE(watch.toCount, 0);
+        QVERIFY(QFileInfo(file).isFile());
+        QVERIFY(QFileInfo(data + QStringLiteral("History")).isDir());
+        QComboBox *to = startup.mainForm()->ToComboBox();
+        QStringList names;
+        for (int i = 0; i < to->count(); ++i)
+            names << to->itemText(i);
+        QCOMPARE(names, groups);
+        QCOMPARE(to->currentIndex(), 0);
+        QVERIFY(f.prompts.messages().isEmpty());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // A data folder that cannot be made is not reported by the start, as before;
+    // the first operation on the database then tells the user, with the file.
+    void unmadeDataFolderReachesTheUser()
+    {
+        ShellFixture f;
+        f.settings.SaveSetting(QStringLiteral("Options"), QStringLiteral("Tips"),
+                               QStringLiteral("0"));
+        QFile blocker(f.data.filePath(QStringLiteral("not a folder")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        Folders::setApplicationDataFolder(blocker.fileName());
+        FormRegistry::setRunner([](const QString &, QDialog *) { return 0; });
+        StartupSequence startup;
+        startup.setSplashHold(0);
+        const bool started = startup.run();
+        QVERIFY(started);
+        QVERIFY(f.prompts.messages().isEmpty());
+        MainForm *main = startup.mainForm();
+        QCOMPARE(main->ToComboBox()->count(), 0);
+
+        main->button(QStringLiteral("GroupButton"))->click();
+        FormRegistry::setRunner({});
+        QCOMPARE(f.prompts.messages().size(), 1);
+        const QString message = f.prompts.messages().first();
+        QVERIFY2(message.startsWith(QStringLiteral("The recipient database could not be opened (")),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QDir::toNativeSeparators(
+                     blocker.fileName() + QStringLiteral("/Brisvane/Postrider Lindel/Group.mdb"))),
+                 qPrintable(message));
+        QVERIFY(message.endsWith(QStringLiteral("The groups cannot be listed.")));
+        QCOMPARE(f.prompts.asked().first().icon, MessageIcon::Exclamation);
     }
 
     // The tip comes up over a main window already on the screen: the window is not
