@@ -14,6 +14,7 @@
 #include <QMimeDatabase>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTextBoundaryFinder>
 #include <QTimeZone>
 #include <QUuid>
@@ -273,6 +274,17 @@ struct Entity
     QByteArray content;     // a single part's, line ends already CR LF
     QByteArray boundary;    // a multipart's
     std::vector<Entity> parts;
+    // A merged part's content in pieces, stretches of `kept` (the document's own
+    // encoding) and of `content` (the lines encoded anew), written straight into
+    // the message rather than joined first: a large body costs a copy less.
+    struct Piece
+    {
+        bool fromKept;
+        qsizetype from;
+        qsizetype size;
+    };
+    QByteArray kept;
+    std::vector<Piece> pieces;
 
     // Every header block there: GMime wrote one for each part.
     bool complete() const
@@ -284,6 +296,8 @@ struct Entity
     qsizetype size() const
     {
         qsizetype total = head.size() + content.size();
+        for (const Piece &p : pieces)
+            total += p.size;
         for (const Entity &p : parts)
             total += boundary.size() + 6 + p.size();
         if (!boundary.isEmpty())
@@ -294,6 +308,11 @@ struct Entity
     void writeTo(QByteArray &out) const
     {
         out.append(head);
+        if (!pieces.empty()) {
+            for (const Piece &p : pieces)
+                out.append((p.fromKept ? kept : content).constData() + p.from, p.size);
+            return;
+        }
         if (boundary.isEmpty()) {
             out.append(content);
             return;
@@ -443,16 +462,18 @@ public:
     // charset cannot hold), the merged text goes the whole way.
     Entity htmlPart(const MergedText &merge, int encoding)
     {
-        if (std::optional<QByteArray> content = mergedContent(merge, 1, encoding, 0))
-            return encodedPart("html", m_charset, *content);
+        Entity e;
+        if (mergedContent(merge, 1, encoding, 0, e))
+            return encodedPart("html", m_charset, std::move(e));
         return htmlPart(merge.text(), encoding);
     }
 
     Entity textPart(const MergedText &merge, int encoding, int wrap, const QString &unwrapped)
     {
         if (unwrapped.isEmpty()) {
-            if (std::optional<QByteArray> content = mergedContent(merge, 0, encoding, wrap))
-                return encodedPart("plain", m_charset, *content);
+            Entity e;
+            if (mergedContent(merge, 0, encoding, wrap, e))
+                return encodedPart("plain", m_charset, std::move(e));
         }
         return textPart(merge.text(), encoding, wrap, unwrapped);
     }
@@ -565,12 +586,11 @@ public:
     }
 
 private:
-    // A text part whose quoted-printable content is made already.
-    Entity encodedPart(const char *subtype, const QString &charset, const QByteArray &content)
+    // A text part whose quoted-printable content `e` holds already.
+    Entity encodedPart(const char *subtype, const QString &charset, Entity e)
     {
         constexpr GMimeContentEncoding chosen = GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
         const QByteArray cs = charset.toLatin1();
-        Entity e;
         e.head = head("part\ntext/" + QByteArray(subtype) + '\n' + cs + '\n'
                           + QByteArray::number(int(chosen)),
                       [&] {
@@ -580,7 +600,6 @@ private:
                           setEmptyContent(p, chosen);
                           return headOf(GMIME_OBJECT(p));
                       });
-        e.content = content;
         return e;
     }
 
@@ -606,8 +625,9 @@ private:
         }
         // No CR is left, and a LF ends a line for the encoder as CR LF does.
         if (m_utf8) {
-            const QByteArray bytes = text.toUtf8();
-            QuotedPrintable::appendEncoded(bytes.constData(), bytes.size(), out);
+            m_bytes.resize(m_utf8Encoder.requiredSpace(text.size()));
+            const char *end = m_utf8Encoder.appendToBuffer(m_bytes.data(), text);
+            QuotedPrintable::appendEncoded(m_bytes.constData(), end - m_bytes.constData(), out);
             return true;
         }
         const std::optional<QByteArray> bytes = CharsetCodec::encode(text.toString(), m_charset);
@@ -679,13 +699,14 @@ private:
         return qsizetype(after - b.lineStarts.begin()) - 1;
     }
 
-    std::optional<QByteArray> mergedContent(const MergedText &merge, int kind, int encoding,
-                                            int wrap)
+    // The merged part's content into `e`, in pieces; false where the part must
+    // be made from the merged text whole.
+    bool mergedContent(const MergedText &merge, int kind, int encoding, int wrap, Entity &e)
     {
         // Quoted-printable alone goes line by line: unencoded text is weighed
         // whole, and base64 runs across the lines.
         if (!m_parts || encoding == 0 || encoding == 2 || !encodesLineByLine(m_charset))
-            return std::nullopt;
+            return false;
         SmtpMessageWriter::EncodedParts::MergeBase *found =
             m_parts->findMergeBase(merge.base, m_charset, kind, wrap);
         if (!found) {
@@ -695,54 +716,96 @@ private:
             noted.kind = kind;
             noted.wrap = wrap;
             m_parts->keepMergeBase(std::move(noted));
-            return std::nullopt;
+            return false;
         }
         SmtpMessageWriter::EncodedParts::MergeBase &b = *found;
         if (!b.made)
             makeBase(b);
         if (!b.lineByLine)
-            return std::nullopt;
-        if (merge.edits.isEmpty())
-            return b.encoded;
+            return false;
+        e.kept = b.encoded;
+        if (merge.edits.isEmpty()) {
+            e.pieces.push_back({true, 0, b.encoded.size()});
+            return true;
+        }
         qsizetype grown = 0;
-        for (const MergedText::Edit &e : merge.edits)
-            grown += e.value.size() * 9;
-        QByteArray out;
-        out.reserve(b.encoded.size() + grown + 64 * 1024);
+        for (const MergedText::Edit &edit : merge.edits)
+            grown += edit.value.size() * 9;
+        e.content.reserve(grown + 64 * 1024);
+        e.pieces.reserve(size_t(merge.edits.size()) * 2 + 1);
+        // In UTF-8 without a CR or a wrap to apply, the merged lines go to
+        // bytes piece by piece, never joined as text. A piece ends where a token
+        // starts or ends; with no half of a surrogate pair at those ends, each
+        // character converts alone as it does in the whole.
+        const auto halfAtAnEnd = [](QStringView t) {
+            return !t.isEmpty() && (t.front().isSurrogate() || t.back().isSurrogate());
+        };
+        bool piecewise = m_utf8 && !(kind == 0 && wrap > 0);
+        for (const MergedText::Edit &edit : merge.edits) {
+            piecewise = piecewise && !edit.value.contains(u'\r') && !halfAtAnEnd(edit.value)
+                && !halfAtAnEnd(QStringView(b.base).sliced(edit.at, edit.length));
+        }
         QString lines;
         const QStringView base(b.base);
         const qsizetype editFrom = b.lineStarts[size_t(b.firstLine)];
+        // The edits come in the order of the text: the line of each is found
+        // going on from the last.
+        size_t cursor = size_t(b.firstLine);
+        const auto lineAt = [&b, &cursor](qsizetype at) {
+            while (b.lineStarts[cursor + 1] <= at)
+                ++cursor;
+            return qsizetype(cursor);
+        };
         qsizetype copied = 0;   // of b.encoded
         for (qsizetype i = 0; i < merge.edits.size();) {
-            const MergedText::Edit &e = merge.edits[i];
-            if (e.at < editFrom || b.firstLine >= qsizetype(b.lineStarts.size()) - 1)
-                return std::nullopt;
-            const qsizetype first = lineOf(b, e.at);
-            qsizetype last = lineOf(b, e.at + e.length - 1);
+            const MergedText::Edit &first = merge.edits[i];
+            if (first.at < editFrom)
+                return false;
+            const qsizetype firstLine = lineAt(first.at);
+            qsizetype last = lineAt(first.at + first.length - 1);
             qsizetype j = i + 1;
-            for (; j < merge.edits.size() && lineOf(b, merge.edits[j].at) <= last; ++j)
-                last = std::max(last, lineOf(b, merge.edits[j].at + merge.edits[j].length - 1));
-            out.append(b.encoded.constData() + copied, b.outStarts[size_t(first)] - copied);
-            qsizetype from = b.lineStarts[size_t(first)];
-            qsizetype size = b.lineStarts[size_t(last + 1)] - from;
+            for (; j < merge.edits.size() && merge.edits[j].at < b.lineStarts[size_t(last + 1)]; ++j)
+                last = lineAt(merge.edits[j].at + merge.edits[j].length - 1);
+            if (b.outStarts[size_t(firstLine)] > copied)
+                e.pieces.push_back({true, copied, b.outStarts[size_t(firstLine)] - copied});
+            qsizetype from = b.lineStarts[size_t(firstLine)];
+            const qsizetype to = b.lineStarts[size_t(last + 1)];
+            qsizetype size = to - from;
             for (qsizetype k = i; k < j; ++k)
                 size += merge.edits[k].value.size() - merge.edits[k].length;
-            lines.resize(0);
-            lines.reserve(size);
-            for (qsizetype k = i; k < j; ++k) {
-                const MergedText::Edit &edit = merge.edits[k];
-                lines += base.sliced(from, edit.at - from);
-                lines += edit.value;
-                from = edit.at + edit.length;
+            const qsizetype start = e.content.size();
+            if (piecewise) {
+                m_bytes.resize(m_utf8Encoder.requiredSpace(size));
+                char *out = m_bytes.data();
+                for (qsizetype k = i; k < j; ++k) {
+                    const MergedText::Edit &edit = merge.edits[k];
+                    out = m_utf8Encoder.appendToBuffer(out, base.sliced(from, edit.at - from));
+                    out = m_utf8Encoder.appendToBuffer(out, edit.value);
+                    from = edit.at + edit.length;
+                }
+                out = m_utf8Encoder.appendToBuffer(out, base.sliced(from, to - from));
+                QuotedPrintable::appendEncoded(m_bytes.constData(), out - m_bytes.constData(),
+                                               e.content);
+            } else {
+                lines.resize(0);
+                lines.reserve(size);
+                for (qsizetype k = i; k < j; ++k) {
+                    const MergedText::Edit &edit = merge.edits[k];
+                    lines += base.sliced(from, edit.at - from);
+                    lines += edit.value;
+                    from = edit.at + edit.length;
+                }
+                lines += base.sliced(from, to - from);
+                if (!appendEncodedLines(lines, kind, wrap, false, e.content))
+                    return false;
             }
-            lines += base.sliced(from, b.lineStarts[size_t(last + 1)] - from);
-            if (!appendEncodedLines(lines, kind, wrap, false, out))
-                return std::nullopt;
+            e.pieces.push_back({false, start, e.content.size() - start});
             copied = b.outStarts[size_t(last + 1)];
             i = j;
         }
-        out.append(b.encoded.constData() + copied, b.encoded.size() - copied);
-        return out;
+        if (b.encoded.size() > copied)
+            e.pieces.push_back({true, copied, b.encoded.size() - copied});
+        return true;
     }
 
     // The content as it goes out: encoded and kept, or as it is with CR LF line ends.
@@ -780,6 +843,10 @@ private:
     QRandomGenerator64 m_random;
     bool m_eightBitAllowed;
     bool m_utf8;
+    // What the lines of a merged part are encoded with, kept from one line to
+    // the next: a large body has a few hundred of them in every message.
+    mutable QStringEncoder m_utf8Encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    mutable QByteArray m_bytes;
 };
 
 bool isPrintableAscii(const QString &text)

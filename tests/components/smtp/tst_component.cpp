@@ -1197,7 +1197,8 @@ void TestSmtpComponent::mergedRunsAsFreshMessages_data()
     QTest::newRow("non-ASCII values and long ones")
         << letter << "utf-8" << 0
         << QList<QStringList>{{"Ann", "Oslo"}, {"Zo\u00eb \u2603", QString(200, u'\u00e9')},
-                              {"Cy", QString(300, u'z')}};
+                              {"Cy", QString(300, u'z')},
+                              {"\U0001F600Di\U0001F600", "Ro\U0001F600me"}};
     QTest::newRow("token in the head")
         << QByteArray("<html><head><title>For $*Name*$</title></head><body>\n<p>$*City*$</p>\n"
                       "</body></html>\n")
