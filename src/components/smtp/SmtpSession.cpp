@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -1241,93 +1242,117 @@ QByteArray SmtpSession::dataPayload(QByteArray message)
     return dataPayload(std::move(message), &eightBit);
 }
 
+namespace {
+
+// The stuffed copy of a message, written through an index: the long stretches
+// between two fixes go in with one memcpy each, the fixes byte by byte.
+class StuffedCopy
+{
+public:
+    explicit StuffedCopy(qsizetype expected) { m_out.resize(expected); }
+
+    void append(const char *data, qsizetype size)
+    {
+        room(size);
+        std::memcpy(m_out.data() + m_used, data, size_t(size));
+        m_used += size;
+    }
+    void append(char c)
+    {
+        room(1);
+        m_out.data()[m_used++] = c;
+    }
+    bool endsWithLineEnd() const
+    {
+        return m_used >= 2 && m_out.at(m_used - 2) == '\r' && m_out.at(m_used - 1) == '\n';
+    }
+    QByteArray take()
+    {
+        m_out.truncate(m_used);
+        return std::move(m_out);
+    }
+
+private:
+    void room(qsizetype size)
+    {
+        if (m_used + size > m_out.size())
+            m_out.resize(qMax(m_out.size() * 2, m_used + size));
+    }
+
+    QByteArray m_out;
+    qsizetype m_used = 0;
+};
+
+} // namespace
+
 QByteArray SmtpSession::dataPayload(QByteArray message, bool *eightBit)
 {
-    // Most messages are already CR LF throughout with no line starting with a
-    // dot: they go as they are, without a copy. One pass, a block of bytes at a
-    // time, looks at single bytes only where a CR or an LF stands.
-    constexpr quint64 Ones = 0x0101010101010101ULL;
-    constexpr quint64 Highs = 0x8080808080808080ULL;
-    const auto holds = [](quint64 word, char byte) {
-        const quint64 x = word ^ (Ones * static_cast<unsigned char>(byte));
-        return ((x - Ones) & ~x & Highs) != 0;
-    };
+    // Only a line feed can need a fix: a CR before it when it is bare, a second
+    // dot after it when the next line starts with one. One pass finds the line
+    // feeds a block at a time and gathers the high bits on the way. Most messages
+    // need no fix and go as they are, without a copy; the others (a
+    // quoted-printable body puts a dot at the start of many lines, with a soft
+    // break before "example.org") are copied a whole stretch at a time, from one
+    // fix to the next. A lone CR needs no fix and goes as it is.
     const char *data = message.constData();
     const qsizetype size = message.size();
-    quint64 high = 0;
-    bool clean = size == 0 || data[0] != '.';
-    const auto look = [&](qsizetype at) {
-        const char c = data[at];
-        if (c == '\n')
-            clean = at > 0 && data[at - 1] == '\r' && (at + 1 >= size || data[at + 1] != '.');
-        else if (c == '\r')
-            clean = at + 1 < size && data[at + 1] == '\n';
+    std::optional<StuffedCopy> out;
+    qsizetype copied = 0;   // the bytes before this are in `out`
+    const auto fixLineFeed = [&](qsizetype at) {
+        const bool bare = at == 0 || data[at - 1] != '\r';
+        const bool dot = at + 1 < size && data[at + 1] == '.';
+        if (!bare && !dot)
+            return;
+        if (!out)
+            out.emplace(size + size / 32 + 8);
+        if (bare) {
+            out->append(data + copied, at - copied);
+            out->append('\r');
+            copied = at;
+        }
+        if (dot) {
+            out->append(data + copied, at + 1 - copied);
+            out->append('.');
+            copied = at + 1;
+        }
     };
+    if (size > 0 && data[0] == '.') {
+        out.emplace(size + size / 32 + 8);
+        out->append('.');
+    }
+
+    unsigned high = 0;   // every byte's high bit, gathered
     qsizetype i = 0;
 #if defined(__SSE2__)
     // Sixteen bytes at a time where the processor has the instructions.
-    const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    int highBits = 0;
-    for (; clean && i + 16 <= size; i += 16) {
+    __m128i highBits = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i));
-        highBits |= _mm_movemask_epi8(block);
-        auto ends = unsigned(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(block, cr), _mm_cmpeq_epi8(block, lf))));
-        for (; clean && ends != 0; ends &= ends - 1)
-            look(i + std::countr_zero(ends));
+        highBits = _mm_or_si128(highBits, block);
+        for (auto ends = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(block, lf))); ends != 0;
+             ends &= ends - 1)
+            fixLineFeed(i + std::countr_zero(ends));
     }
-    if (highBits != 0)
-        high |= Highs;
+    if (_mm_movemask_epi8(highBits) != 0)
+        high = 0x80;
 #endif
-    for (; clean && i + 8 <= size; i += 8) {
-        quint64 word;
-        std::memcpy(&word, data + i, sizeof word);
-        high |= word;
-        if (!holds(word, '\r') && !holds(word, '\n'))
-            continue;
-        for (qsizetype at = i; clean && at < i + 8; ++at)
-            look(at);
-    }
-    for (; clean && i < size; ++i) {
+    for (; i < size; ++i) {
         high |= static_cast<unsigned char>(data[i]);
-        look(i);
+        if (data[i] == '\n')
+            fixLineFeed(i);
     }
-    if (clean) {
-        *eightBit = (high & Highs) != 0;
+    *eightBit = (high & 0x80) != 0;
+
+    if (!out) {
         if (size > 0 && !message.endsWith("\r\n"))
             message.append("\r\n");
         return message;
     }
-
-    // A quoted-printable body puts a dot at the start of many of its lines (a soft
-    // break before "example.org"): the stuffed copy goes line by line, each line
-    // copied whole, a dot doubled where a line starts with one and a CR put
-    // before a bare LF.
-    QByteArray out;
-    out.reserve(size + size / 50 + 8);
-    const char *at = data;
-    const char *const end = data + size;
-    if (at < end && *at == '.')
-        out.append('.');
-    while (at < end) {
-        const char *lf = static_cast<const char *>(std::memchr(at, '\n', size_t(end - at)));
-        if (!lf) {
-            out.append(at, end - at);
-            break;
-        }
-        out.append(at, lf - at);
-        if (lf == data || lf[-1] != '\r')
-            out.append('\r');
-        out.append('\n');
-        at = lf + 1;
-        if (at < end && *at == '.')
-            out.append('.');
-    }
-    *eightBit = hasEightBitBytes(message);
-    if (!out.isEmpty() && !out.endsWith("\r\n"))
-        out.append("\r\n");
-    return out;
+    out->append(data + copied, size - copied);
+    if (!out->endsWithLineEnd())
+        out->append("\r\n", 2);
+    return out->take();
 }
 
 bool SmtpSession::hasEightBitBytes(const QByteArray &bytes)

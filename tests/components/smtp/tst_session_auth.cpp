@@ -171,6 +171,24 @@ private slots:
         QTest::newRow("8-bit after a stuffed dot")
             << QByteArray(".first line\r\nthen caf\xc3\xa9 and more text\r\n")
             << QByteArray("..first line\r\nthen caf\xc3\xa9 and more text\r\n");
+        // The stuffed copy goes a stretch at a time between the fixes: fixes at
+        // both ends, stretches longer than a block, and a copy that outgrows its
+        // first size.
+        QTest::newRow("a dot alone") << QByteArray(".") << QByteArray("..\r\n");
+        QTest::newRow("a bare line feed first, then a dot")
+            << QByteArray("\n.x") << QByteArray("\r\n..x\r\n");
+        QTest::newRow("a carriage return at the end")
+            << QByteArray("a\r\nb\r") << QByteArray("a\r\nb\r\r\n");
+        QTest::newRow("a lone carriage return before a dot")
+            << QByteArray("a\r.b\r\n.c") << QByteArray("a\r.b\r\n..c\r\n");
+        QTest::newRow("a bare line feed at the end of a stuffed copy")
+            << QByteArray(".a\r\nb\n") << QByteArray("..a\r\nb\r\n");
+        QTest::newRow("stretches longer than a block between the fixes")
+            << QByteArray("." + QByteArray(1000, 'y') + "\r\n." + QByteArray(300, '\xe9') + "\nz")
+            << QByteArray(".." + QByteArray(1000, 'y') + "\r\n.." + QByteArray(300, '\xe9')
+                          + "\r\nz\r\n");
+        QTest::newRow("a fix on every line: the copy doubles")
+            << QByteArray("\n.").repeated(5000) << QByteArray("\r\n..").repeated(5000) + "\r\n";
     }
 
     void dataPayload()
@@ -184,7 +202,8 @@ private slots:
     }
 
     // The payload against the rule written byte by byte, on many random messages
-    // dense in dots, CRs, LFs and 8-bit bytes, at every length up to a few blocks.
+    // dense in dots, CRs, LFs and 8-bit bytes at every length up to a few blocks,
+    // and on long ones with few line ends.
     void dataPayloadFollowsTheByteRule()
     {
         const auto byteRule = [](const QByteArray &message) {
@@ -204,6 +223,9 @@ private slots:
             return out;
         };
         const char alphabet[] = {'a', 'b', '.', '.', '\r', '\n', '\n', ' ', '\xe9'};
+        // Long lines with few line ends: stretches of several blocks between fixes.
+        QByteArray sparse(60, 'x');
+        sparse += "\r\n\n.";
         quint32 x = 2463534242u;
         const auto next = [&x] {
             x ^= x << 13;
@@ -212,9 +234,14 @@ private slots:
             return x;
         };
         for (int n = 0; n < 4000; ++n) {
-            QByteArray message(qsizetype(next() % 200), Qt::Uninitialized);
-            for (char &c : message)
-                c = alphabet[next() % sizeof alphabet];
+            const bool dense = n % 2 == 0;
+            QByteArray message(qsizetype(next() % (dense ? 200 : 2000)), Qt::Uninitialized);
+            for (char &c : message) {
+                c = dense ? alphabet[next() % sizeof alphabet]
+                          : sparse[qsizetype(next() % quint32(sparse.size()))];
+            }
+            if (!dense && n % 4 == 1 && !message.isEmpty())
+                message[qsizetype(next() % quint32(message.size()))] = '\xe9';
             bool eightBit = false;
             QCOMPARE(SmtpSession::dataPayload(message, &eightBit), byteRule(message));
             QCOMPARE(eightBit, message.contains('\xe9'));
