@@ -69,6 +69,37 @@ void waitUntilOnScreen(QWidget *window, int boundMs)
     handle->removeEventFilter(&watch);
 }
 
+// Closing the main window is the one thing the user can do that does not wait with
+// the input: while the window's load ends, a close is held and remembered.
+class CloseHold : public QObject
+{
+public:
+    explicit CloseHold(QWidget *window) : m_window(window) { window->installEventFilter(this); }
+    ~CloseHold() override { release(); }
+
+    void release()
+    {
+        if (m_window)
+            m_window->removeEventFilter(this);
+        m_window = nullptr;
+    }
+    bool asked() const { return m_asked; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        event->ignore();
+        m_asked = true;
+        return true;
+    }
+
+private:
+    QWidget *m_window;
+    bool m_asked = false;
+};
+
 // The data folder made (on a first start: the folders, the database's first copy
 // and "History") and the recipient database opened, whose key derivation is a
 // CPU-bound tenth of a second or so: both on a thread of their own, while this
@@ -151,6 +182,7 @@ bool StartupSequence::run()
 
     centreOnScreen(m_main.get());
     FirstPaintReport::watch(m_main.get());
+    CloseHold closeHold(m_main.get());
     m_main->show();
     // The tip of the day, with what it reads and writes, comes after the main
     // window is on the screen: the window is what the user waits for.
@@ -161,7 +193,16 @@ bool StartupSequence::run()
                                                     databasePassword);
     m_main->loadToList(database);
     database.Close();
+    closeHold.release();
     Hourglass::restore();
+
+    if (closeHold.asked()) {
+        // The user closed the window before it was whole: no tip then, and the
+        // close goes through as the first thing the running program does.
+        m_main->hookMinimumSize();
+        QTimer::singleShot(0, m_main.get(), &QWidget::close);
+        return true;
+    }
 
     TipsFromMenu = false;
     FormRegistry::showModal(QStringLiteral("TipForm"), m_main.get());

@@ -10,6 +10,7 @@
 #include "shell/TipState.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -41,6 +42,26 @@ protected:
 
 private:
     QString m_databaseFile;
+};
+
+// Asks the main window to close at its first paint, as the user's click on the
+// window's close box would.
+class CloseAtFirstPaint : public QObject
+{
+public:
+    bool posted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!posted && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            if (auto *main = qobject_cast<MainForm *>(static_cast<QWidget *>(watched)->window())) {
+                posted = true;
+                QCoreApplication::postEvent(main, new QCloseEvent);
+            }
+        }
+        return false;
+    }
 };
 
 class StartupTest : public QObject
@@ -285,6 +306,42 @@ private slots:
         QCOMPARE(names, groups);
         QCOMPARE(to->currentIndex(), 0);
         QVERIFY(f.prompts.messages().isEmpty());
+        QVERIFY(!QApplication::overrideCursor());
+    }
+
+    // A close while the window's load ends (the one thing that does not wait with
+    // the user input) waits for the load: the window closes whole, with its To list,
+    // and no tip comes up over it.
+    void closeDuringTheLoadWaitsForIt()
+    {
+        ShellFixture f;
+        const QString shipped = Folders::programFolder() + QStringLiteral("Group.mdb");
+        {
+            GroupDatabase database = OpenGroupDatabase(shipped, GroupDatabase::password());
+            QVERIFY(database.InsertGroup(QStringLiteral("Newsletter")));
+        }
+        CloseAtFirstPaint closer;
+        qApp->installEventFilter(&closer);
+        QStringList shown;
+        FormRegistry::setRunner([&shown](const QString &name, QDialog *) {
+            shown << name;
+            return 0;
+        });
+        StartupSequence startup;
+        startup.setSplashHold(0);
+        const bool started = startup.run();
+        qApp->removeEventFilter(&closer);
+        QVERIFY(started);
+        QVERIFY(closer.posted);
+        MainForm *main = startup.mainForm();
+        QVERIFY(main->isVisible());
+        int groupsAtClose = -1;
+        connect(main, &MainForm::closed, this,
+                [&groupsAtClose, main] { groupsAtClose = main->ToComboBox()->count(); });
+        QTRY_COMPARE(groupsAtClose, 1);
+        FormRegistry::setRunner({});
+        QVERIFY(!main->isVisible());
+        QVERIFY(shown.isEmpty());
         QVERIFY(!QApplication::overrideCursor());
     }
 
