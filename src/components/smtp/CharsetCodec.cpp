@@ -319,6 +319,13 @@ std::optional<QByteArray> CharsetCodec::encode(const QString &text, const QStrin
     return readingBack(viaIconv(text.toUtf8(), name), text, name);
 }
 
+const std::array<qint16, 0x10000> *CharsetCodec::singleByteTable(const QString &charset)
+{
+    if (!isWellFormedName(charset))
+        return nullptr;
+    return ::singleByteTable(charset.trimmed().toLower());
+}
+
 bool CharsetCodec::isKnown(const QString &charset)
 {
     thread_local QHash<QString, bool> known;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 // Text to bytes in a MIME charset. The account's charset list holds a few names
@@ -16,6 +17,12 @@ public:
     // is unknown or cannot hold every character. Stateful charsets end in their
     // initial state, so each call's result stands alone.
     static std::optional<QByteArray> encode(const QString &text, const QString &charset);
+
+    // For a stateless charset of one byte a character (windows-125x, iso-8859-x,
+    // koi8-x): the byte of every character of the Basic Multilingual Plane, or -1
+    // where it has none. Looked up once, it converts many short texts (a run's
+    // merged lines) as encode() does, without a look-up each. Null for others.
+    static const std::array<qint16, 0x10000> *singleByteTable(const QString &charset);
 
     // True when `charset` names a charset we can write.
     static bool isKnown(const QString &charset);

@@ -386,7 +386,8 @@ public:
             bool eightBitAllowed)
         : m_optionFlags(optionFlags), m_charset(charset), m_prefix(boundaryPrefix), m_random(seed),
           m_eightBitAllowed(eightBitAllowed),
-          m_utf8(charset.trimmed().compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0)
+          m_utf8(charset.trimmed().compare(QLatin1String("utf-8"), Qt::CaseInsensitive) == 0),
+          m_table(m_utf8 ? nullptr : CharsetCodec::singleByteTable(charset))
     {
     }
 
@@ -624,17 +625,41 @@ private:
             text = source;
         }
         // No CR is left, and a LF ends a line for the encoder as CR LF does.
-        if (m_utf8) {
-            m_bytes.resize(m_utf8Encoder.requiredSpace(text.size()));
-            const char *end = m_utf8Encoder.appendToBuffer(m_bytes.data(), text);
-            QuotedPrintable::appendEncoded(m_bytes.constData(), end - m_bytes.constData(), out);
-            return true;
+        if (m_utf8 || m_table) {
+            m_bytes.resize(roomFor(text.size()));
+            if (const char *end = appendInCharset(m_bytes.data(), text)) {
+                QuotedPrintable::appendEncoded(m_bytes.constData(), end - m_bytes.constData(), out);
+                return true;
+            }
         }
         const std::optional<QByteArray> bytes = CharsetCodec::encode(text.toString(), m_charset);
         if (!bytes)
             return false;
         QuotedPrintable::appendEncoded(bytes->constData(), bytes->size(), out);
         return true;
+    }
+
+    // Room for `chars` characters in the part's charset, where it is UTF-8 or
+    // of one byte a character.
+    qsizetype roomFor(qsizetype chars) const
+    {
+        return m_utf8 ? m_utf8Encoder.requiredSpace(chars) : chars;
+    }
+
+    // `text` in the part's charset, UTF-8 or of one byte a character, written
+    // at `out`; null where a character has no byte of its own there (it goes
+    // the charset's whole way, which may still refuse it).
+    char *appendInCharset(char *out, QStringView text) const
+    {
+        if (m_utf8)
+            return m_utf8Encoder.appendToBuffer(out, text);
+        for (const QChar c : text) {
+            const qint16 byte = c.isSurrogate() ? qint16(-1) : (*m_table)[c.unicode()];
+            if (byte < 0)
+                return nullptr;
+            *out++ = char(byte);
+        }
+        return out;
     }
 
     // Charsets whose bytes for a text are the bytes of its lines one after the
@@ -668,12 +693,13 @@ private:
         b.lineStarts.push_back(text.size());
         const qsizetype lines = qsizetype(b.lineStarts.size()) - 1;
         b.firstLine = 0;
+        b.headEnd = 0;
         if (b.kind == 1) {
             // Up to the character after "<body", which decides where the head ends.
-            const qsizetype headEnd = bodyStart(text) + 6;
-            if (headEnd > text.size())
+            b.headEnd = bodyStart(text) + 6;
+            if (b.headEnd > text.size())
                 return;
-            b.firstLine = lineOf(b, headEnd - 1) + 1;
+            b.firstLine = lineOf(b, b.headEnd - 1) + 1;
         }
         b.outStarts.assign(size_t(lines + 1), 0);
         QByteArray joined;
@@ -740,17 +766,16 @@ private:
         const auto halfAtAnEnd = [](QStringView t) {
             return !t.isEmpty() && (t.front().isSurrogate() || t.back().isSurrogate());
         };
-        bool piecewise = m_utf8 && !(kind == 0 && wrap > 0);
+        bool piecewise = (m_utf8 || m_table) && !(kind == 0 && wrap > 0);
         for (const MergedText::Edit &edit : merge.edits) {
             piecewise = piecewise && !edit.value.contains(u'\r') && !halfAtAnEnd(edit.value)
                 && !halfAtAnEnd(QStringView(b.base).sliced(edit.at, edit.length));
         }
         QString lines;
         const QStringView base(b.base);
-        const qsizetype editFrom = b.lineStarts[size_t(b.firstLine)];
         // The edits come in the order of the text: the line of each is found
         // going on from the last.
-        size_t cursor = size_t(b.firstLine);
+        size_t cursor = 0;
         const auto lineAt = [&b, &cursor](qsizetype at) {
             while (b.lineStarts[cursor + 1] <= at)
                 ++cursor;
@@ -759,13 +784,20 @@ private:
         qsizetype copied = 0;   // of b.encoded
         for (qsizetype i = 0; i < merge.edits.size();) {
             const MergedText::Edit &first = merge.edits[i];
-            if (first.at < editFrom)
+            // A value before the body's start could change where the head ends
+            // and what its declaration says.
+            if (first.at < b.headEnd)
                 return false;
-            const qsizetype firstLine = lineAt(first.at);
+            // The head's lines go as one, with their declaration rewritten: a
+            // value on the line that opens the body re-encodes them together.
+            const bool inHead = lineAt(first.at) < b.firstLine;
+            const qsizetype firstLine = inHead ? 0 : lineAt(first.at);
             qsizetype last = lineAt(first.at + first.length - 1);
+            if (inHead)
+                last = qMax(last, b.firstLine - 1);
             qsizetype j = i + 1;
             for (; j < merge.edits.size() && merge.edits[j].at < b.lineStarts[size_t(last + 1)]; ++j)
-                last = lineAt(merge.edits[j].at + merge.edits[j].length - 1);
+                last = qMax(last, lineAt(merge.edits[j].at + merge.edits[j].length - 1));
             if (b.outStarts[size_t(firstLine)] > copied)
                 e.pieces.push_back({true, copied, b.outStarts[size_t(firstLine)] - copied});
             qsizetype from = b.lineStarts[size_t(firstLine)];
@@ -774,16 +806,22 @@ private:
             for (qsizetype k = i; k < j; ++k)
                 size += merge.edits[k].value.size() - merge.edits[k].length;
             const qsizetype start = e.content.size();
-            if (piecewise) {
-                m_bytes.resize(m_utf8Encoder.requiredSpace(size));
-                char *out = m_bytes.data();
-                for (qsizetype k = i; k < j; ++k) {
+            char *out = nullptr;
+            if (piecewise && !inHead) {
+                m_bytes.resize(roomFor(size));
+                out = m_bytes.data();
+                qsizetype at = from;
+                for (qsizetype k = i; k < j && out; ++k) {
                     const MergedText::Edit &edit = merge.edits[k];
-                    out = m_utf8Encoder.appendToBuffer(out, base.sliced(from, edit.at - from));
-                    out = m_utf8Encoder.appendToBuffer(out, edit.value);
-                    from = edit.at + edit.length;
+                    out = appendInCharset(out, base.sliced(at, edit.at - at));
+                    if (out)
+                        out = appendInCharset(out, edit.value);
+                    at = edit.at + edit.length;
                 }
-                out = m_utf8Encoder.appendToBuffer(out, base.sliced(from, to - from));
+                if (out)
+                    out = appendInCharset(out, base.sliced(at, to - at));
+            }
+            if (out) {
                 QuotedPrintable::appendEncoded(m_bytes.constData(), out - m_bytes.constData(),
                                                e.content);
             } else {
@@ -796,7 +834,7 @@ private:
                     from = edit.at + edit.length;
                 }
                 lines += base.sliced(from, to - from);
-                if (!appendEncodedLines(lines, kind, wrap, false, e.content))
+                if (!appendEncodedLines(lines, kind, wrap, inHead, e.content))
                     return false;
             }
             e.pieces.push_back({false, start, e.content.size() - start});
@@ -843,6 +881,7 @@ private:
     QRandomGenerator64 m_random;
     bool m_eightBitAllowed;
     bool m_utf8;
+    const std::array<qint16, 0x10000> *m_table;   // a charset of one byte a character
     // What the lines of a merged part are encoded with, kept from one line to
     // the next: a large body has a few hundred of them in every message.
     mutable QStringEncoder m_utf8Encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};

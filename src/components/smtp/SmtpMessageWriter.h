@@ -62,6 +62,7 @@ public:
             std::vector<qsizetype> lineStarts;  // each line's start in `base`, then its size
             std::vector<qsizetype> outStarts;   // each line's start in `encoded`, then its size
             qsizetype firstLine = 0;            // lines before it go as one (the HTML head)
+            qsizetype headEnd = 0;              // no value may stand before it
             bool used = true;
         };
         MergeBase *findMergeBase(const QString &base, const QString &charset, int kind, int wrap);

@@ -1206,6 +1206,17 @@ void TestSmtpComponent::mergedRunsAsFreshMessages_data()
     QTest::newRow("token right after the body tag")
         << QByteArray("<html><body>$*Name*$\n<p>$*City*$</p></body></html>") << "utf-8" << 0
         << plain;
+    // The head's lines go as one with their declaration rewritten, also when a
+    // value stands on the line that opens the body.
+    const QByteArray headAndBody =
+        "<html><head>\n<meta charset=\"utf-8\">\n<title>News</title></head><body><p>Dear "
+        "$*Name*$ of $*City*$,</p>\n<p>In $*City*$</p>\n</body></html>\n";
+    QTest::newRow("token on the body's line, declaration rewritten")
+        << headAndBody << "iso-8859-1" << 0 << plain;
+    QTest::newRow("token on the body's line, utf-8") << headAndBody << "utf-8" << 0
+                                                      << QList<QStringList>{{"Ann", "Oslo"},
+                                                                            {"Bo\nEk", "K\u00f6ln"},
+                                                                            {"Cy", "Rome"}};
     QTest::newRow("no body tag")
         << QByteArray("<p>Dear $*Name*$,</p>\n<p>In $*City*$</p>\n") << "utf-8" << 0 << plain;
     QTest::newRow("document with CR LF")
