@@ -4,18 +4,42 @@
 #include "platform/UserPrompts.h"
 
 
-const QRegularExpression &EmailExpression()
+namespace {
+
+// The pattern's classes, ASCII alone: no letter case is folded, so neither the
+// Kelvin sign nor the long s counts as "k" or "s".
+bool isWordCharacter(char16_t c)
 {
-    // The pattern names both letter cases itself. Asking the engine to ignore case on
-    // top would let Unicode folding admit the Kelvin sign and the long s as "k" and "s".
-    static const QRegularExpression pattern(QString::fromLatin1(EmailPattern));
-    return pattern;
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+        || c == u'_' || c == u'-' || c == u'.';
 }
 
+bool isLetter(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+} // namespace
+
+// The pattern matches somewhere exactly when an "@" has a word character before it
+// and, in the run of word characters after it, a dot with at least one character
+// before it and two letters after it (the top-level part's {2,5} is not anchored,
+// so two letters are enough). The runs after two "@"s never overlap: one pass.
+// Read directly, it costs an import a tenth of the regular expression's time.
 bool IsValidEmailQuiet(const QString &address)
 {
-    const QRegularExpression &pattern = EmailExpression();
-    return pattern.isValid() && pattern.match(address).hasMatch();
+    const QStringView text(address);
+    const qsizetype size = text.size();
+    for (qsizetype at = text.indexOf(u'@'); at >= 0; at = text.indexOf(u'@', at + 1)) {
+        if (at == 0 || !isWordCharacter(text[at - 1].unicode()))
+            continue;
+        for (qsizetype i = at + 1; i < size && isWordCharacter(text[i].unicode()); ++i) {
+            if (text[i] == u'.' && i >= at + 2 && i + 2 < size
+                && isLetter(text[i + 1].unicode()) && isLetter(text[i + 2].unicode()))
+                return true;
+        }
+    }
+    return false;
 }
 
 bool IsValidEmail(const QString &address)

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <QRegularExpression>
 #include <QString>
 
 // The one rule that decides whether a text is an acceptable e-mail address: the
-// pattern is sought anywhere in the text, not anchored.
+// pattern is sought anywhere in the text, not anchored. IsValidEmailQuiet reads it
+// directly (an import checks every address it stores); the pattern is its statement.
 inline constexpr char EmailPattern[] =
     R"(([a-zA-Z0-9_\-\.]+)@([a-zA-Z0-9_\-\.]+)\.([a-zA-Z]{2,5}))";
-
-// The pattern compiled once, for the import's own search of addresses in a text.
-const QRegularExpression &EmailExpression();
 
 // True when the text holds an address; otherwise tells the user "Invalid email address."
 // (exclamation, OK) and answers false once the message is dismissed.

@@ -2,6 +2,7 @@
 #include "platform/ScriptedPrompts.h"
 #include "recipients/CheckEmail.h"
 
+#include <QRegularExpression>
 #include <QTest>
 
 class CheckEmailTest : public QObject
@@ -40,6 +41,28 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, valid);
         QCOMPARE(IsValidEmailQuiet(text), valid);
+    }
+
+    // The rule is read directly; the regular expression engine is the independent
+    // reader of its statement. Texts dense in the characters that decide it.
+    void patternAgreesWithTheRegularExpression()
+    {
+        const QRegularExpression pattern(QString::fromLatin1(EmailPattern));
+        QVERIFY(pattern.isValid());
+        const QString alphabet = QStringLiteral("@@..aZ9_-+ \u00e9\u212a");
+        quint32 x = 2463534242u;
+        const auto next = [&x] {
+            x ^= x << 13;
+            x ^= x >> 17;
+            x ^= x << 5;
+            return x;
+        };
+        for (int n = 0; n < 20000; ++n) {
+            QString text(qsizetype(next() % 16), QChar());
+            for (QChar &c : text)
+                c = alphabet[qsizetype(next() % quint32(alphabet.size()))];
+            QCOMPARE(IsValidEmailQuiet(text), pattern.match(text).hasMatch());
+        }
     }
 
     void invalidAddressIsToldOnce()
