@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -109,3 +110,18 @@ protected:
 private:
     QElapsedTimer &m_clock;
 };
+
+// A stored message of a short text and `parts` attachments of that content type,
+// each named by `name`: the message-import benchmarks' input.
+inline QByteArray manyPartsMessage(int parts, const char *contentType,
+                                   const std::function<QByteArray(int)> &name)
+{
+    QByteArray bytes = "From: ann@example.org\r\nSubject: Many parts\r\nMIME-Version: 1.0\r\n"
+                       "Content-Type: multipart/mixed; boundary=\"PARTS\"\r\n\r\n"
+                       "--PARTS\r\nContent-Type: text/plain\r\n\r\nSee the files.\r\n";
+    for (int i = 0; i < parts; ++i)
+        bytes += "--PARTS\r\nContent-Type: " + QByteArray(contentType)
+            + "\r\nContent-Disposition: attachment; filename=\"" + name(i) + "\"\r\n\r\npart "
+            + QByteArray::number(i) + "\r\n";
+    return bytes + "--PARTS--\r\n";
+}

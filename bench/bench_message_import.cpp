@@ -19,21 +19,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
-
-QByteArray message(int parts, const std::function<QByteArray(int)> &name)
-{
-    QByteArray bytes = "From: ann@example.org\r\nSubject: Many parts\r\nMIME-Version: 1.0\r\n"
-                       "Content-Type: multipart/mixed; boundary=\"PARTS\"\r\n\r\n"
-                       "--PARTS\r\nContent-Type: text/plain\r\n\r\nSee the files.\r\n";
-    for (int i = 0; i < parts; ++i)
-        bytes += "--PARTS\r\nContent-Type: application/octet-stream\r\n"
-                 "Content-Disposition: attachment; filename=\"" + name(i) + "\"\r\n\r\npart "
-            + QByteArray::number(i) + "\r\n";
-    return bytes + "--PARTS--\r\n";
-}
 
 struct Place
 {
@@ -84,12 +71,14 @@ int main(int argc, char **argv)
                 std::abort();
             return file.fileName();
         };
-        const QString same = write(QStringLiteral("same-%1.eml").arg(parts),
-                                   message(parts, [](int) { return QByteArray("f.txt"); }));
-        const QString distinct = write(QStringLiteral("distinct-%1.eml").arg(parts),
-                                       message(parts, [](int i) {
-                                           return "f" + QByteArray::number(i) + ".txt";
-                                       }));
+        const char *type = "application/octet-stream";
+        const QString same =
+            write(QStringLiteral("same-%1.eml").arg(parts),
+                  manyPartsMessage(parts, type, [](int) { return QByteArray("f.txt"); }));
+        const QString distinct =
+            write(QStringLiteral("distinct-%1.eml").arg(parts),
+                  manyPartsMessage(parts, type,
+                                   [](int i) { return "f" + QByteArray::number(i) + ".txt"; }));
         Samples distinctTimes, sameTimes, againTimes;
         for (int round = 0; round < rounds; ++round) {
             {

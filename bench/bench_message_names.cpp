@@ -2,6 +2,8 @@
 // printing load one, once with every part named alike ("f.txt", which the load
 // names "f (2).txt", "f (3).txt", ...) and once with every name different, and prints
 // the seconds each load takes. Run by hand: postrider_bench_message_names [parts]
+#include "BenchSupport.h"
+
 #include "components/message/MailMessage.h"
 
 #include <QCoreApplication>
@@ -11,20 +13,8 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <functional>
 
 namespace {
-
-QByteArray message(int parts, const std::function<QByteArray(int)> &name)
-{
-    QByteArray bytes = "From: ann@example.org\r\nSubject: Many parts\r\nMIME-Version: 1.0\r\n"
-                       "Content-Type: multipart/mixed; boundary=\"PARTS\"\r\n\r\n"
-                       "--PARTS\r\nContent-Type: text/plain\r\n\r\nSee the files.\r\n";
-    for (int i = 0; i < parts; ++i)
-        bytes += "--PARTS\r\nContent-Type: text/plain\r\nContent-Disposition: attachment; "
-                 "filename=\"" + name(i) + "\"\r\n\r\npart " + QByteArray::number(i) + "\r\n";
-    return bytes + "--PARTS--\r\n";
-}
 
 double load(const QString &file, const QString &work)
 {
@@ -52,11 +42,13 @@ int main(int argc, char **argv)
             std::abort();
         return file.fileName();
     };
-    const QString same = write(QStringLiteral("same.eml"),
-                               message(parts, [](int) { return QByteArray("f.txt"); }));
-    const QString distinct = write(QStringLiteral("distinct.eml"), message(parts, [](int i) {
-                                       return "f" + QByteArray::number(i) + ".txt";
-                                   }));
+    const QString same = write(QStringLiteral("same.eml"), manyPartsMessage(parts, "text/plain", [](int) {
+                                   return QByteArray("f.txt");
+                               }));
+    const QString distinct =
+        write(QStringLiteral("distinct.eml"), manyPartsMessage(parts, "text/plain", [](int i) {
+                  return "f" + QByteArray::number(i) + ".txt";
+              }));
     const QString work = dir.filePath(QStringLiteral("work"));
     QDir().mkpath(work);
 
