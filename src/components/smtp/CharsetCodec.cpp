@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <memory>
@@ -304,19 +305,27 @@ std::optional<QByteArray> CharsetCodec::encode(const QString &text, const QStrin
         return hz(text);
     if (const ByteTable *table = singleByteTable(name)) {
         QByteArray out(text.size(), Qt::Uninitialized);
-        char *dst = out.data();
-        for (const QChar c : text) {
-            // A character beyond the plane, or half of one, goes the whole way.
-            if (c.isSurrogate())
-                return readingBack(viaIconv(text.toUtf8(), name), text, name);
-            const qint16 byte = (*table)[c.unicode()];
-            if (byte < 0)
-                return std::nullopt;
-            *dst++ = char(byte);
-        }
-        return out;
+        if (appendSingleBytes(*table, out.data(), text))
+            return out;
+        // A character beyond the plane, or half of one, goes the whole way; a
+        // character of the plane without a byte has none in the whole text either.
+        if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); }))
+            return readingBack(viaIconv(text.toUtf8(), name), text, name);
+        return std::nullopt;
     }
     return readingBack(viaIconv(text.toUtf8(), name), text, name);
+}
+
+char *CharsetCodec::appendSingleBytes(const std::array<qint16, 0x10000> &table, char *out,
+                                     QStringView text)
+{
+    for (const QChar c : text) {
+        const qint16 byte = c.isSurrogate() ? qint16(-1) : table[c.unicode()];
+        if (byte < 0)
+            return nullptr;
+        *out++ = char(byte);
+    }
+    return out;
 }
 
 const std::array<qint16, 0x10000> *CharsetCodec::singleByteTable(const QString &charset)

@@ -23,6 +23,11 @@ public:
     // where it has none. Looked up once, it converts many short texts (a run's
     // merged lines) as encode() does, without a look-up each. Null for others.
     static const std::array<qint16, 0x10000> *singleByteTable(const QString &charset);
+    // `text` through such a table, written at `out` (room for text.size() bytes):
+    // the end, or null where a character has no byte there or is half of a pair
+    // (encode() takes the charset's whole way for those).
+    static char *appendSingleBytes(const std::array<qint16, 0x10000> &table, char *out,
+                                   QStringView text);
 
     // True when `charset` names a charset we can write.
     static bool isKnown(const QString &charset);

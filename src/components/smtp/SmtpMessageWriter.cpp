@@ -653,13 +653,7 @@ private:
     {
         if (m_utf8)
             return m_utf8Encoder.appendToBuffer(out, text);
-        for (const QChar c : text) {
-            const qint16 byte = c.isSurrogate() ? qint16(-1) : (*m_table)[c.unicode()];
-            if (byte < 0)
-                return nullptr;
-            *out++ = char(byte);
-        }
-        return out;
+        return CharsetCodec::appendSingleBytes(*m_table, out, text);
     }
 
     // Charsets whose bytes for a text are the bytes of its lines one after the
