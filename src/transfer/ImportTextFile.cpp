@@ -1,8 +1,12 @@
 #include "transfer/ImportTextFile.h"
 
+#include "platform/FileRead.h"
+
 #include <array>
 #include <cstdint>
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -97,8 +101,19 @@ QString DecodeImportLine(QByteArrayView bytes)
 bool ImportByteSource::open(const QString &fileName)
 {
     close();
+    // A regular file only: a pipe would hold the window at its open, and a device
+    // such as /dev/zero would never end. What was opened is checked as well.
+    if (!FileRead::isRegularFile(fileName))
+        return false;
     m_file.setFileName(fileName);
-    return m_file.open(QIODevice::ReadOnly);
+    if (!m_file.open(QIODevice::ReadOnly))
+        return false;
+    struct stat info{};
+    if (::fstat(m_file.handle(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        m_file.close();
+        return false;
+    }
+    return true;
 }
 
 void ImportByteSource::close()

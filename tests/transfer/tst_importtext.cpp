@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes)
@@ -312,6 +314,20 @@ private slots:
         const QStringList entries = RecipientImport::mappingEntries(
             QStringLiteral("/nonexistent/import.txt"), QStringLiteral("Comma"), false);
         QCOMPARE(entries, QStringList{"Ignore"});
+    }
+
+    // Only a regular file is read: a pipe with no writer would block the open, and
+    // a device would never end.
+    void notARegularFile()
+    {
+        QTemporaryDir dir;
+        const QString fifo = dir.filePath(QStringLiteral("pipe.txt"));
+        QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        for (const QString &name : {fifo, QStringLiteral("/dev/zero"), dir.path()}) {
+            QVERIFY2(!SurveyImportFile(name).readable, qPrintable(name));
+            ImportByteSource bytes;
+            QVERIFY(!bytes.open(name));
+        }
     }
 
     // Get Data: the entries every mapping list gets from the file's first line.
