@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // The one rule that decides whether a text is an acceptable e-mail address: the
@@ -14,3 +15,7 @@ bool IsValidEmail(const QString &address);
 
 // The same answer without any message.
 bool IsValidEmailQuiet(const QString &address);
+
+// The same answer for bytes as for their text, read as UTF-8 or Windows-1252 alike
+// (the rule's characters are all ASCII): the import checks what it found as bytes.
+bool IsValidEmailBytes(QByteArrayView address);

@@ -9,13 +9,11 @@
 #include "transfer/WalCheckpointer.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <array>
 
 #include <sqlcipher/sqlite3.h>
 
-#include <cerrno>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -185,7 +183,7 @@ bool ImportRun::importAddresses()
         for (const size_t to : ends) {
             const QByteArrayView address(found.data() + from, qsizetype(to - from));
             from = to;
-            if (IsValidEmailQuiet(Utf8Text(address)))
+            if (IsValidEmailBytes(address))
                 recordStored(m_inserter->insertUtf8(&address, 1), address);
             else
                 recordOutcome(Outcome::Ignored, address);

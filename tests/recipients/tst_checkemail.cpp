@@ -61,7 +61,11 @@ private slots:
             QString text(qsizetype(next() % 16), QChar());
             for (QChar &c : text)
                 c = alphabet[qsizetype(next() % quint32(alphabet.size()))];
-            QCOMPARE(IsValidEmailQuiet(text), pattern.match(text).hasMatch());
+            const bool matched = pattern.match(text).hasMatch();
+            QCOMPARE(IsValidEmailQuiet(text), matched);
+            QCOMPARE(IsValidEmailBytes(text.toUtf8()), matched);
+            if (const QByteArray latin = text.toLatin1(); QString::fromLatin1(latin) == text)
+                QCOMPARE(IsValidEmailBytes(latin), matched);
         }
     }
 

@@ -268,16 +268,6 @@ void SmtpComponent::flattenMerges()
     m_htmlTextMerge.reset();
 }
 
-QString SmtpComponent::htmlBody() const
-{
-    return m_htmlMerge ? m_htmlMerge->text() : m_htmlBody;
-}
-
-QString SmtpComponent::htmlTextPart() const
-{
-    return m_htmlTextMerge ? m_htmlTextMerge->text() : m_htmlTextPart;
-}
-
 QByteArray SmtpComponent::messageBytes(int *status, bool eightBitAllowed) const
 {
     return SmtpMessageWriter::write(*this, status, eightBitAllowed, &m_wire);

@@ -278,9 +278,6 @@ private:
     MergedText::Places m_bodyPlaces;
     MergedText::Places m_htmlPlaces;
     MergedText::Places m_htmlTextPlaces;
-    // The HTML body and its text part as they go out.
-    QString htmlBody() const;
-    QString htmlTextPart() const;
     void flattenMerges();
     bool m_hasHtmlBody = false;
     bool m_hasHtmlTextPart = false;
