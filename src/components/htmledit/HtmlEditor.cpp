@@ -510,7 +510,12 @@ bool HtmlEditor::LoadDocument(const QString &path)
                                  : QStringLiteral("It did not load within %1 seconds.").arg(seconds);
     m_page->triggerAction(QWebEnginePage::Stop);
     m_path = previousPath;
-    showHtml(previousHtml, -1);
+    if (!showHtml(previousHtml, -1)) {
+        // What shows now is neither document: a save must not write it over the
+        // earlier file, so it asks for a name.
+        m_path.clear();
+        m_loadError += QStringLiteral(" The document shown before could not be shown again.");
+    }
     if (previousDirty)
         evaluate(QStringLiteral("postrider.setDirty()"));
     return false;
