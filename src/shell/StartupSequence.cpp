@@ -154,7 +154,7 @@ bool StartupSequence::run()
 
     // Where the data folder lies is settled now; making it, the first copy of the
     // database and the database's opening come once the main window is on the screen
-    // (finishLoad). The settings are read here, on this thread.
+    // (prepareAndOpenDatabase). The settings are read here, on this thread.
     const QString dataFolder = Folders::dataFolderLocation();
     Folders::setDataFolder(dataFolder);
     const QString databaseFile = GroupDatabase::fileName();

@@ -24,13 +24,9 @@ public:
     // anything of that name is there), without syncing it: for many files written
     // into one folder that is synced once after them (FileSave::FolderSync).
     int SaveAsNew(const QString &path) const;
-    // Why the last save failed, in the system's words.
-    QString saveError() const { return m_saveError; }
-
     QByteArray content() const { return m_content; }
     void setContent(const QByteArray &content) { m_content = content; }
 
 private:
     QByteArray m_content;
-    mutable QString m_saveError;
 };
