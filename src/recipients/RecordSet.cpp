@@ -1,6 +1,7 @@
 #include "recipients/RecordSet.h"
 
 #include "recipients/SqlCipherHandle.h"
+#include "recipients/Utf8Text.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -104,13 +105,9 @@ QVariant RecordSet::Fields(const QString &name) const
         return QVariant(sqlite3_column_double(m_statement, index));
     case SQLITE_TEXT: {
         const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, index));
-        const QByteArrayView bytes(text ? text : "", sqlite3_column_bytes(m_statement, index));
-        // A value may start with U+FEFF; QString::fromUtf8 would take (one) for a
-        // byte-order mark and drop it.
-        qsizetype marks = 0;
-        while (bytes.sliced(3 * marks).startsWith("\xEF\xBB\xBF"))
-            ++marks;
-        return QVariant(QString(marks, QChar(0xFEFF)) + QString::fromUtf8(bytes.sliced(3 * marks)));
+        // A value may start with U+FEFF, which stays.
+        return QVariant(Utf8Text(
+            QByteArrayView(text ? text : "", sqlite3_column_bytes(m_statement, index))));
     }
     case SQLITE_BLOB: {
         const auto *data = static_cast<const char *>(sqlite3_column_blob(m_statement, index));

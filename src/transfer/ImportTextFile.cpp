@@ -75,18 +75,6 @@ bool IsValidUtf8(QByteArrayView bytes)
     return true;
 }
 
-QString Utf8Text(QByteArrayView bytes)
-{
-    // QString::fromUtf8 takes a leading EF BB BF for a byte-order mark and drops it,
-    // one of them.
-    qsizetype marks = 0;
-    while (bytes.sliced(3 * marks).startsWith("\xEF\xBB\xBF"))
-        ++marks;
-    if (marks == 0)
-        return QString::fromUtf8(bytes);
-    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(bytes.sliced(3 * marks));
-}
-
 QString DecodeImportLine(QByteArrayView bytes)
 {
     if (IsValidUtf8(bytes))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "recipients/Utf8Text.h"
 #include "recipients/Windows1252.h"
 
 #include <QByteArray>
@@ -22,9 +23,8 @@
 // the other.
 
 bool IsValidUtf8(QByteArrayView bytes);
-// UTF-8 as text, a U+FEFF at its start kept like any other character (the file's own
-// byte-order mark is gone before any line is read).
-QString Utf8Text(QByteArrayView bytes);
+// UTF-8 as text is Utf8Text (recipients/Utf8Text.h); the file's own byte-order mark
+// is gone before any line is read.
 
 // One record's text by the rule above (the bytes hold no line end, or only those inside
 // a quoted field).
