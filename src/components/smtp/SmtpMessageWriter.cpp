@@ -483,19 +483,26 @@ public:
                 const QByteArray &bytes, int encoding)
     {
         const GMimeContentEncoding chosen = textEncoding(encoding, bytes, m_eightBitAllowed);
-        const QByteArray cs = charset.toLatin1();
         Entity e;
-        e.head = head("part\n" + QByteArray(type) + '/' + subtype + '\n' + cs + '\n'
-                          + QByteArray::number(int(chosen)),
-                      [&] {
-                          GMimePart *p = g_mime_part_new_with_type(type, subtype);
-                          g_mime_object_set_content_type_parameter(GMIME_OBJECT(p), "charset",
-                                                                   cs.constData());
-                          setEmptyContent(p, chosen);
-                          return headOf(GMIME_OBJECT(p));
-                      });
+        e.head = partHead(type, subtype, charset, chosen);
         e.content = content(bytes, chosen);
         return e;
+    }
+
+    // A text part's header block, kept from one message to the next.
+    QByteArray partHead(const char *type, const char *subtype, const QString &charset,
+                        GMimeContentEncoding chosen)
+    {
+        const QByteArray cs = charset.toLatin1();
+        return head("part\n" + QByteArray(type) + '/' + subtype + '\n' + cs + '\n'
+                        + QByteArray::number(int(chosen)),
+                    [&] {
+                        GMimePart *p = g_mime_part_new_with_type(type, subtype);
+                        g_mime_object_set_content_type_parameter(GMIME_OBJECT(p), "charset",
+                                                                 cs.constData());
+                        setEmptyContent(p, chosen);
+                        return headOf(GMIME_OBJECT(p));
+                    });
     }
 
     // An attachment (disposition "attachment") or a picture of the document
@@ -590,17 +597,7 @@ private:
     // A text part whose quoted-printable content `e` holds already.
     Entity encodedPart(const char *subtype, const QString &charset, Entity e)
     {
-        constexpr GMimeContentEncoding chosen = GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE;
-        const QByteArray cs = charset.toLatin1();
-        e.head = head("part\ntext/" + QByteArray(subtype) + '\n' + cs + '\n'
-                          + QByteArray::number(int(chosen)),
-                      [&] {
-                          GMimePart *p = g_mime_part_new_with_type("text", subtype);
-                          g_mime_object_set_content_type_parameter(GMIME_OBJECT(p), "charset",
-                                                                   cs.constData());
-                          setEmptyContent(p, chosen);
-                          return headOf(GMIME_OBJECT(p));
-                      });
+        e.head = partHead("text", subtype, charset, GMIME_CONTENT_ENCODING_QUOTEDPRINTABLE);
         return e;
     }
 
