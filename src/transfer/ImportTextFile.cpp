@@ -1,12 +1,12 @@
 #include "transfer/ImportTextFile.h"
 
-#include "platform/FileRead.h"
-
 #include <array>
 #include <cstdint>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,15 +90,18 @@ bool ImportByteSource::open(const QString &fileName)
 {
     close();
     // A regular file only: a pipe would hold the window at its open, and a device
-    // such as /dev/zero would never end. What was opened is checked as well.
-    if (!FileRead::isRegularFile(fileName))
-        return false;
-    m_file.setFileName(fileName);
-    if (!m_file.open(QIODevice::ReadOnly))
+    // such as /dev/zero would never end. Opened without blocking and checked as
+    // opened, so that nothing put in the file's place meanwhile gets through.
+    const int fd = ::open(QFile::encodeName(fileName).constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
     struct stat info{};
-    if (::fstat(m_file.handle(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        m_file.close();
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0
+        || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0
+        || !m_file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         return false;
     }
     return true;
