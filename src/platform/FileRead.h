@@ -30,6 +30,11 @@ public:
         // device, not a file.", "No such file or directory").
         QString error;
         explicit operator bool() const { return failure == Failure::None; }
+        // Failed before anything could be read: missing, not allowed, or no file.
+        bool notOpened() const
+        {
+            return failure == Failure::CannotOpen || failure == Failure::NotRegular;
+        }
     };
 
     // The whole file, at most `maxBytes` of it: a larger file fails as TooLarge.

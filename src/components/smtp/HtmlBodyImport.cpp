@@ -190,9 +190,7 @@ int HtmlBodyImport::readDocument(const QString &path, QByteArray *bytes)
 {
     FileRead::Result file = FileRead::read(path, MaxDocumentBytes);
     if (!file)
-        return file.failure == FileRead::Failure::CannotOpen
-                || file.failure == FileRead::Failure::NotRegular
-            ? 1 : 2;
+        return file.notOpened() ? 1 : 2;
     *bytes = std::move(file.bytes);
     return 0;
 }

@@ -111,9 +111,7 @@ int SmtpComponent::readAttachment(const QString &path, QByteArray *data)
     }
     FileRead::Result file = FileRead::read(path, MaxAttachmentBytes);
     if (!file)
-        return file.failure == FileRead::Failure::CannotOpen
-                || file.failure == FileRead::Failure::NotRegular
-            ? FileOpenError : FileReadError;
+        return file.notOpened() ? FileOpenError : FileReadError;
     *data = std::move(file.bytes);
     constexpr qint64 MaxCachedBytes = 64 * 1024 * 1024;
     if (m_cachedBytes + data->size() > MaxCachedBytes) {
