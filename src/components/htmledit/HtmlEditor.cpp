@@ -461,11 +461,6 @@ bool HtmlEditor::SaveDocument(const QString &path)
 bool HtmlEditor::LoadDocument(const QString &path)
 {
     m_loadError.clear();
-    const FileRead::Result checked = FileRead::check(path, MaxDocumentBytes);
-    if (!checked) {
-        m_loadError = checked.error;
-        return false;
-    }
     const QFileInfo info(path);
     // What the editor holds now: a load that gives up half-way must not leave a
     // part of the file in its place, which a save would then write over the whole.
@@ -475,6 +470,7 @@ bool HtmlEditor::LoadDocument(const QString &path)
 
     bool loaded = false;
     bool handled = false;
+    bool readWhole = false;
     // The engine reads a file by its extension: a page saved without one would come
     // in as plain text, and the next save would turn its markup into text for good.
     static const QStringList pageSuffixes = {QStringLiteral("htm"), QStringLiteral("html"),
@@ -485,6 +481,7 @@ bool HtmlEditor::LoadDocument(const QString &path)
             m_loadError = file.error;
             return false;
         }
+        readWhole = true;
         QStringDecoder decoder = QStringDecoder::decoderForHtml(file.bytes);
         if (decoder.isValid()) {
             const QString html = decoder.decode(file.bytes);
@@ -495,9 +492,17 @@ bool HtmlEditor::LoadDocument(const QString &path)
             }
         }
     }
-    if (!handled)
+    if (!handled) {
+        // The engine reads the file itself: it must be one it can read whole.
+        const FileRead::Result checked =
+            readWhole ? FileRead::Result() : FileRead::check(path, MaxDocumentBytes);
+        if (!checked) {
+            m_loadError = checked.error;
+            return false;
+        }
         loaded = openUrl(QUrl::fromLocalFile(info.absoluteFilePath()), QString(),
                          m_documentLoadWaitMs);
+    }
     if (loaded) {
         m_path = path;
         return true;
