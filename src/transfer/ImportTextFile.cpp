@@ -203,7 +203,7 @@ bool ImportLineReader::readLine(QByteArray *line)
         Line &again = m_again.front();
         *line = std::move(again.bytes);
         m_lineEnd = again.end;
-        m_overlong = again.overlong;
+        m_overlong = false;
         m_number = again.number;
         m_again.pop_front();
         return true;

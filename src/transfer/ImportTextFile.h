@@ -72,8 +72,7 @@ public:
     struct Line
     {
         QByteArray bytes;
-        QByteArrayView end;
-        bool overlong = false;
+        QByteArrayView end;   // an overlong line is never held to be read again
         qint64 number = 0;
     };
 
