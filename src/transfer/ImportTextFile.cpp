@@ -107,12 +107,27 @@ bool ImportByteSource::open(const QString &fileName)
     return true;
 }
 
+// Whole UTF-16 units as UTF-8. A unit that is no character (half a surrogate pair
+// alone, or the odd byte at the end of a file) is one replacement character: a
+// field shows where its text could not be read, as no question mark would.
+QByteArray ImportByteSource::utf8FromUtf16(QByteArrayView bytes)
+{
+    const qsizetype whole = bytes.size() & ~qsizetype(1);
+    QString text = m_decoder(bytes.first(whole));
+    if (whole < bytes.size())
+        text += QChar(QChar::ReplacementCharacter);
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    return utf8(text);
+}
+
 void ImportByteSource::close()
 {
     m_file.close();
     m_kind = Kind::Bytes;
     m_decoder = QStringDecoder();
+    m_bigEndian = false;
     m_raw.clear();
+    m_carry.clear();
     m_started = false;
     m_failed = false;
     m_bytesRead = 0;
@@ -127,7 +142,13 @@ bool ImportByteSource::read(QByteArray *piece)
         const qint64 got = m_file.read(m_raw.data(), ChunkSize);
         if (got <= 0) {
             m_failed = got < 0;
-            return false;
+            // A file that ends inside a character: what is left of it is one
+            // replacement character, so the loss shows in the field.
+            if (m_failed || m_carry.isEmpty())
+                return false;
+            *piece = utf8FromUtf16(m_carry);
+            m_carry.clear();
+            return true;
         }
         m_bytesRead += got;
         QByteArrayView raw(m_raw.constData(), got);
@@ -135,17 +156,29 @@ bool ImportByteSource::read(QByteArray *piece)
             m_started = true;
             if (raw.startsWith("\xFF\xFE") || raw.startsWith("\xFE\xFF")) {
                 m_kind = Kind::Utf16;
-                m_decoder = QStringDecoder(raw.startsWith("\xFF\xFE")
-                                               ? QStringConverter::Utf16LE
-                                               : QStringConverter::Utf16BE);
+                m_bigEndian = raw.startsWith("\xFE\xFF");
+                m_decoder = QStringDecoder(m_bigEndian ? QStringConverter::Utf16BE
+                                                       : QStringConverter::Utf16LE,
+                                           QStringConverter::Flag::Stateless);
                 raw = raw.sliced(2);
             } else if (raw.startsWith("\xEF\xBB\xBF")) {
                 raw = raw.sliced(3);
             }
         }
         if (m_kind == Kind::Utf16) {
-            const QString text = m_decoder(raw);
-            *piece = text.toUtf8();
+            // A piece may end inside a character: in its first byte, or after the
+            // first half of a surrogate pair. That much waits for the next piece.
+            m_carry += raw;
+            qsizetype whole = m_carry.size() & ~qsizetype(1);
+            if (whole >= 2) {
+                const auto *last = reinterpret_cast<const uchar *>(m_carry.constData() + whole - 2);
+                const char16_t unit = m_bigEndian ? char16_t(last[0] << 8 | last[1])
+                                                  : char16_t(last[1] << 8 | last[0]);
+                if (QChar::isHighSurrogate(unit))
+                    whole -= 2;
+            }
+            *piece = utf8FromUtf16(QByteArrayView(m_carry).first(whole));
+            m_carry.remove(0, whole);
         } else {
             piece->resize(raw.size());
             if (!raw.isEmpty())

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QString>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <functional>
 
@@ -32,7 +33,9 @@ QString DecodeImportLine(QByteArrayView bytes);
 
 // The bytes of a recipient file, in pieces, as the readers below take them: a UTF-8
 // byte-order mark is dropped, and a UTF-16 file comes out as UTF-8. Every piece is at
-// most a bounded size, so nothing holds more of the file than one piece.
+// most a bounded size, so nothing holds more of the file than one piece. A UTF-16
+// character is never cut between two pieces; what cannot be read as UTF-16 (a lone
+// half of a surrogate pair, an odd last byte) becomes U+FFFD.
 class ImportByteSource
 {
 public:
@@ -48,10 +51,15 @@ public:
 private:
     enum class Kind { Bytes, Utf16 };
 
+    QByteArray utf8FromUtf16(QByteArrayView bytes);
+
     QFile m_file;
     Kind m_kind = Kind::Bytes;
     QStringDecoder m_decoder;
+    bool m_bigEndian = false;
     QByteArray m_raw;
+    // UTF-16 bytes held for the next piece: an odd byte, a surrogate pair's first half.
+    QByteArray m_carry;
     bool m_started = false;
     bool m_failed = false;
     qint64 m_bytesRead = 0;

@@ -283,6 +283,15 @@ private slots:
             << "Tab" << false << Fields{2, 0, 1, 0, 0, 0, 3} << "G-City"
             << QStringList{"joerg@example.de", "rene@example.fr"} << QStringList{"Jörg", "René"}
             << QStringList{"Köln", "Île-de-France"} << QList<int>{2, 0, 1};
+        // The name's last character has its two halves on file bytes 65,534 to 65,537,
+        // in two of the reader's pieces.
+        const QString longName = QString(32766 - 12, u'x') + QStringLiteral("\U0001F600");
+        QTest::newRow("UTF-16LE, a character across two reads")
+            << utf16le(QStringLiteral("Name\tEmail\r\n") + longName
+                       + QStringLiteral("\tann@example.com\r\n"))
+            << "Tab" << false << Fields{2, 0, 1} << "G-FirstName"
+            << QStringList{"ann@example.com"} << QStringList{longName} << QStringList{longName}
+            << QList<int>{1, 0, 1};
         QTest::newRow("UTF-8 with one stray byte")
             << QByteArray("J\xC3\xB6rg,j@x.de,K\xC3\xB6ln\r\nRen\xE9,r@x.fr,Paris\r\n"
                           "M\xC3\xBCller,m@x.de,M\xC3\xBCnchen\r\n")

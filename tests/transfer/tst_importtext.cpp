@@ -20,6 +20,19 @@ QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes)
     return name;
 }
 
+// The text as UTF-16 bytes: a leading U+FEFF becomes the byte-order mark.
+QByteArray utf16(const QString &text, bool bigEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const char high = char(c.unicode() >> 8);
+        const char low = char(c.unicode() & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
 QList<QByteArray> readLines(const QString &fileName)
 {
     QList<QByteArray> lines;
@@ -154,6 +167,23 @@ private slots:
                                   << QStringList{"Jörg", "\U0001F600"};
         QTest::newRow("UTF-16BE") << QByteArray("\xFE\xFF\0J\0\xF6\0\r\0\n\0x", 12)
                                   << QStringList{"Jö", "x"};
+        // The file is read in pieces of 64 KiB: a surrogate pair on file bytes 65,534 to
+        // 65,537 has its halves in two of them.
+        const QString upToTheSeam(32766, u'x');  // after the byte-order mark
+        QTest::newRow("UTF-16LE, a pair across the pieces")
+            << utf16(QChar(0xFEFF) + upToTheSeam + QStringLiteral("\U0001F600\r\ny"), false)
+            << QStringList{upToTheSeam + QStringLiteral("\U0001F600"), "y"};
+        QTest::newRow("UTF-16BE, a pair across the pieces")
+            << utf16(QChar(0xFEFF) + upToTheSeam + QStringLiteral("\U00020BB7\r\ny"), true)
+            << QStringList{upToTheSeam + QStringLiteral("\U00020BB7"), "y"};
+        // What is no character shows as one replacement character where it stood.
+        QTest::newRow("UTF-16LE, an odd last byte")
+            << QByteArray("\xFF\xFEJ\0o\0", 6) + 'x' << QStringList{"Jo\uFFFD"};
+        QTest::newRow("UTF-16LE, a pair's first half last")
+            << QByteArray("\xFF\xFEJ\0=\xD8", 6) << QStringList{"J\uFFFD"};
+        QTest::newRow("UTF-16BE, a half alone")
+            << QByteArray("\xFE\xFF\xDE\0\0J\xD8=\0\r\0\n", 12)
+            << QStringList{"\uFFFDJ\uFFFD"};
     }
 
     void encodings()
