@@ -19,7 +19,10 @@ void HistoryManager::load()
 {
     m_files.clear();
     const QDir dir(m_folder);
-    const QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Unsorted);
+    // By name, letter case aside, as the user's file manager lists them: the file
+    // system's own order (a hash on most) would put the runs in no order at all.
+    const QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files,
+                                            QDir::Name | QDir::IgnoreCase);
     for (const QString &name : names) {
         m_files.append(name);
         const QString path = dir.filePath(name);

@@ -77,6 +77,33 @@ private slots:
         QCOMPARE(grid->item(1, 1)->background().color(), QColor(255, 255, 192));
     }
 
+    // The runs are listed by name, letter case aside, whatever order the files were
+    // made in and the file system keeps them.
+    void listedByName()
+    {
+        const QStringList made{"12-31-2025_23-59-59_No Subject.txt",
+                               "01-02-2026_08-00-00_january news.txt",
+                               "Notes.txt",
+                               "11-30-2024_17-45-10_Offers.txt",
+                               "01-02-2026_08-00-01_Reminder.txt",
+                               "03-07-2024_14-05-09_Hello MergeFirstName.txt",
+                               "archive.txt"};
+        QTemporaryDir dir;
+        for (const QString &name : made)
+            touch(dir.filePath(name));
+        HistoryManagerForm w(nullptr, dir.path());
+        const QStringList byName{"01-02-2026_08-00-00_january news.txt",
+                                 "01-02-2026_08-00-01_Reminder.txt",
+                                 "03-07-2024_14-05-09_Hello MergeFirstName.txt",
+                                 "11-30-2024_17-45-10_Offers.txt",
+                                 "12-31-2025_23-59-59_No Subject.txt",
+                                 "archive.txt",
+                                 "Notes.txt"};
+        QCOMPARE(w.manager().files(), byName);
+        QCOMPARE(w.MSFlexGrid()->item(3, 1)->text(),
+                 "Date = 11-30-2024  -  Time = 17-45-10 - Subject = Offers");
+    }
+
     void openLogAndMessage()
     {
         HistoryManagerForm w(nullptr, m_dir.path());
