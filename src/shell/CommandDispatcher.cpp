@@ -120,8 +120,9 @@ bool CommandDispatcher::worksOnMessage(int id)
 
 void CommandDispatcher::dispatch(int id)
 {
-    // One unsigned comparison keeps every id outside 1020 to 1127 out.
-    if (static_cast<unsigned>(id - 1020) > 107u)
+    // One unsigned comparison keeps every id outside 1020 to 1127 out; the
+    // subtraction is unsigned too, so an id near the lowest int cannot overflow.
+    if (static_cast<unsigned>(id) - 1020u > 107u)
         return;
     for (const ToolbarEntry &button : CommandTable::toolbarEntries()) {
         if (button.id == id) {
