@@ -9,6 +9,7 @@
 // Each sink's CPU seconds are read from /proc, so that every figure can show how
 // busy the sink was while it was taken.
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -16,10 +17,12 @@
 #include <QTcpSocket>
 #include <QThread>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 class BenchSink
@@ -136,3 +139,61 @@ private:
     const BenchSink &m_sink;
     double m_before;
 };
+
+// smtp-source -d -s 1 sending messages of `bytes` into the sink on `port` over one
+// connection, timed from its connection on: its process start-up alone takes
+// 30-40 ms, as long as hundreds of small messages. An -m 1 run just before it, in
+// the same round, holds the start-up, the connection, one message and the QUIT;
+// its time is taken off, which leaves `count` - 1 messages, as the component's
+// clock leaves out the opening of its session.
+struct SourceRun
+{
+    double seconds = -1;    // for `messages`, the start-up taken off
+    int messages = 0;
+    double startUp = 0;     // the -m 1 run's seconds
+    double cpu = -1;        // its CPU seconds for `messages`, the -m 1 run's taken off
+    double rate() const { return seconds > 0 ? messages / seconds : 0; }
+};
+
+inline SourceRun runSmtpSource(quint16 port, int count, qint64 bytes)
+{
+    // The CPU of a child that has ended and been waited for (QProcess waits for it).
+    const auto childCpu = [] {
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    double cpu = 0;
+    const auto once = [&](int messages) -> double {
+        const double cpuBefore = childCpu();
+        QProcess source;
+        const QStringList arguments = {
+            QStringLiteral("-d"), QStringLiteral("-s"), QStringLiteral("1"),
+            QStringLiteral("-m"), QString::number(messages), QStringLiteral("-l"),
+            QString::number(bytes), QStringLiteral("-f"), QStringLiteral("bench@postrider.test"),
+            QStringLiteral("-t"), QStringLiteral("reader@example.test"),
+            QStringLiteral("127.0.0.1:%1").arg(port)};
+        QElapsedTimer clock;
+        clock.start();
+        source.start(QStringLiteral("/usr/sbin/smtp-source"), arguments);
+        if (!source.waitForFinished(-1) || source.exitCode() != 0) {
+            std::fprintf(stderr, "smtp-source failed: %s\n",
+                         source.readAllStandardError().constData());
+            return -1;
+        }
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        cpu = childCpu() - cpuBefore;
+        return seconds;
+    };
+    SourceRun run;
+    run.startUp = once(1);
+    const double startUpCpu = cpu;
+    const double all = count > 1 && run.startUp > 0 ? once(count) : -1;
+    if (all > run.startUp) {
+        run.seconds = all - run.startUp;
+        run.messages = count - 1;
+        run.cpu = cpu - startUpCpu;
+    }
+    return run;
+}

@@ -49,6 +49,15 @@ inline double cpuSeconds()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Minor page faults of this process so far: memory the system hands over afresh
+// (a large block given back and taken again faults once per page).
+inline long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 // Median and spread of a few samples (rounds run interleaved with the
 // references, so that one noisy sample does not decide a ratio).
 struct Samples

@@ -11,7 +11,11 @@
 // a million), the seconds, the CPU, the resident memory and the seconds per
 // 1,000; then its memory growth and its longest gap between two paints, the
 // paints after its end included (BENCH_TRACE=1: the five longest gaps and where),
-// and the longest time its event loop took no turn.
+// and the longest time its event loop took no turn. The summary gives the CPU and
+// the minor page faults per message, and the memory growth of the first run of
+// the process beside the median (the later runs find its memory ready).
+// smtp-source is timed from its connection on: an -m 1 run just before it (its
+// process start-up alone is 30-40 ms) is taken off with its one message.
 //   postrider_bench_sending [recipients = 5000] [rounds = 3] [block = count / 10,
 //                            at least 1,000, at most 100,000] [message = att]
 // The message: "att" about 20 KB of HTML and a 100 KB attachment; "130b" and "550b"
@@ -160,7 +164,9 @@ int main(int argc, char *argv[])
     Samples rates[Senders], cpuPerMessage[Senders], sinkShares[Senders], ratioFloor[2],
         ratioSource[2], growth, stalls, turnGaps, flatness;
     std::vector<double> loads[Senders];
-    double lastCpu = 0;   // the CPU seconds of the last window run or floor
+    double lastCpu = 0;     // the CPU seconds of the last window run, floor or smtp-source
+    long lastFaults = -1;   // the minor page faults of the last window run or floor
+    Samples faultsPerMessage[Senders];
 
     // 1. The real sending window, a new one per round.
     const auto runWindow = [&](int round, quint16 port) -> double {
@@ -173,6 +179,7 @@ int main(int argc, char *argv[])
         std::vector<qint64> blockEnds;   // when each block of recipients was handled
         const long rssBefore = statusKb("VmRSS");
         const double cpuBefore = cpuSeconds();
+        const long faultsBefore = minorFaults();
         std::printf("round %d, sending window: %10s %8s %8s %8s %9s %6s\n", round + 1,
                     "recipients", "s", "CPU s", "RSS MB", "s/1000", "load");
         QObject::connect(&window.run(), &SendingRun::overallProgress, &window,
@@ -264,6 +271,7 @@ int main(int argc, char *argv[])
                     (rssAfter - rssBefore) / 1024.0, stall / 1e6, paints.paints.size(),
                     longestTurnGap / 1e6);
         lastCpu = cpuSeconds() - cpuBefore;
+        lastFaults = minorFaults() - faultsBefore;
         return runNs / 1e9;
     };
 
@@ -281,6 +289,7 @@ int main(int argc, char *argv[])
             smtp.AddAttachment(attachmentPath, QString(), 0);
         smtp.AddRecipient(QStringLiteral("First"), QStringLiteral("r@example.org"), 1);
         const double cpuBefore = cpuSeconds();
+        const long faultsBefore = minorFaults();
         QElapsedTimer floorClock;
         floorClock.start();
         int sent = smtp.OpenSession(0) == 0 ? 0 : -1;
@@ -289,26 +298,21 @@ int main(int argc, char *argv[])
         smtp.CloseSession(0);
         const double seconds = floorClock.nsecsElapsed() / 1e9;
         lastCpu = cpuSeconds() - cpuBefore;
+        lastFaults = minorFaults() - faultsBefore;
         if (sent != count)
             std::printf("  floor: %d of %d sent\n", sent, count);
         return seconds;
     };
 
-    // 3. smtp-source over one connection, messages of the run's size.
-    const auto runSource = [&](quint16 port) -> double {
-        QProcess source;
-        QElapsedTimer sourceClock;
-        sourceClock.start();
-        source.start(QStringLiteral("/usr/sbin/smtp-source"),
-                     {QStringLiteral("-d"), QStringLiteral("-s"), QStringLiteral("1"),
-                      QStringLiteral("-m"), QString::number(count), QStringLiteral("-l"),
-                      QString::number(messageSize), QStringLiteral("-f"),
-                      QStringLiteral("bench@postrider.test"), QStringLiteral("-t"),
-                      QStringLiteral("r@example.org"), QStringLiteral("127.0.0.1:%1").arg(port)});
-        source.waitForFinished(-1);
-        if (source.exitCode() != 0)
-            std::printf("  smtp-source exited with %d\n", source.exitCode());
-        return sourceClock.nsecsElapsed() / 1e9;
+    // 3. smtp-source over one connection, messages of the run's size, timed from
+    // its connection on (its start-up taken off, see runSmtpSource).
+    const auto runSource = [&](quint16 port) -> SourceRun {
+        const SourceRun run = runSmtpSource(port, count, messageSize);
+        if (run.seconds <= 0)
+            std::printf("  smtp-source failed\n");
+        if (run.cpu >= 0)
+            lastCpu = run.cpu;
+        return run;
     };
 
     const bool windowOnly = qgetenv("BENCH_ONLY") == "window";
@@ -330,14 +334,25 @@ int main(int argc, char *argv[])
             const quint16 port = sinkOf[s]->port();
             const SinkShare share(*sinkOf[s]);
             lastCpu = 0;
-            const double seconds = s == Window || s == PfWindow ? runWindow(round, port)
-                                   : s == Floor || s == PfFloor ? runFloor(port)
-                                                                : runSource(port);
-            rate[s] = seconds > 0 ? count / seconds : 0;
+            lastFaults = -1;
+            double seconds = 0;
+            int messages = count;
+            if (s == Window || s == PfWindow) {
+                seconds = runWindow(round, port);
+            } else if (s == Floor || s == PfFloor) {
+                seconds = runFloor(port);
+            } else {
+                const SourceRun source = runSource(port);
+                seconds = source.seconds;
+                messages = source.messages;
+            }
+            rate[s] = seconds > 0 ? messages / seconds : 0;
             rates[s].add(rate[s]);
             sinkShares[s].add(share.percentOver(seconds));
             if (lastCpu > 0)
-                cpuPerMessage[s].add(lastCpu * 1e3 / count);
+                cpuPerMessage[s].add(lastCpu * 1e3 / messages);
+            if (lastFaults >= 0)
+                faultsPerMessage[s].add(double(lastFaults) / messages);
             std::printf("round %d, %-20s into %-9s %8.1f msg/s (%.2f s), sink %.0f%%, load %.1f\n",
                         round + 1, names[s], sinkOf[s]->name(), rate[s], seconds,
                         share.percentOver(seconds), load);
@@ -354,14 +369,17 @@ int main(int argc, char *argv[])
     postfix.stop();
 
     std::printf("\nrecipients: %d, message %s, %lld bytes; median of %d rounds [min-max]; sink: "
-                "its share of a core; CPU: this process's CPU ms per message\n",
+                "its share of a core; CPU: ms per message of this process (of smtp-source in "
+                "its rows); faults: this process's minor page faults per message; smtp-source "
+                "timed from its connection (an -m 1 run just before, taken off with its one "
+                "message)\n",
                 count, qPrintable(kind), qint64(messageSize), rounds);
     for (int s = 0; s < Senders; ++s) {
         if (loads[s].empty())
             continue;
         const auto [lo, hi] = std::minmax_element(loads[s].begin(), loads[s].end());
         std::printf("%-20s into %-9s %8.1f msg/s [%.1f-%.1f] spread %3.0f%%, sink %3.0f%%, "
-                    "CPU %s, load %.1f-%.1f\n",
+                    "CPU %s, faults %s, load %.1f-%.1f\n",
                     names[s], sinkOf[s]->name(), rates[s].median(), rates[s].min(),
                     rates[s].max(), rates[s].spread() * 100, sinkShares[s].median(),
                     cpuPerMessage[s].empty()
@@ -370,6 +388,9 @@ int main(int argc, char *argv[])
                                          .arg(cpuPerMessage[s].median(), 0, 'f', 3)
                                          .arg(cpuPerMessage[s].min(), 0, 'f', 3)
                                          .arg(cpuPerMessage[s].max(), 0, 'f', 3)),
+                    faultsPerMessage[s].empty()
+                        ? "-"
+                        : qPrintable(QString::number(faultsPerMessage[s].median(), 'f', 1)),
                     *lo, *hi);
     }
     for (int sink = 0; sink < 2 && !windowOnly; ++sink) {
@@ -384,8 +405,11 @@ int main(int argc, char *argv[])
                     "difference %.3f ms\n",
                     cpuPerMessage[Window].median(), cpuPerMessage[Floor].median(),
                     cpuPerMessage[Window].median() - cpuPerMessage[Floor].median());
-    std::printf("memory growth over a run: %.1f MB [%.1f-%.1f] (goal < 30)\n", growth.median(),
-                growth.min(), growth.max());
+    // The first run of the process apart: the later ones find its memory ready.
+    std::printf("memory growth over a run: %.1f MB [%.1f-%.1f], the first run %.1f MB "
+                "(goal < 30)\n",
+                growth.median(), growth.min(), growth.max(),
+                growth.empty() ? 0.0 : growth.values.front());
     std::printf("longest gap between two paints: %.1f ms [%.1f-%.1f] (goal < 100)\n",
                 stalls.median(), stalls.min(), stalls.max());
     std::printf("longest time without a turn of the event loop: %.1f ms [%.1f-%.1f]\n",

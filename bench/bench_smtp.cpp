@@ -1,8 +1,9 @@
 // The SMTP component under load: messages sent over one session on 127.0.0.1 at
 // several sizes, with pipelining off and on, beside smtp-source sending as many
 // messages of the same size over one connection (-d -s 1). The sizes come as
-// users send them: a small HTML body with an attachment (4, 33, 130, 550 KB), and
-// the size in the HTML body itself with merge tokens in it ("130b", "550b").
+// users send them: a small HTML body with an attachment (4, 33, 130, 550 KB), the
+// size in the HTML body itself with merge tokens in it and its text part ("130b",
+// "550b"), and an HTML body of 490 KB alone, merge tokens in it ("490h").
 //
 // The reference is our own fast sink (postrider_bench_sink), which answers from a
 // fixed script and drops the data: it is not the bottleneck, so a ratio to
@@ -14,15 +15,23 @@
 // Rows: "send" one message assembled once and sent again and again (every Send
 // writes it out anew: the component's own floor); "run" every message assembled
 // anew first, its tokens merged, as a sending run does; "build only" the run's
-// assembly and writing without sending; "pipe" with ESMTP pipelining. The blocks
-// show the seconds per 1,000 messages and the resident memory after each block.
+// assembly and writing without sending; "pipe" with ESMTP pipelining. Each row
+// shows this process's CPU and minor page faults per message, the seconds per
+// 1,000 messages in each tenth of the run and the resident memory after each.
+//
+// smtp-source is timed from its connection on: an -m 1 run just before it in the
+// same round (its process start-up, connection, one message) is taken off. Each
+// sender sends as many messages as make its run last BENCH_ROW_SECONDS (2 s),
+// found by a first run of the least that is not counted. BENCH_TOKENS=one merges
+// a token at a time (ReplaceToken) rather than all in one call (ReplaceTokens).
 //
 // Every sender runs once per round, the rounds interleaved (each round starting
 // with the next sender), and each figure is the median of the rounds with their
 // spread; a ratio is taken within its round, so that the machine's load at that
 // moment weighs on both sides of it. The load average is printed beside it.
 //
-//   postrider_bench_smtp [messages per size] [sizes, e.g. 4,33,130,550,130b,550b] [rounds = 3]
+//   postrider_bench_smtp [least messages a row = 300]
+//                        [sizes, e.g. 4,33,130,550,130b,550b,490h] [rounds = 3]
 //
 // Pin it: taskset -c 2,3 with BENCH_SINK_CPUS=6,7 puts the sinks on cores of their own.
 
@@ -34,19 +43,21 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace {
 
 struct Size
 {
-    QString label;         // "130" with an attachment, "130b" in the body
-    int kilobytes;         // the message size it stands for
+    QString label;         // "130" with an attachment, "130b" in the body, "490h" HTML alone
+    int kilobytes;         // the message size it stands for ("h": the HTML body's)
     int htmlBytes;         // the HTML body (for "b" sizes, found so that the message has its size)
     int attachmentBytes;   // 0: the HTML body alone
+    int importFlags = 6;   // 6 with a text part made from the HTML, 2 the HTML alone
 };
 
 // The tokens a run merges into the large bodies, with one recipient's values.
@@ -56,6 +67,20 @@ QList<std::pair<QString, QString>> mergeValues(int i)
             {QStringLiteral("$*MergeLastName*$"), QStringLiteral("Last%1").arg(i % 5000)},
             {QStringLiteral("$*MergeCity*$"), QStringLiteral("City %1").arg(i % 97)},
             {QStringLiteral("$*MergeEmail*$"), QStringLiteral("reader%1@example.test").arg(i)}};
+}
+
+// The values merged as a sending run merges them, all in one call; with
+// BENCH_TOKENS=one a token at a time, as the component's single-token call
+// (ReplaceToken) takes them.
+void mergeTokens(SmtpComponent &smtp, int i)
+{
+    static const bool oneByOne = qgetenv("BENCH_TOKENS") == "one";
+    if (!oneByOne) {
+        smtp.ReplaceTokens(mergeValues(i));
+        return;
+    }
+    for (const auto &[token, value] : mergeValues(i))
+        smtp.ReplaceToken(token, value, 1);
 }
 
 // An HTML newsletter of about `bytes` bytes, with a few links; with `tokens`, a
@@ -102,18 +127,40 @@ QByteArray randomBytes(int size)
 
 struct Run
 {
-    double seconds = 0;
-    QList<double> perThousand;   // seconds for each block of 1,000 messages
-    QList<long> rssKb;           // resident size after each block
+    double seconds = -1;
+    int messages = 0;
+    QList<double> perThousand;   // seconds per 1,000 messages in each tenth of the run
+    QList<long> rssKb;           // resident size after each tenth
+    double cpu = 0;              // this process's CPU seconds
+    long faults = 0;             // its minor page faults
     int failures = 0;
     int messageBytes = 0;
+    double rate() const { return seconds > 0 ? messages / seconds : 0; }
+};
+
+// Each tenth of a run: its pace and the memory after it, so that a run that
+// slows or grows shows where.
+struct Tenths
+{
+    explicit Tenths(int count) : size(std::max(1, count / 10)) { clock.start(); }
+    void after(int i, int count, Run &run)
+    {
+        if (i % size != 0 && i != count)
+            return;
+        const int inBlock = i % size ? i % size : size;
+        run.perThousand.append(clock.nsecsElapsed() / 1e9 * 1000.0 / inBlock);
+        run.rssKb.append(statusKb("VmRSS"));
+        clock.restart();
+    }
+    int size;
+    QElapsedTimer clock;
 };
 
 // `assembleEach`: every message is assembled anew (HTML imported, attachment
 // added, recipient set), as a sending run does; otherwise one message is
 // assembled once and sent `count` times, each Send writing it out again.
 Run runComponent(int port, bool pipelining, bool assembleEach, int count, const QString &html,
-                 const QString &attachment, bool merge)
+                 int importFlags, const QString &attachment, bool merge)
 {
     SmtpComponent smtp;
     smtp.setMailServer(QStringLiteral("127.0.0.1"));
@@ -131,10 +178,11 @@ Run runComponent(int port, bool pipelining, bool assembleEach, int count, const 
         run.failures = count;
         return run;
     }
+    const double cpuBefore = cpuSeconds();
+    const long faultsBefore = minorFaults();
     QElapsedTimer clock;
-    QElapsedTimer block;
     clock.start();
-    block.start();
+    Tenths tenths(count);
     for (int i = 1; i <= count; ++i) {
         if (assembleEach || i == 1) {
             const QString to = QStringLiteral("reader%1@example.test").arg(i);
@@ -142,37 +190,41 @@ Run runComponent(int port, bool pipelining, bool assembleEach, int count, const 
             if (!attachment.isEmpty())
                 smtp.AddAttachment(attachment, QString(), SmtpComponent::AttachBase64);
             smtp.setBodyFormat(1);
-            smtp.ImportHtmlBody(html, 6);
+            smtp.ImportHtmlBody(html, importFlags);
             if (merge)
-                smtp.ReplaceTokens(mergeValues(i));
+                mergeTokens(smtp, i);
             smtp.setSubject(QStringLiteral("Spring news for reader %1").arg(i));
         }
-        if (i == 1)
+        if (i == 1 && count == 1)
             run.messageBytes = int(smtp.messageBytes().size());
         if (smtp.Send() != 0)
             ++run.failures;
         if (assembleEach)
             smtp.ResetMessage(3);
-        if (i % 1000 == 0 || i == count) {
-            run.perThousand.append(block.nsecsElapsed() / 1e9 * 1000.0 / ((i - 1) % 1000 + 1));
-            run.rssKb.append(statusKb("VmRSS"));
-            block.restart();
-        }
+        tenths.after(i, count, run);
     }
     run.seconds = clock.nsecsElapsed() / 1e9;
+    run.messages = count;
+    run.cpu = cpuSeconds() - cpuBefore;
+    run.faults = minorFaults() - faultsBefore;
     smtp.CloseSession(0);
     return run;
 }
 
 // The build step alone: the same messages assembled and written out, not sent.
-double buildOnly(int count, const QString &html, const QString &attachment, bool merge)
+Run buildOnly(int count, const QString &html, int importFlags, const QString &attachment,
+              bool merge)
 {
     SmtpComponent smtp;
     smtp.setFromName(QStringLiteral("Postrider Bench"));
     smtp.setFromAddress(QStringLiteral("bench@postrider.test"));
     smtp.setCharSet(QStringLiteral("utf-8"));
+    Run run;
+    const double cpuBefore = cpuSeconds();
+    const long faultsBefore = minorFaults();
     QElapsedTimer clock;
     clock.start();
+    Tenths tenths(count);
     qint64 total = 0;
     for (int i = 1; i <= count; ++i) {
         smtp.AddRecipient(QStringLiteral("Reader %1").arg(i),
@@ -180,33 +232,19 @@ double buildOnly(int count, const QString &html, const QString &attachment, bool
         if (!attachment.isEmpty())
             smtp.AddAttachment(attachment, QString(), SmtpComponent::AttachBase64);
         smtp.setBodyFormat(1);
-        smtp.ImportHtmlBody(html, 6);
+        smtp.ImportHtmlBody(html, importFlags);
         if (merge)
-            smtp.ReplaceTokens(mergeValues(i));
+            mergeTokens(smtp, i);
         smtp.setSubject(QStringLiteral("Spring news for reader %1").arg(i));
         total += smtp.messageBytes().size();
         smtp.ResetMessage(3);
+        tenths.after(i, count, run);
     }
-    return total > 0 ? clock.nsecsElapsed() / 1e9 : -1;
-}
-
-double runSmtpSource(int port, int count, int bytes)
-{
-    QProcess source;
-    const QStringList arguments = {
-        QStringLiteral("-d"), QStringLiteral("-s"), QStringLiteral("1"),
-        QStringLiteral("-m"), QString::number(count), QStringLiteral("-l"), QString::number(bytes),
-        QStringLiteral("-f"), QStringLiteral("bench@postrider.test"),
-        QStringLiteral("-t"), QStringLiteral("reader@example.test"),
-        QStringLiteral("127.0.0.1:%1").arg(port)};
-    QElapsedTimer clock;
-    clock.start();
-    source.start(QStringLiteral("/usr/sbin/smtp-source"), arguments);
-    if (!source.waitForFinished(-1) || source.exitCode() != 0) {
-        std::fprintf(stderr, "smtp-source failed: %s\n", source.readAllStandardError().constData());
-        return -1;
-    }
-    return clock.nsecsElapsed() / 1e9;
+    run.seconds = total > 0 ? clock.nsecsElapsed() / 1e9 : -1;
+    run.messages = count;
+    run.cpu = cpuSeconds() - cpuBefore;
+    run.faults = minorFaults() - faultsBefore;
+    return run;
 }
 
 QString list(const QList<double> &values)
@@ -225,19 +263,28 @@ QString list(const QList<long> &values)
     return out.join(QLatin1Char(' '));
 }
 
+QString spread(const Samples &s, int decimals)
+{
+    return QStringLiteral("[%1-%2]").arg(s.min(), 0, 'f', decimals).arg(s.max(), 0, 'f', decimals);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1000;
+    const int count = argc > 1 ? std::max(2, std::atoi(argv[1])) : 300;
     const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const double rowSeconds = qEnvironmentVariableIsSet("BENCH_ROW_SECONDS")
+        ? std::max(0.1, qEnvironmentVariable("BENCH_ROW_SECONDS").toDouble())
+        : 2.0;
     QList<Size> sizes = {{QStringLiteral("4"), 4, 1700, 0},
                          {QStringLiteral("33"), 33, 4096, 20 * 1024},
                          {QStringLiteral("130"), 130, 4096, 90 * 1024},
                          {QStringLiteral("550"), 550, 4096, 400 * 1024},
                          {QStringLiteral("130b"), 130, 0, 0},
-                         {QStringLiteral("550b"), 550, 0, 0}};
+                         {QStringLiteral("550b"), 550, 0, 0},
+                         {QStringLiteral("490h"), 490, 490 * 1024, 0, 2}};
     if (argc > 2) {
         const QStringList wanted = QString::fromLocal8Bit(argv[2]).split(QLatin1Char(','));
         QList<Size> chosen;
@@ -256,34 +303,42 @@ int main(int argc, char **argv)
     const BenchSink *sinks[] = {&fast, &postfix};
 
     const QByteArray sinkCpus = qgetenv("BENCH_SINK_CPUS");
-    std::printf("%d messages per size, %d rounds interleaved; the fast sink on 127.0.0.1:%d, "
-                "smtp-sink on 127.0.0.1:%d, sink cores %s\n",
-                count, rounds, fast.port(), postfix.port(),
+    std::printf("at least %d messages per row and %.0f s a row, %d rounds interleaved; the fast "
+                "sink on 127.0.0.1:%d, smtp-sink on 127.0.0.1:%d, sink cores %s\n",
+                count, rowSeconds, rounds, fast.port(), postfix.port(),
                 sinkCpus.isEmpty() ? "(not pinned)" : sinkCpus.constData());
-    std::printf("rates: median msg/s [min-max]; ratio: median of each round's ratio to that "
-                "round's smtp-source into the same sink [min-max]; sink: its CPU share of one "
-                "core while the row ran (median); load: 1-minute load average [min-max]\n");
-    std::printf("%-6s %-8s %-10s %-9s %7s %-13s %7s %5s %-11s %5s %-9s  %-20s %s\n", "size",
-                "bytes", "sender", "into", "msg/s", "[min-max]", "s/1000", "ratio", "[min-max]",
-                "sink", "load", "s/1000 (last round)", "RSS MB (last round)");
+    std::printf("n: messages a run (each sender's, so that its run lasts about %.0f s); rates: "
+                "median msg/s [min-max]; ratio: median of each round's ratio to that round's "
+                "smtp-source into the same sink [min-max]; CPU: ms per message, of this process "
+                "or of smtp-source; faults: this process's minor page faults per message; sink: its CPU share of one core "
+                "while the row ran (median); load: 1-minute load average [min-max]\n",
+                rowSeconds);
+    std::printf("smtp-source is timed from its connection: an -m 1 run just before each of its "
+                "rows, in the same round, is taken off with its one message (the component's "
+                "clock starts once its session is open)\n");
+    std::printf("%-6s %-8s %-10s %-9s %6s %7s %-13s %7s %5s %-11s %6s %7s %5s %-9s  %-26s %s\n",
+                "size", "bytes", "sender", "into", "n", "msg/s", "[min-max]", "s/1000", "ratio",
+                "[min-max]", "CPU", "faults", "sink", "load", "s/1000 a tenth (last round)",
+                "RSS MB a tenth (last round)");
     enum Sender {
         Send, SendPipe, RunOff, RunPipe, BuildOnly, Source,
-        PfSend, PfRunPipe, PfSource, Senders
+        PfSend, PfRunOff, PfRunPipe, PfSource, Senders
     };
     const char *names[Senders] = {"send", "send pipe", "run", "run pipe", "build only",
-                                  "smtp-src", "send", "run pipe", "smtp-src"};
+                                  "smtp-src", "send", "run", "run pipe", "smtp-src"};
     const auto sinkOf = [](int s) { return s >= PfSend ? 1 : 0; };
     for (Size size : sizes) {
-        const bool merge = size.htmlBytes == 0;
+        const bool merge = size.htmlBytes == 0 || size.label.endsWith(u'h');
         const QString html = dir.filePath(QStringLiteral("body%1.htm").arg(size.label));
-        if (merge) {
+        if (size.htmlBytes == 0) {
             // The body's size for a message of the size asked: the message holds the
             // HTML and its text alternative, both quoted-printable.
             size.htmlBytes = size.kilobytes * 1024 / 2;
             for (int pass = 0; pass < 3; ++pass) {
                 writeFile(html, htmlDocument(size.htmlBytes, merge));
-                const int bytes =
-                    runComponent(fast.port(), false, false, 1, html, QString(), merge).messageBytes;
+                const int bytes = runComponent(fast.port(), false, false, 1, html,
+                                               size.importFlags, QString(), merge)
+                                      .messageBytes;
                 if (bytes <= 0)
                     break;
                 size.htmlBytes = int(qint64(size.htmlBytes) * size.kilobytes * 1024 / bytes);
@@ -299,38 +354,58 @@ int main(int argc, char **argv)
         Samples ratios[Senders];
         Samples load[Senders];
         Samples sinkShare[Senders];
+        Samples cpu[Senders];
+        Samples faults[Senders];
         Run last[Senders];
-        const int messageBytes =
-            runComponent(fast.port(), false, false, 1, html, attachment, merge).messageBytes;
+        const int messageBytes = runComponent(fast.port(), false, false, 1, html,
+                                              size.importFlags, attachment, merge)
+                                     .messageBytes;
+        const auto runSender = [&](int s, int n) {
+            const BenchSink &sink = *sinks[sinkOf(s)];
+            switch (s) {
+            case BuildOnly:
+                return buildOnly(n, html, size.importFlags, attachment, merge);
+            case Source:
+            case PfSource: {
+                const SourceRun source = runSmtpSource(sink.port(), n, messageBytes);
+                Run run;
+                run.seconds = source.seconds;
+                run.messages = source.messages;
+                run.cpu = source.cpu;
+                return run;
+            }
+            default:
+                return runComponent(sink.port(), s == SendPipe || s == RunPipe || s == PfRunPipe,
+                                    s == RunOff || s == RunPipe || s == PfRunOff
+                                        || s == PfRunPipe,
+                                    n, html, size.importFlags, attachment, merge);
+            }
+        };
+        // Each sender's number of messages, so that its row lasts long enough to
+        // read: a first run of the least (not counted) shows its pace.
+        int counts[Senders];
+        for (int s = 0; s < Senders; ++s) {
+            const Run probe = runSender(s, count);
+            counts[s] = count;
+            if (probe.seconds > 0 && probe.seconds < rowSeconds)
+                counts[s] = int(std::min(1e6, std::ceil(count * rowSeconds / probe.seconds)));
+        }
         for (int round = 0; round < rounds; ++round) {
             double roundRate[Senders] = {};
             // Each round starts with another sender, so that none always runs
             // first (a cold cache) or last (after the others warmed the machine).
             for (int k = 0; k < Senders; ++k) {
                 const int s = (k + round) % Senders;
-                const BenchSink &sink = *sinks[sinkOf(s)];
                 load[s].add(loadAverage());
-                const SinkShare share(sink);
-                double seconds = -1;
-                switch (s) {
-                case BuildOnly:
-                    seconds = buildOnly(count, html, attachment, merge);
-                    break;
-                case Source:
-                case PfSource:
-                    seconds = runSmtpSource(sink.port(), count, messageBytes);
-                    break;
-                default:
-                    last[s] = runComponent(sink.port(), s == SendPipe || s == RunPipe
-                                                             || s == PfRunPipe,
-                                           s == RunOff || s == RunPipe || s == PfRunPipe, count,
-                                           html, attachment, merge);
-                    seconds = last[s].seconds;
-                    break;
-                }
+                const SinkShare share(*sinks[sinkOf(s)]);
+                last[s] = runSender(s, counts[s]);
                 if (s != BuildOnly)
-                    sinkShare[s].add(share.percentOver(seconds));
-                roundRate[s] = seconds > 0 ? count / seconds : 0;
+                    sinkShare[s].add(share.percentOver(last[s].seconds));
+                if (last[s].messages > 0) {
+                    cpu[s].add(last[s].cpu * 1e3 / last[s].messages);
+                    faults[s].add(double(last[s].faults) / last[s].messages);
+                }
+                roundRate[s] = last[s].rate();
                 rates[s].add(roundRate[s]);
             }
             for (int s = 0; s < Senders; ++s) {
@@ -340,15 +415,16 @@ int main(int argc, char **argv)
         }
         for (int s = 0; s < Senders; ++s) {
             const double rate = rates[s].median();
-            std::printf("%-6s %-8d %-10s %-9s %7.0f %-13s %7.2f %5.2f %-11s %5s %-9s  %-20s "
-                        "%s%s\n",
+            const bool ours = s != Source && s != PfSource;
+            std::printf("%-6s %-8d %-10s %-9s %6d %7.0f %-13s %7.2f %5.2f %-11s %6s %7s %5s "
+                        "%-9s  %-26s %s%s\n",
                         qPrintable(QStringLiteral("%1K").arg(size.label)), messageBytes,
-                        names[s], s == BuildOnly ? "-" : sinks[sinkOf(s)]->name(), rate,
-                        qPrintable(QStringLiteral("[%1-%2]").arg(rates[s].min(), 0, 'f', 0)
-                                       .arg(rates[s].max(), 0, 'f', 0)),
+                        names[s], s == BuildOnly ? "-" : sinks[sinkOf(s)]->name(),
+                        counts[s] - (ours ? 0 : 1), rate, qPrintable(spread(rates[s], 0)),
                         rate > 0 ? 1000.0 / rate : 0.0, ratios[s].median(),
-                        qPrintable(QStringLiteral("[%1-%2]").arg(ratios[s].min(), 0, 'f', 2)
-                                       .arg(ratios[s].max(), 0, 'f', 2)),
+                        qPrintable(spread(ratios[s], 2)),
+                        qPrintable(QString::number(cpu[s].median(), 'f', 2)),
+                        ours ? qPrintable(QString::number(faults[s].median(), 'f', 1)) : "-",
                         s == BuildOnly ? "-"
                                        : qPrintable(QStringLiteral("%1%").arg(
                                              sinkShare[s].median(), 0, 'f', 0)),
@@ -360,8 +436,9 @@ int main(int argc, char **argv)
                             : "");
         }
         if (merge)
-            std::printf("(%s: an HTML body of %d bytes, merge tokens in it)\n",
-                        qPrintable(size.label), size.htmlBytes);
+            std::printf("(%s: an HTML body of %d bytes, merge tokens in it%s)\n",
+                        qPrintable(size.label), size.htmlBytes,
+                        size.importFlags & 4 ? ", with its text part" : ", no text part");
         std::fflush(stdout);
     }
     std::printf("peak RSS %.1f MB\n", statusKb("VmHWM") / 1024.0);
