@@ -158,6 +158,9 @@ int SmtpComponent::ImportHtmlBody(const QString &path, int flags, const QString 
     const int status = HtmlBodyImport::readDocument(path, &bytes);
     if (status != ImportOk)
         return status;
+    // Tokens replaced before the import went into the body text and the body
+    // it replaces, never into the new one.
+    mergePendingTokens();
     ImportedDocument &last = m_lastImport;
     if (last.import.status == ImportOk && last.path == path && last.flags == flags
         && last.baseFolder == baseFolder && last.bytes == bytes
@@ -188,11 +191,9 @@ int SmtpComponent::ReplaceToken(const QString &token, const QString &value, int 
     if (token.isEmpty())
         return ImportInvalidParameter;
     // Every occurrence, case-sensitive, in every body part; the value goes in as
-    // given (an HTML body receives it unchanged).
-    flattenMerges();
-    replaceAll(m_bodyText, token, value);
-    replaceAll(m_htmlBody, token, value);
-    replaceAll(m_htmlTextPart, token, value);
+    // given (an HTML body receives it unchanged). A run replaces its tokens one
+    // after the other: they are merged together when the message is next used.
+    m_pendingTokens.append({token, value});
     return Ok;
 }
 
@@ -202,12 +203,19 @@ int SmtpComponent::ReplaceTokens(const QList<std::pair<QString, QString>> &repla
         if (token.isEmpty())
             return ImportInvalidParameter;
     }
-    if (replacements.isEmpty())
-        return Ok;
+    m_pendingTokens.append(replacements);
+    mergePendingTokens();
+    return Ok;
+}
+
+void SmtpComponent::mergePendingTokens() const
+{
+    if (m_pendingTokens.isEmpty())
+        return;
+    const QList<std::pair<QString, QString>> replacements = std::exchange(m_pendingTokens, {});
     replaceInTurn(m_bodyText, replacements, m_bodyPlaces);
     mergeInto(m_htmlBody, m_htmlMerge, replacements, m_htmlPlaces);
     mergeInto(m_htmlTextPart, m_htmlTextMerge, replacements, m_htmlTextPlaces);
-    return Ok;
 }
 
 QString SmtpComponent::EncodeHeader(const QString &text, const QString &charset, int method,
@@ -241,6 +249,7 @@ void SmtpComponent::ResetMessage(int flags)
     Q_UNUSED(flags);
     m_recipients.clear();
     m_attachments.clear();
+    m_pendingTokens.clear();
     m_bodyText.clear();
     m_htmlBody.clear();
     m_htmlTextPart.clear();
@@ -256,18 +265,9 @@ void SmtpComponent::ResetMessage(int flags)
     m_boundarySeed = 0;
 }
 
-void SmtpComponent::flattenMerges()
-{
-    if (m_htmlMerge)
-        m_htmlBody = m_htmlMerge->text();
-    if (m_htmlTextMerge)
-        m_htmlTextPart = m_htmlTextMerge->text();
-    m_htmlMerge.reset();
-    m_htmlTextMerge.reset();
-}
-
 QByteArray SmtpComponent::messageBytes(int *status, bool eightBitAllowed) const
 {
+    mergePendingTokens();
     return SmtpMessageWriter::write(*this, status, eightBitAllowed, &m_wire);
 }
 

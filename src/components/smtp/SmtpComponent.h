@@ -131,8 +131,16 @@ public:
     std::optional<QString> subject() const { return m_subject; }
     void setBodyFormat(int format) { m_bodyFormat = format; }          // 0 text, 1 HTML
     std::optional<int> bodyFormat() const { return m_bodyFormat; }
-    void setBodyText(const QString &text) { m_bodyText = text; }
-    QString bodyText() const { return m_bodyText; }
+    void setBodyText(const QString &text)
+    {
+        mergePendingTokens();
+        m_bodyText = text;
+    }
+    QString bodyText() const
+    {
+        mergePendingTokens();
+        return m_bodyText;
+    }
     // A plain, non-MIME message (a text body, attachments uuencoded into it): no
     // MIME header at all when all of it is ASCII, else only MIME-Version and the
     // body's Content-Type and Content-Transfer-Encoding.
@@ -266,19 +274,23 @@ private:
     std::optional<int> m_bodyFormat;
     bool m_plainMessage = false;
 
-    // The message model.
-    QString m_bodyText;
-    QString m_htmlBody;
-    QString m_htmlTextPart;      // generated text part of an imported HTML body
+    // The message model. The texts and their merges change in const reads too:
+    // tokens replaced one at a time wait in m_pendingTokens and are merged
+    // together when the message is next read or changed, in one pass as
+    // ReplaceTokens makes it, not in a copy of every body text per token.
+    mutable QString m_bodyText;
+    mutable QString m_htmlBody;
+    mutable QString m_htmlTextPart;      // generated text part of an imported HTML body
     // While the HTML body and its text part are the import's, merged once: the
     // two above hold the texts before the merge, these where the values went.
-    std::optional<MergedText> m_htmlMerge;
-    std::optional<MergedText> m_htmlTextMerge;
+    mutable std::optional<MergedText> m_htmlMerge;
+    mutable std::optional<MergedText> m_htmlTextMerge;
     // Where the tokens stand in each body text, found once for a run's document.
-    MergedText::Places m_bodyPlaces;
-    MergedText::Places m_htmlPlaces;
-    MergedText::Places m_htmlTextPlaces;
-    void flattenMerges();
+    mutable MergedText::Places m_bodyPlaces;
+    mutable MergedText::Places m_htmlPlaces;
+    mutable MergedText::Places m_htmlTextPlaces;
+    mutable QList<std::pair<QString, QString>> m_pendingTokens;
+    void mergePendingTokens() const;
     bool m_hasHtmlBody = false;
     bool m_hasHtmlTextPart = false;
     QList<RelatedPart> m_related;

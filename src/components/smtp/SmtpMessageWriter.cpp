@@ -361,22 +361,35 @@ qsizetype bodyStart(QStringView html)
     return html.size();
 }
 
-// The document with its own charset declaration naming what is sent. Only the
-// head is searched and rewritten, where a declaration stands: a run rewrites
-// every message's body, and a search over all of it showed in its profile. A
-// head without a declaration gives the same text back, uncopied.
-QString withDeclaredCharset(const QString &html, const QString &charset)
+// The head of the document (up to where its body starts, `headSize`
+// characters) with its charset declaration naming what is sent; nothing where
+// the head declares no charset. Only the head is searched and rewritten: a run
+// rewrites every message's body, and a search over all of it showed in its profile.
+std::optional<QString> declaredHead(const QString &html, const QString &charset,
+                                    qsizetype *headSize)
 {
     static const QRegularExpression meta(
         QStringLiteral("(<meta\\b[^>]*charset\\s*=\\s*[\"']?)([A-Za-z0-9_:.-]+)"),
         QRegularExpression::CaseInsensitiveOption);
     const QStringView head = QStringView(html).first(bodyStart(html));
+    *headSize = head.size();
     if (!meta.match(head).hasMatch())
-        return html;
+        return std::nullopt;
     QString declared = head.toString();
     declared.replace(meta, QStringLiteral("\\1") + charset);
-    declared += QStringView(html).sliced(head.size());
     return declared;
+}
+
+// The document with its own charset declaration naming what is sent. A head
+// without a declaration gives the same text back, uncopied.
+QString withDeclaredCharset(const QString &html, const QString &charset)
+{
+    qsizetype headSize = 0;
+    std::optional<QString> declared = declaredHead(html, charset, &headSize);
+    if (!declared)
+        return html;
+    *declared += QStringView(html).sliced(headSize);
+    return *declared;
 }
 
 class Builder
@@ -429,9 +442,8 @@ public:
         QString source = normalisedLines(html);
         // The declaration is ASCII, so the declared text encodes exactly when
         // the document does: tried first, a body is converted once, not twice.
-        std::optional<QByteArray> bytes = CharsetCodec::encode(withDeclaredCharset(source, cs), cs);
-        if (bytes)
-            return part("text", "html", cs, kept({html, m_charset, 1, 0, cs, toCrLf(*bytes)}),
+        if (std::optional<QByteArray> wire = declaredWireBytes(source))
+            return part("text", "html", cs, kept({html, m_charset, 1, 0, cs, std::move(*wire)}),
                         encoding);
         // In HTML a character the charset lacks can still be written as a reference.
         QString out;
@@ -448,7 +460,7 @@ public:
                 out += QStringLiteral("&#%1;").arg(c.toUcs4().value(0));
         }
         source = out;
-        bytes = CharsetCodec::encode(withDeclaredCharset(source, cs), cs);
+        std::optional<QByteArray> bytes = CharsetCodec::encode(withDeclaredCharset(source, cs), cs);
         if (!bytes) {
             cs = QStringLiteral("utf-8");
             bytes = withDeclaredCharset(source, cs).toUtf8();
@@ -636,6 +648,57 @@ private:
         return true;
     }
 
+    // The document (no CR in it) in the part's charset with CR LF line ends and
+    // its declaration naming that charset: CharsetCodec::encode of
+    // withDeclaredCharset with toCrLf after. In UTF-8 and the charsets of one byte
+    // a character the head is rewritten apart and the rest converted a line at a
+    // time straight into the bytes: a large body is never copied whole first.
+    // A line feed is no half of a pair, nor is the "<" where the body starts, so
+    // each piece converts as it does in the whole. Nothing when the charset
+    // cannot hold the document.
+    std::optional<QByteArray> declaredWireBytes(const QString &source) const
+    {
+        if (m_utf8 || m_table) {
+            qsizetype headSize = 0;
+            const std::optional<QString> head = declaredHead(source, m_charset, &headSize);
+            const QStringView rest = QStringView(source).sliced(head ? headSize : 0);
+            const qsizetype chars = (head ? head->size() : 0) + rest.size();
+            // A line feed takes two bytes as CR LF: within UTF-8's room for a
+            // character, one more in a charset of one byte a character.
+            QByteArray out(m_utf8 ? roomFor(chars) : 2 * chars, Qt::Uninitialized);
+            char *end = out.data();
+            if (head)
+                end = appendWireLines(end, *head);
+            if (end)
+                end = appendWireLines(end, rest);
+            if (end) {
+                out.truncate(end - out.constData());
+                return out;
+            }
+        }
+        const std::optional<QByteArray> bytes =
+            CharsetCodec::encode(withDeclaredCharset(source, m_charset), m_charset);
+        if (!bytes)
+            return std::nullopt;
+        return toCrLf(*bytes);
+    }
+
+    // `text` in the part's charset (UTF-8 or of one byte a character) with CR LF
+    // for each LF, written at `out`; null as appendInCharset.
+    char *appendWireLines(char *out, QStringView text) const
+    {
+        qsizetype from = 0;
+        for (qsizetype at = text.indexOf(u'\n'); at >= 0 && out; at = text.indexOf(u'\n', from)) {
+            out = appendInCharset(out, text.sliced(from, at - from));
+            if (out) {
+                *out++ = '\r';
+                *out++ = '\n';
+            }
+            from = at + 1;
+        }
+        return out ? appendInCharset(out, text.sliced(from)) : nullptr;
+    }
+
     // Room for `chars` characters in the part's charset, where it is UTF-8 or
     // of one byte a character.
     qsizetype roomFor(qsizetype chars) const
@@ -671,12 +734,17 @@ private:
         const QString &text = b.base;
         if (text.isEmpty() || text.contains(u'\r'))
             return;
-        const std::optional<QByteArray> whole =
-            b.kind == 1 ? CharsetCodec::encode(withDeclaredCharset(text, m_charset), m_charset)
-                        : CharsetCodec::encode(textLines(text, b.wrap), m_charset);
+        std::optional<QByteArray> whole;
+        if (b.kind == 1) {
+            whole = declaredWireBytes(text);
+        } else {
+            whole = CharsetCodec::encode(textLines(text, b.wrap), m_charset);
+            if (whole)
+                whole = toCrLf(*whole);
+        }
         if (!whole)
             return;
-        b.encoded = QuotedPrintable::encode(toCrLf(*whole));
+        b.encoded = QuotedPrintable::encode(*whole);
         b.lineStarts.assign(1, 0);
         for (qsizetype at = text.indexOf(u'\n'); at >= 0 && at + 1 < text.size();
              at = text.indexOf(u'\n', at + 1))

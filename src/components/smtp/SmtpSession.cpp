@@ -993,7 +993,7 @@ void SmtpSession::startTransaction(const QString &sender, const QStringList &rec
                                    QByteArray message)
 {
     m_tx = Transaction();
-    m_tx.payload = dataPayload(std::move(message), &m_tx.eightBit);
+    m_tx.payload = dataPayload(std::move(message), &m_tx.eightBit, &m_stuffed);
     m_tx.sender = sender.toUtf8();
     m_phase = Phase::Conversation;
 
@@ -1245,11 +1245,17 @@ QByteArray SmtpSession::dataPayload(QByteArray message)
 namespace {
 
 // The stuffed copy of a message, written through an index: the long stretches
-// between two fixes go in with one memcpy each, the fixes byte by byte.
+// between two fixes go in with one memcpy each, the fixes byte by byte. Written
+// into `reuse` where given, whose memory is kept when it is large enough.
 class StuffedCopy
 {
 public:
-    explicit StuffedCopy(qsizetype expected) { m_out.resize(expected); }
+    StuffedCopy(qsizetype expected, QByteArray *reuse) : m_out(reuse ? *reuse : m_own)
+    {
+        if (reuse && !reuse->isDetached())
+            *reuse = QByteArray();
+        m_out.resize(expected);
+    }
 
     void append(const char *data, qsizetype size)
     {
@@ -1266,10 +1272,11 @@ public:
     {
         return m_used >= 2 && m_out.at(m_used - 2) == '\r' && m_out.at(m_used - 1) == '\n';
     }
+    // The copy; a kept buffer stays shared with it until the message has gone.
     QByteArray take()
     {
         m_out.truncate(m_used);
-        return std::move(m_out);
+        return m_out;
     }
 
 private:
@@ -1279,13 +1286,14 @@ private:
             m_out.resize(qMax(m_out.size() * 2, m_used + size));
     }
 
-    QByteArray m_out;
+    QByteArray m_own;
+    QByteArray &m_out;
     qsizetype m_used = 0;
 };
 
 } // namespace
 
-QByteArray SmtpSession::dataPayload(QByteArray message, bool *eightBit)
+QByteArray SmtpSession::dataPayload(QByteArray message, bool *eightBit, QByteArray *reuse)
 {
     // Only a line feed can need a fix: a CR before it when it is bare, a second
     // dot after it when the next line starts with one. One pass finds the line
@@ -1304,7 +1312,7 @@ QByteArray SmtpSession::dataPayload(QByteArray message, bool *eightBit)
         if (!bare && !dot)
             return;
         if (!out)
-            out.emplace(size + size / 32 + 8);
+            out.emplace(size + size / 32 + 8, reuse);
         if (bare) {
             out->append(data + copied, at - copied);
             out->append('\r');
@@ -1317,7 +1325,7 @@ QByteArray SmtpSession::dataPayload(QByteArray message, bool *eightBit)
         }
     };
     if (size > 0 && data[0] == '.') {
-        out.emplace(size + size / 32 + 8);
+        out.emplace(size + size / 32 + 8, reuse);
         out->append('.');
     }
 

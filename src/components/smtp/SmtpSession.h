@@ -112,7 +112,10 @@ public:
     // lines that start with a dot get a second one, and it ends with CR LF.
     static QByteArray dataPayload(QByteArray message);
     // The same, in one pass that also tells whether any byte has its high bit set.
-    static QByteArray dataPayload(QByteArray message, bool *eightBit);
+    // A copy it makes goes into `reuse` when given and not shared, in the memory
+    // the last message's copy left there.
+    static QByteArray dataPayload(QByteArray message, bool *eightBit,
+                                  QByteArray *reuse = nullptr);
     static bool hasEightBitBytes(const QByteArray &bytes);
     // The address as an xtext (RFC 3461), for AUTH= and ENVID=.
     static QByteArray xtext(const QByteArray &text);
@@ -285,5 +288,9 @@ private:
     bool m_writingBody = false;
     qsizetype m_bodyQueued = 0;     // bytes of the payload handed to the socket
     QByteArray m_lastSlice;         // the payload's end with the final dot, one write
+    // The last dot-stuffed payload's memory, kept for the next message's: a run's
+    // messages are alike in size, and a large block given back and taken again
+    // for each of them faults every page of it in anew.
+    QByteArray m_stuffed;
     bool m_inBytesWritten = false;
 };

@@ -86,6 +86,10 @@ private slots:
     void replaceToken();
     void declaredCharset_data();
     void declaredCharset();
+    void htmlPartBytes_data();
+    void htmlPartBytes();
+    void tokensOneAtATime_data();
+    void tokensOneAtATime();
     void singleByteCharsets_data();
     void singleByteCharsets();
 
@@ -1444,6 +1448,132 @@ void TestSmtpComponent::declaredCharset()
     const QJsonObject html = partOfType(m, "text/html");
     QCOMPARE(html.value("charset").toString(), QStringLiteral("iso-8859-1"));
     QCOMPARE(html.value("text").toString().trimmed(), sent);
+}
+
+void TestSmtpComponent::htmlPartBytes_data()
+{
+    QTest::addColumn<QString>("charset");
+    QTest::addColumn<int>("encoding");
+    QTest::addColumn<bool>("declared");
+    QTest::addColumn<QString>("words");   // not ASCII, in the charset
+
+    // Each charset's own way to bytes: UTF-8, one byte a character, and a
+    // stateful charset that goes through iconv whole.
+    const QString latin = QStringLiteral("caf\u00e9 na\u00efve");
+    QTest::newRow("utf-8, declared") << "utf-8" << 1 << true << latin;
+    QTest::newRow("utf-8, not declared") << "utf-8" << 1 << false << latin;
+    QTest::newRow("utf-8, unencoded") << "utf-8" << 0 << true << QStringLiteral("\u65e5 \u2603");
+    QTest::newRow("iso-8859-1, declared") << "iso-8859-1" << 1 << true << latin;
+    QTest::newRow("windows-1252, base64") << "windows-1252" << 2 << true << latin;
+    QTest::newRow("iso-2022-jp, declared") << "iso-2022-jp" << 1 << true
+                                           << QStringLiteral("\u65e5\u672c\u8a9e");
+}
+
+void TestSmtpComponent::htmlPartBytes()
+{
+    // The HTML part's bytes, as a reader decodes them, are the document with its
+    // declaration naming the charset sent, converted whole by iconv, with CR LF
+    // line ends: for every message of a run, whether its merge went line by line
+    // or (a value holding a token's first character) the whole way.
+    QFETCH(QString, charset);
+    QFETCH(int, encoding);
+    QFETCH(bool, declared);
+    QFETCH(QString, words);
+    const auto head = [declared](const QString &cs) {
+        return declared ? QStringLiteral("<html><head>\n<meta http-equiv=\"Content-Type\" "
+                                         "content=\"text/html; charset=%1\">\n<title>News</title>"
+                                         "</head>").arg(cs)
+                        : QStringLiteral("<html><head><title>News</title></head>");
+    };
+    QString body = QStringLiteral("<body>\n<p>Dear $*Name*$,</p>\n");
+    for (int i = 1; i <= 40; ++i)
+        body += QStringLiteral("<p>Line %1: %2, see <a href=\"https://example.org/%1\">it</a>.</p>\n")
+                    .arg(i)
+                    .arg(words);
+    body += QStringLiteral("<p>$*Name*$</p>\n</body></html>\n");
+    const QString path = writeFile(m_dir.filePath(QStringLiteral("bytes.htm")),
+                                   (head(QStringLiteral("utf-8")) + body).toUtf8());
+    QVERIFY(!path.isEmpty());
+    SmtpComponent run;
+    int n = 0;
+    for (const QString &name : {QStringLiteral("Ann"), QStringLiteral("B$o"), QStringLiteral("Cy"),
+                                QStringLiteral("Di")}) {
+        run.ResetMessage(3);
+        run.setCharSet(charset);
+        run.setContentEncoding(encoding);
+        run.setFromAddress(QStringLiteral("a@example.org"));
+        run.AddRecipient(name, QStringLiteral("b@example.org"), 1);
+        run.setBodyFormat(1);
+        QCOMPARE(run.ImportHtmlBody(path, 2), 0);
+        QCOMPARE(run.ReplaceTokens({{QStringLiteral("$*Name*$"), name}}), 0);
+        const QJsonObject m = save(run, QStringLiteral("bytes%1.eml").arg(++n));
+        QString document = head(charset) + body;
+        document.replace(QStringLiteral("$*Name*$"), name);
+        const std::optional<QByteArray> want = iconvBytes(document, charset.toLatin1());
+        QVERIFY(want);
+        const QJsonObject html = partOfType(m, "text/html");
+        QCOMPARE(html.value("charset").toString(), charset);
+        QCOMPARE(partBytes(html), QByteArray(*want).replace("\n", "\r\n"));
+    }
+}
+
+void TestSmtpComponent::tokensOneAtATime_data()
+{
+    QTest::addColumn<QStringList>("steps");   // "token=value", "read", "import", "text"
+
+    const QStringList merge = {"$*A*$=Ann", "$*B*$=Oslo"};
+    QTest::newRow("one after the other") << merge;
+    QTest::newRow("a read between") << QStringList{"$*A*$=Ann", "read", "$*B*$=Oslo"};
+    QTest::newRow("a later token in a value") << QStringList{"$*A*$=[$*B*$]", "$*B*$=Oslo"};
+    QTest::newRow("a value with a token's first character")
+        << QStringList{"$*A*$=$5", "$*B*$=Oslo", "$*A*$=again"};
+    QTest::newRow("a second merge of the same message") << merge + merge;
+    // What was replaced before stays replaced; what comes after is not.
+    QTest::newRow("imported after a token") << QStringList{"$*A*$=Ann", "import", "$*B*$=Oslo"};
+    QTest::newRow("text set after a token") << QStringList{"$*A*$=Ann", "text", "$*B*$=Oslo"};
+}
+
+void TestSmtpComponent::tokensOneAtATime()
+{
+    // Tokens replaced one at a time give each body part what replacing every
+    // occurrence of each token in turn gives, whatever comes between them.
+    QFETCH(QStringList, steps);
+    const QString document =
+        QStringLiteral("<html><body>\n<p>Dear $*A*$ of $*B*$,</p>\n<p>$*B*$$*A*$ $*A*$</p>\n"
+                       "</body></html>\n");
+    const QString text = QStringLiteral("Text for $*A*$ in $*B*$.");
+    const QString path = writeFile(m_dir.filePath(QStringLiteral("tokens.htm")),
+                                   document.toUtf8());
+    QVERIFY(!path.isEmpty());
+    SmtpComponent smtp;
+    smtp.setFromAddress(QStringLiteral("a@example.org"));
+    smtp.AddRecipient(QStringLiteral("b@example.org"), QStringLiteral("b@example.org"), 1);
+    smtp.setBodyFormat(1);
+    smtp.setBodyText(text);
+    QCOMPARE(smtp.ImportHtmlBody(path, 6), 0);
+    QString wantHtml = document;
+    QString wantText = text;
+    for (const QString &step : steps) {
+        if (step == QLatin1String("read")) {
+            QCOMPARE(smtp.bodyText(), wantText);
+        } else if (step == QLatin1String("import")) {
+            QCOMPARE(smtp.ImportHtmlBody(path, 6), 0);
+            wantHtml = document;
+        } else if (step == QLatin1String("text")) {
+            smtp.setBodyText(text);
+            wantText = text;
+        } else {
+            const QString token = step.section(u'=', 0, 0);
+            const QString value = step.section(u'=', 1);
+            QCOMPARE(smtp.ReplaceToken(token, value, 1), 0);
+            wantHtml.replace(token, value);
+            wantText.replace(token, value);
+        }
+    }
+    QCOMPARE(smtp.bodyText(), wantText);
+    const QJsonObject m = save(smtp, QStringLiteral("tokens.eml"));
+    QCOMPARE(plainLines(partOfType(m, "text/html").value("text").toString()),
+             plainLines(wantHtml));
 }
 
 QTEST_GUILESS_MAIN(TestSmtpComponent)
