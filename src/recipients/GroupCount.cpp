@@ -18,7 +18,11 @@ GroupCount CountGroupAddressesOrFailure(const QString &fileName, const QString &
         return result;
     }
     const GroupLookup group = db.FindGroupId(groupName);
-    result.count = db.CountGroupRows(group.id);
+    QString failure = group.failure;
+    if (failure.isEmpty())
+        result.count = db.CountGroupRows(group.id, {}, &failure);
+    if (!failure.isEmpty())
+        result.failure = db.ReadFailureMessage(failure, QString());
     db.Close();
     return result;
 }

@@ -515,6 +515,14 @@ QString GroupDatabase::WriteFailureMessage(const QString &consequence) const
                           consequence);
 }
 
+QString GroupDatabase::ReadFailureMessage(const QString &reason,
+                                         const QString &consequence) const
+{
+    return failureMessage(QStringLiteral("The recipient database could not be read (%1)."),
+                          reason.isEmpty() ? QStringLiteral("unknown error") : reason, m_file,
+                          consequence);
+}
+
 GroupDatabase OpenGroupDatabase()
 {
     return OpenGroupDatabase(GroupDatabase::fileName(), GroupDatabase::password());
@@ -534,6 +542,7 @@ GroupLookup GroupDatabase::FindGroupId(const QString &groupName)
         lookup.id = row.IdField(QStringLiteral("ID"));
         lookup.sortSql = row.Fields(QStringLiteral("SortSQL"));
     }
+    lookup.failure = row.failure();
     return lookup;
 }
 
@@ -542,11 +551,14 @@ RecordSet GroupDatabase::ListGroupNames()
     return m_connection.query(QByteArrayLiteral("SELECT [GroupName] FROM [Groups]"));
 }
 
-QStringList GroupDatabase::GroupNames()
+QStringList GroupDatabase::GroupNames(QString *failure)
 {
     QStringList names;
-    for (RecordSet rows = ListGroupNames(); !rows.Eof(); rows.MoveNext())
+    RecordSet rows = ListGroupNames();
+    for (; !rows.Eof(); rows.MoveNext())
         names << rows.Fields(QStringLiteral("GroupName")).toString();
+    if (failure)
+        *failure = rows.failure();
     return names;
 }
 
@@ -556,25 +568,32 @@ RecordSet GroupDatabase::SelectGroupAddresses(qint64 groupId)
                               {groupId});
 }
 
-qint64 GroupDatabase::CountGroupRows(qint64 groupId, const std::function<void()> &turn)
+qint64 GroupDatabase::CountGroupRows(qint64 groupId, const std::function<void()> &turn,
+                                     QString *failure)
 {
     // A count is the number of the group's address rows, walked to the end: the
     // engine steps through them without handing any value out.
+    if (failure)
+        failure->clear();
     sqlite3 *db = m_connection.db();
-    if (!db)
-        return 0;
-    TurnsWhileBusy turns(db, turn);
-    sqlite3_stmt *rows = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT [G-Email] FROM [Emails] WHERE [G-ID] = ?", -1, &rows,
-                           nullptr)
-        != SQLITE_OK) {
-        sqlite3_finalize(rows);
+    if (!db) {
+        if (failure)
+            *failure = QStringLiteral("not opened");
         return 0;
     }
-    sqlite3_bind_int64(rows, 1, groupId);
+    TurnsWhileBusy turns(db, turn);
+    sqlite3_stmt *rows = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT [G-Email] FROM [Emails] WHERE [G-ID] = ?", -1,
+                                &rows, nullptr);
     qint64 count = 0;
-    while (sqlite3_step(rows) == SQLITE_ROW)
-        ++count;
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_int64(rows, 1, groupId);
+        while ((rc = sqlite3_step(rows)) == SQLITE_ROW)
+            ++count;
+    }
+    // A step that fails is no end of the rows: the count would fall short unseen.
+    if (rc != SQLITE_DONE && failure)
+        *failure = SqlCipherConnection::statementFailure(db, rc);
     sqlite3_finalize(rows);
     return count;
 }

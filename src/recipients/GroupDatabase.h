@@ -15,6 +15,9 @@ struct GroupLookup
 {
     qint64 id = 0;
     QVariant sortSql;
+    // The engine's reason when the row could not be read; the id is then 0 too, and
+    // must not be taken for a group that is not there.
+    QString failure;
 };
 
 // The four ways `SearchRecipients` compares, as the search window's list names them.
@@ -51,20 +54,26 @@ public:
     // The same for a statement that could not change the file (a full disk): the
     // reason of the last statement that failed.
     QString WriteFailureMessage(const QString &consequence) const;
+    // The same for rows that could not be read (a damaged page): `reason` is the
+    // failed walk's (RecordSet::failure).
+    QString ReadFailureMessage(const QString &reason, const QString &consequence) const;
     void Close() { m_connection.close(); }
     SqlCipherConnection &connection() { return m_connection; }
 
     // The catalogue. Group names and addresses compare with letter case ignored.
     GroupLookup FindGroupId(const QString &groupName);
     RecordSet ListGroupNames();
-    // The names ListGroupNames gives, in its order.
-    QStringList GroupNames();
+    // The names ListGroupNames gives, in its order. When the walk fails, `failure`
+    // (where given) gets its reason and the names read before it are given.
+    QStringList GroupNames(QString *failure = nullptr);
     RecordSet SelectGroupAddresses(qint64 groupId);
     // The number of rows SelectGroupAddresses gives, walked to the end inside the
     // engine (no value of a row is handed out, so a walk costs about what the
-    // engine's own count does); 0 when the statement fails. `turn` as for the sorted
-    // queries.
-    qint64 CountGroupRows(qint64 groupId, const std::function<void()> &turn = {});
+    // engine's own count does). When the statement fails, `failure` (where given) gets
+    // its reason and the count is that of the rows walked before. `turn` as for the
+    // sorted queries.
+    qint64 CountGroupRows(qint64 groupId, const std::function<void()> &turn = {},
+                          QString *failure = nullptr);
     // A group with a stored order is sorted in the query's first step, on disk in a
     // scratch file of its own (encrypted, gone when the rows are closed) where the
     // engine's own query would sort; `turn`, when given, is called every few dozen

@@ -22,6 +22,8 @@ void warn(const QString &text)
     Platform::prompts().messageBox(text, MessageIcon::Exclamation);
 }
 
+const QString GroupListCut = QStringLiteral("Not every group can be listed.");
+
 } // namespace
 
 GroupManager::GroupManager(RecipientDialogs &dialogs, QObject *parent)
@@ -46,7 +48,8 @@ void GroupManager::load()
 {
     GroupDatabase db = OpenGroupDatabase();
     const bool opened = db.isOpen();
-    m_groupNames = db.GroupNames();
+    QString failure;
+    m_groupNames = db.GroupNames(&failure);
     db.Close();
     m_currentIndex = -1;
     m_grid.resetToHeader();
@@ -56,6 +59,8 @@ void GroupManager::load()
     // Empty lists alone would tell the user that the groups are gone.
     if (!opened)
         warn(db.OpenFailureMessage(QStringLiteral("The groups cannot be listed.")));
+    else if (!failure.isEmpty())
+        warn(db.ReadFailureMessage(failure, GroupListCut));
 }
 
 QString GroupManager::currentGroup() const
@@ -117,15 +122,17 @@ void GroupManager::ReadGroup()
     GroupDatabase db = OpenGroupDatabase(file, password);
     if (!turn() && stopped())
         return;
-    if (!db.isOpen()) {
+    const GroupLookup found = db.isOpen() ? db.FindGroupId(group) : GroupLookup();
+    if (!db.isOpen() || !found.failure.isEmpty()) {
         m_grid.resetToHeader();
         m_total = 0;
         emit progressChanged(0, 0);
         setReading(false);
-        warn(db.OpenFailureMessage(QStringLiteral("The recipients of the group cannot be shown.")));
+        const QString consequence = QStringLiteral("The recipients of the group cannot be shown.");
+        warn(db.isOpen() ? db.ReadFailureMessage(found.failure, consequence)
+                         : db.OpenFailureMessage(consequence));
         return;
     }
-    const GroupLookup found = db.FindGroupId(group);
     bool counted = false;
     RecordSet rows = db.SelectGroupGridRows(found.id, found.sortSql, [&] { turn(); });
     m_grid.resetToHeader();
@@ -155,6 +162,9 @@ void GroupManager::ReadGroup()
     db.Close();
     if (stopped())
         return;
+    // The rows read before a failing step are shown, and said to be only those: a
+    // cut grid must not pass for the whole group.
+    const QString failure = rows.failure();
     m_progressMaximum = int(qMin<qint64>(counter.count(), INT_MAX));
     m_progressValue = int(qMin<size_t>(read.size(), INT_MAX));
     emit progressChanged(m_progressValue, m_progressMaximum);
@@ -162,6 +172,10 @@ void GroupManager::ReadGroup()
     m_grid.replaceRows(std::move(read));
     recolour();
     setReading(false);
+    if (!failure.isEmpty())
+        warn(db.ReadFailureMessage(
+            failure, QStringLiteral("Only the first %1 recipients of the group are shown.")
+                         .arg(m_total)));
 }
 
 void GroupManager::recolour()
@@ -227,9 +241,12 @@ void GroupManager::deleteGroup()
         // Nothing was deleted: the lists and the grid stay as they are.
         return;
     }
-    const QStringList names = db.GroupNames();
+    QString failure;
+    const QStringList names = db.GroupNames(&failure);
     db.Close();
     replaceGroupNames(names);
+    if (!failure.isEmpty())
+        warn(db.ReadFailureMessage(failure, GroupListCut));
 }
 
 void GroupManager::appendGroupName(const QString &name)

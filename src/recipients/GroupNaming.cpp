@@ -88,7 +88,12 @@ void GroupNaming::renameGroup(const QString &name)
     const QString oldName = m_manager.currentGroup();
     if (!db.RenameGroup(name, oldName))
         return; // the table is unchanged, and so are the lists and the manager
-    const QStringList names = db.GroupNames();
+    QString failure;
+    const QStringList names = db.GroupNames(&failure);
     db.Close();
     m_manager.replaceGroupNames(names, oldName, name);
+    if (!failure.isEmpty())
+        Platform::prompts().messageBox(
+            db.ReadFailureMessage(failure, QStringLiteral("Not every group can be listed.")),
+            MessageIcon::Exclamation);
 }

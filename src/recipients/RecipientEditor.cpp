@@ -31,6 +31,15 @@ RecipientEditor::Outcome refuseWrite(const GroupDatabase &db, const QString &con
     return RecipientEditor::Outcome::Refused;
 }
 
+// A look-up that could not be read: said, and nothing is written on a guess.
+RecipientEditor::Outcome refuseRead(const GroupDatabase &db, const QString &reason,
+                                    const QString &consequence)
+{
+    Platform::prompts().messageBox(db.ReadFailureMessage(reason, consequence),
+                                   MessageIcon::Exclamation);
+    return RecipientEditor::Outcome::Refused;
+}
+
 void saveTexts(const QStringList &fields)
 {
     SavedFirstName = fields.at(FirstNameField);
@@ -71,14 +80,39 @@ QStringList RecipientEditor::load()
             MessageIcon::Exclamation);
         return fields;
     }
-    m_groupId = db.FindGroupId(m_group).id;
-    RecordSet row = db.FindRecipientByEmail(m_groupId, m_sourceEmail);
-    if (!row.Eof()) {
-        m_recordId = row.IdField();
-        for (int i = 0; i < RecipientColumnCount; ++i)
-            fields[i] = row.Fields(QString::fromLatin1(RecipientColumns[size_t(i)].name))
-                            .toString();
+    // Empty fields must never stand for a recipient that could not be read, nor for one
+    // that is gone: each case is said, and OK stays without a row to write.
+    const QString unshown = QStringLiteral("The recipient cannot be shown.");
+    const GroupLookup group = db.FindGroupId(m_group);
+    if (!group.failure.isEmpty()) {
+        refuseRead(db, group.failure, unshown);
+        return fields;
     }
+    if (group.id == 0) {
+        Platform::prompts().messageBox(
+            QStringLiteral("The group \"%1\" is no longer in the recipient database.\r\n\r\n")
+                    .arg(m_group)
+                + unshown,
+            MessageIcon::Exclamation);
+        return fields;
+    }
+    m_groupId = group.id;
+    RecordSet row = db.FindRecipientByEmail(m_groupId, m_sourceEmail);
+    if (row.failed()) {
+        refuseRead(db, row.failure(), unshown);
+        return fields;
+    }
+    if (row.Eof()) {
+        Platform::prompts().messageBox(
+            QStringLiteral("The recipient \"%1\" is no longer in the group \"%2\".\r\n\r\n")
+                    .arg(m_sourceEmail, m_group)
+                + unshown,
+            MessageIcon::Exclamation);
+        return fields;
+    }
+    m_recordId = row.IdField();
+    for (int i = 0; i < RecipientColumnCount; ++i)
+        fields[i] = row.Fields(QString::fromLatin1(RecipientColumns[size_t(i)].name)).toString();
     return fields;
 }
 
@@ -111,9 +145,16 @@ RecipientEditor::Outcome RecipientEditor::acceptAdd(const QStringList &fields)
             MessageIcon::Exclamation);
         return Outcome::Refused;
     }
-    const qint64 groupId = db.FindGroupId(m_group).id;
+    const QString notAdded = QStringLiteral("The recipient has not been added.");
+    const GroupLookup group = db.FindGroupId(m_group);
+    if (!group.failure.isEmpty())
+        return refuseRead(db, group.failure, notAdded);
+    const qint64 groupId = group.id;
     {
+        // A look-up that fails is no proof that the address is new.
         RecordSet existing = db.FindRecipientByEmail(groupId, fields.at(EmailField));
+        if (existing.failed())
+            return refuseRead(db, existing.failure(), notAdded);
         if (!existing.Eof())
             return refuseDuplicate();
     }
@@ -121,9 +162,9 @@ RecipientEditor::Outcome RecipientEditor::acceptAdd(const QStringList &fields)
     // dialog stays open with what was typed, to try again.
     if (groupId == 0) {
         Platform::prompts().messageBox(
-            QStringLiteral("The group \"%1\" is no longer in the recipient database.\r\n\r\n"
-                           "The recipient has not been added.")
-                .arg(m_group),
+            QStringLiteral("The group \"%1\" is no longer in the recipient database.\r\n\r\n")
+                    .arg(m_group)
+                + notAdded,
             MessageIcon::Exclamation);
         return Outcome::Refused;
     }
@@ -149,6 +190,9 @@ RecipientEditor::Outcome RecipientEditor::acceptModify(const QStringList &fields
     }
     {
         RecordSet existing = db.FindRecipientByEmail(m_groupId, fields.at(EmailField));
+        if (existing.failed())
+            return refuseRead(db, existing.failure(),
+                              QStringLiteral("The recipient has not been changed."));
         if (!existing.Eof() && existing.IdField() != m_recordId)
             return refuseDuplicate();
     }

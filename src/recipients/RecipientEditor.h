@@ -25,7 +25,8 @@ public:
     QString caption() const;
 
     // Modify mode: looks the group and the recipient up afresh and gives its eighteen
-    // texts in record order (Null as empty); eighteen empty texts when it is not found.
+    // texts in record order (Null as empty). When the group or the recipient is gone or
+    // cannot be read it says which, and gives eighteen empty texts.
     QStringList load();
     // Modify mode: whether the last load found the recipient.
     bool hasRecipient() const { return m_recordId != 0; }

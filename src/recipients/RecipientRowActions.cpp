@@ -41,9 +41,18 @@ bool deleteGroupRecipient(const QString &group, const QString &email)
             MessageIcon::Exclamation);
         return false;
     }
-    const qint64 groupId = db.FindGroupId(group).id;
-    RecordSet match = db.FindRecipientByEmail(groupId, email);
+    const GroupLookup found = db.FindGroupId(group);
+    RecordSet match = found.failure.isEmpty() ? db.FindRecipientByEmail(found.id, email)
+                                              : RecordSet::failedWith(found.failure);
     const qint64 recordId = match.IdField();
     match.Close();
+    // A look-up that could not be read proves nothing: the row stays in the grid.
+    if (match.failed()) {
+        Platform::prompts().messageBox(
+            db.ReadFailureMessage(match.failure(),
+                                  QStringLiteral("The recipient has not been deleted.")),
+            MessageIcon::Exclamation);
+        return false;
+    }
     return recordId == 0 || db.DeleteRecipient(recordId);
 }

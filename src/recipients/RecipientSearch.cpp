@@ -55,19 +55,27 @@ void RecipientSearch::search(int field, const QString &comparison, const QString
             MessageIcon::Exclamation);
         return;
     }
-    const qint64 groupId = db.FindGroupId(m_manager.currentGroup()).id;
-    if (known && field >= 0 && field < RecipientColumnCount) {
-        RecordSet rows = db.SearchRecipients(groupId, field, how, term);
+    const GroupLookup group = db.FindGroupId(m_manager.currentGroup());
+    QString failure = group.failure;
+    if (failure.isEmpty() && known && field >= 0 && field < RecipientColumnCount) {
+        RecordSet rows = db.SearchRecipients(group.id, field, how, term);
         for (; !rows.Eof(); rows.MoveNext())
             found.push_back({rows.Fields(QStringLiteral("G-FirstName")).toString(),
                              rows.Fields(QStringLiteral("G-LastName")).toString(),
                              rows.Fields(QStringLiteral("G-Email")).toString()});
+        failure = rows.failure();
     }
     db.Close();
     m_grid.resetToHeader();
     m_grid.append(std::move(found));
     setGridEnabled(m_grid.recipientRows() > 0);
     FG_AlternateRowColors(m_grid, GridEvenRowColour, GridOddRowColour);
+    // The matches found before a failing step are listed, and said to be only those.
+    if (!failure.isEmpty())
+        Platform::prompts().messageBox(
+            db.ReadFailureMessage(failure,
+                                  QStringLiteral("Not every recipient of the group was searched.")),
+            MessageIcon::Exclamation);
 }
 
 bool RecipientSearch::hasResult()

@@ -1,13 +1,16 @@
 #include "recipients/RecordSet.h"
 
+#include "recipients/SqlCipherConnection.h"
 #include "recipients/SqlCipherHandle.h"
 #include "recipients/Utf8Text.h"
 
 #include <sqlcipher/sqlite3.h>
 
-RecordSet::RecordSet(std::shared_ptr<SqlCipherHandle> handle, sqlite3_stmt *statement)
+RecordSet::RecordSet(std::shared_ptr<SqlCipherHandle> handle, sqlite3_stmt *statement,
+                     std::shared_ptr<StepWatch> watch)
     : m_handle(std::move(handle))
     , m_statement(statement)
+    , m_watch(std::move(watch))
 {
     if (!m_statement || !m_handle)
         return;
@@ -16,6 +19,13 @@ RecordSet::RecordSet(std::shared_ptr<SqlCipherHandle> handle, sqlite3_stmt *stat
     for (int i = 0; i < count; ++i)
         m_names.append(QString::fromUtf8(sqlite3_column_name(m_statement, i)));
     step();
+}
+
+RecordSet RecordSet::failedWith(const QString &reason)
+{
+    RecordSet rows;
+    rows.m_failure = reason.isEmpty() ? QStringLiteral("unknown error") : reason;
+    return rows;
 }
 
 RecordSet::~RecordSet()
@@ -28,7 +38,9 @@ RecordSet::RecordSet(RecordSet &&other) noexcept
     , m_statement(std::exchange(other.m_statement, nullptr))
     , m_names(std::move(other.m_names))
     , m_row(std::exchange(other.m_row, false))
+    , m_failure(std::move(other.m_failure))
     , m_kept(std::move(other.m_kept))
+    , m_watch(std::move(other.m_watch))
 {
 }
 
@@ -40,17 +52,30 @@ RecordSet &RecordSet::operator=(RecordSet &&other) noexcept
         m_statement = std::exchange(other.m_statement, nullptr);
         m_names = std::move(other.m_names);
         m_row = std::exchange(other.m_row, false);
+        m_failure = std::move(other.m_failure);
         m_kept = std::move(other.m_kept);
+        m_watch = std::move(other.m_watch);
     }
     return *this;
 }
 
 void RecordSet::step()
 {
-    // A failing step ends the walk as the end of the rows does.
-    m_row = sqlite3_step(m_statement) == SQLITE_ROW;
-    if (!m_row)
-        sqlite3_reset(m_statement);
+    if (m_watch)
+        m_watch->begin();
+    const int rc = sqlite3_step(m_statement);
+    const QString watchReason = m_watch ? m_watch->end() : QString();
+    m_row = rc == SQLITE_ROW;
+    if (m_row)
+        return;
+    // A failing step ends the walk too, but as a failure: the rows after it were
+    // never read. The reason is taken before the reset, which may replace it.
+    if (rc != SQLITE_DONE) {
+        m_failure = watchReason.isEmpty()
+                        ? SqlCipherConnection::statementFailure(m_handle->db(), rc)
+                        : watchReason;
+    }
+    sqlite3_reset(m_statement);
 }
 
 void RecordSet::MoveNext()
@@ -65,6 +90,7 @@ void RecordSet::Close()
         m_handle->release(m_statement);
     m_statement = nullptr;
     m_kept.reset();
+    m_watch.reset();
     m_handle.reset();
     m_row = false;
 }

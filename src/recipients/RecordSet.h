@@ -11,14 +11,20 @@ class SqlCipherHandle;
 struct sqlite3_stmt;
 
 // The result of a statement that selects rows, read once and forwards only: right
-// after the statement its first row is current. A statement that failed gives an
-// empty result, so every walk over it ends at once.
+// after the statement its first row is current. A walk ends at the last row or at a
+// step that fails (a damaged page, an interrupted sort); only `failed` tells the two
+// apart, so every reader that must not take a cut list for the whole asks it.
 class RecordSet
 {
 public:
     RecordSet() = default;
-    // Takes the statement, values already bound, and makes its first row current.
-    RecordSet(std::shared_ptr<SqlCipherHandle> handle, sqlite3_stmt *statement);
+    class StepWatch;
+    // Takes the statement, values already bound, and makes its first row current;
+    // `watch`, when given, watches that step and every later one.
+    RecordSet(std::shared_ptr<SqlCipherHandle> handle, sqlite3_stmt *statement,
+              std::shared_ptr<StepWatch> watch = {});
+    // A result that never had a row because its statement did not run.
+    static RecordSet failedWith(const QString &reason);
     ~RecordSet();
     RecordSet(RecordSet &&other) noexcept;
     RecordSet &operator=(RecordSet &&other) noexcept;
@@ -34,6 +40,11 @@ public:
     void MoveNext();
     void Close();
 
+    // Whether the walk ended on a failing step rather than after its last row, and the
+    // engine's reason ("database disk image is malformed"). Kept after Close.
+    bool failed() const { return !m_failure.isEmpty(); }
+    QString failure() const { return m_failure; }
+
     // For long walks that copy text as it is stored: the position of a column by its
     // name (letter case ignored, -1 for none), and that column's text in the current row
     // as the file holds it, UTF-8, valid until the walk moves on. Null, an unknown
@@ -48,6 +59,17 @@ public:
     // until the walk is closed and let go right after its statement.
     void keepWhileOpen(std::shared_ptr<void> resource) { m_kept = std::move(resource); }
 
+    // Something that watches every step while the engine works on it (a bound on its
+    // time, turns for a window): `begin` before the step, `end` after it, which may name
+    // the reason for a step that failed because of the watch itself.
+    class StepWatch
+    {
+    public:
+        virtual ~StepWatch() = default;
+        virtual void begin() = 0;
+        virtual QString end() = 0;
+    };
+
 private:
     void step();
 
@@ -55,5 +77,7 @@ private:
     sqlite3_stmt *m_statement = nullptr;
     QStringList m_names;
     bool m_row = false;
+    QString m_failure;
     std::shared_ptr<void> m_kept;
+    std::shared_ptr<StepWatch> m_watch;
 };

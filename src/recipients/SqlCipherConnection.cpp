@@ -196,12 +196,16 @@ sqlite3_stmt *SqlCipherConnection::prepare(const QByteArray &sql, const QVariant
     return statement;
 }
 
-RecordSet SqlCipherConnection::query(const QByteArray &sql, const QVariantList &values)
+RecordSet SqlCipherConnection::query(const QByteArray &sql, const QVariantList &values,
+                                     std::shared_ptr<RecordSet::StepWatch> watch)
 {
     sqlite3_stmt *statement = prepare(sql, values);
-    if (!statement)
-        return RecordSet();
-    return RecordSet(m_handle, statement);
+    if (!statement) {
+        sqlite3 *db = this->db();
+        return RecordSet::failedWith(db ? statementFailure(db, sqlite3_errcode(db))
+                                        : QStringLiteral("not opened"));
+    }
+    return RecordSet(m_handle, statement, std::move(watch));
 }
 
 bool SqlCipherConnection::execute(const QByteArray &sql, const QVariantList &values)

@@ -173,7 +173,7 @@ SendingRun::End SendingRun::normalEnd()
     return End::Normal;
 }
 
-SendingRun::End SendingRun::cancelEnd(qint64 untried)
+SendingRun::End SendingRun::cancelEnd(qint64 untried, const char *why)
 {
     const int status = m_smtp->CloseSession(0);
     if (status != 0)
@@ -181,7 +181,7 @@ SendingRun::End SendingRun::cancelEnd(qint64 untried)
     summary();
     // The counts above leave out whom the run never reached.
     if (untried > 0)
-        append(QString::number(untried) + QLatin1String(UntriedLine) + CrLf);
+        append(QString::number(untried) + QLatin1String(why) + CrLf);
     m_smtp.reset();
     // Before the window goes idle, which ends its taking of the report's lines.
     finishHistory();
@@ -230,7 +230,17 @@ SendingRun::End SendingRun::Send()
         append(db.OpenFailureMessage(QStringLiteral("No message was sent.")) + CrLf);
         return normalEnd();
     }
+    // A group or recipient row that cannot be read stops the run: going on would
+    // pass the rows never read for the end of the group.
+    const auto unreadable = [&](const QString &reason, qint64 handled) {
+        append(db.ReadFailureMessage(reason, QStringLiteral("The process was stopped."))
+               + CrLf);
+        db.Close();
+        return cancelEnd(qMax<qint64>(0, m_recipientCount - handled), UnreadLine);
+    };
     const GroupLookup group = db.FindGroupId(m_composer.toGroup());
+    if (!group.failure.isEmpty())
+        return unreadable(group.failure, 0);
     RecordSet rows = db.SelectGroupRecipients(group.id, group.sortSql, [this] { yield(); });
     const QString firstMessage = m_historyBase + QStringLiteral(".eml");
     // Making sure of the temporary folder changes it on disk: once per run is enough.
@@ -281,6 +291,8 @@ SendingRun::End SendingRun::Send()
         yield();
     }
     rows.Close();
+    if (rows.failed())
+        return unreadable(rows.failure(), handled);
     db.Close();
     return normalEnd();
 }

@@ -60,6 +60,8 @@ public:
     static constexpr char CompletedLine[] = "Personal Sending process has been completed.";
     static constexpr char SentLine[] = "Message sent successfully.";
     static constexpr char UntriedLine[] = " messages not sent: the process was cancelled.";
+    static constexpr char UnreadLine[] =
+        " messages not sent: the process was stopped because the recipients could not be read.";
     // "%1" the History folder, "%2" what could not be kept, each with its reason.
     static constexpr char NotKeptLine[] = "This process could not be kept in the history (%1): %2.";
 
@@ -83,8 +85,8 @@ private:
     void finishHistory();
     int ConfigureSession();
     End normalEnd();
-    // `untried`: the recipients the run never came to.
-    End cancelEnd(qint64 untried);
+    // `untried`: the recipients the run never came to; `why` the line that says why.
+    End cancelEnd(qint64 untried, const char *why = UntriedLine);
     void summary();
     void setRunning(bool running);
     void yield();

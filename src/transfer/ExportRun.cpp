@@ -98,8 +98,21 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
         emit progressChanged(0, 1);
         return outcome;
     }
+    // Rows that cannot be read fail the export: a file cut short would pass for the
+    // whole group.
+    const auto unreadable = [&](const QString &reason, const QString &consequence) {
+        outcome.failure = ExportOutcome::Failure::Database;
+        outcome.reason = db.ReadFailureMessage(reason, consequence);
+    };
     const GroupLookup group = db.FindGroupId(choice.groupName);
-    const qint64 maximum = 1 + db.CountGroupRows(group.id, turn);
+    QString countFailure = group.failure;
+    const qint64 maximum =
+        1 + (countFailure.isEmpty() ? db.CountGroupRows(group.id, turn, &countFailure) : 0);
+    if (!countFailure.isEmpty()) {
+        unreadable(countFailure, QStringLiteral("No recipient was exported."));
+        emit progressChanged(0, 1);
+        return outcome;
+    }
     if (slice.elapsed() >= m_timeSliceMs)
         turn();
     if (m_cancelRequested) {
@@ -186,6 +199,13 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
             emit progressChanged(1 + outcome.count + qint64(lineEnds.size()), maximum);
             turn();
         }
+    }
+    if (rows.failed() && outcome.failure == ExportOutcome::Failure::None) {
+        outcome.count += qint64(lineEnds.size());
+        unreadable(rows.failure(),
+                   QStringLiteral("%1 recipients were read before the failure; the output file "
+                                  "was left as it was before the export.")
+                       .arg(outcome.count));
     }
     // The export is done when its lines are on the disk under the file's name.
     if (outcome.failure == ExportOutcome::Failure::None && flush()) {

@@ -73,7 +73,14 @@ ImportRun::Result ImportRun::run()
         m_databaseFailure = m_db.OpenFailureMessage(QStringLiteral("No recipient was imported."));
         return Result::NoDatabase;
     }
-    m_groupId = m_db.FindGroupId(m_request.groupName).id;
+    const GroupLookup group = m_db.FindGroupId(m_request.groupName);
+    if (!group.failure.isEmpty()) {
+        m_databaseFailure = m_db.ReadFailureMessage(group.failure,
+                                                    QStringLiteral("No recipient was imported."));
+        m_db.Close();
+        return Result::NoDatabase;
+    }
+    m_groupId = group.id;
     if (m_groupId == 0) {
         m_db.Close();
         return Result::NoGroup;

@@ -197,12 +197,17 @@ void RecipientExportForm::load()
     // No group is chosen for the user, also when the group manager shows one.
     GroupDatabase db = OpenGroupDatabase();
     const bool opened = db.isOpen();
-    m_groups->addItems(db.GroupNames());
+    QString failure;
+    m_groups->addItems(db.GroupNames(&failure));
     db.Close();
     m_groups->setCurrentIndex(-1);
     if (!opened)
         Platform::prompts().messageBox(
             db.OpenFailureMessage(QStringLiteral("The groups cannot be listed.")),
+            MessageIcon::Exclamation);
+    else if (!failure.isEmpty())
+        Platform::prompts().messageBox(
+            db.ReadFailureMessage(failure, QStringLiteral("Not every group can be listed.")),
             MessageIcon::Exclamation);
 }
 

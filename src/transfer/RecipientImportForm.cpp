@@ -212,12 +212,17 @@ RecipientImportForm::RecipientImportForm(QWidget *parent)
     onlyEmailAddress();
     // No group is chosen, also when the group manager shows one: the user picks.
     GroupDatabase db = OpenGroupDatabase();
-    m_groups->addItems(db.GroupNames());
+    QString failure;
+    m_groups->addItems(db.GroupNames(&failure));
     m_import.setConnection(db);
     m_groups->setCurrentIndex(-1);
     if (!db.isOpen())
         Platform::prompts().messageBox(
             db.OpenFailureMessage(QStringLiteral("The groups cannot be listed.")),
+            MessageIcon::Exclamation);
+    else if (!failure.isEmpty())
+        Platform::prompts().messageBox(
+            db.ReadFailureMessage(failure, QStringLiteral("Not every group can be listed.")),
             MessageIcon::Exclamation);
 }
 

@@ -1,4 +1,5 @@
 #include "RecipientWindowsFixture.h"
+#include "support/DamagedGroup.h"
 #include "support/FullDisk.h"
 
 #include "recipients/GroupManagerForm.h"
@@ -386,11 +387,48 @@ private slots:
         RecipientEditorForm form(RecipientEditor::Mode::Modify, "Friends", "ann@example.com");
         QCOMPARE(form.fieldTexts(), QStringList(RecipientColumnCount, QString()));
         QVERIFY(!form.okButton()->isEnabled());
+        QCOMPARE(fx.prompts.messages(),
+                 QStringList("The recipient \"ann@example.com\" is no longer in the group "
+                             "\"Friends\".\r\n\r\nThe recipient cannot be shown."));
         form.setFieldText(0, "carl@example.com");
         form.accept();
         QVERIFY(!RecipientModified);
         QCOMPARE(fx.emails(id), QStringList("bob@example.com"));
         QCOMPARE(stored(id, "bob@example.com").at(2), QStringLiteral("Bob"));
+    }
+
+    // A recipient whose row cannot be read is no recipient that is gone: the editor
+    // says which, and a look-up that failed never lets a duplicate in.
+    void unreadableRecipientIsSaidSo()
+    {
+        RecipientWindowsFixture fx;
+        const DamagedGroup damaged =
+            makeDamagedGroup(fx.fileName(), GroupDatabase::password(), "Damaged", 305);
+        QVERIFY(damaged.readable > 0);
+        const auto saidUnreadable = [&](const QString &consequence) {
+            const QStringList messages = fx.prompts.messages();
+            QCOMPARE(messages.size(), 1);
+            QVERIFY2(messages.first().startsWith(
+                         QLatin1String("The recipient database could not be read (")),
+                     qPrintable(messages.first()));
+            QVERIFY(messages.first().contains(QDir::toNativeSeparators(fx.fileName())));
+            QVERIFY(messages.first().endsWith(consequence));
+            QCOMPARE(fx.prompts.asked().first().icon, MessageIcon::Exclamation);
+            fx.prompts.clear();
+        };
+
+        RecipientEditorForm modify(RecipientEditor::Mode::Modify, "Damaged",
+                                   damaged.unreadableEmail);
+        saidUnreadable("The recipient cannot be shown.");
+        QVERIFY(!modify.okButton()->isEnabled());
+
+        RecipientEditorForm add(RecipientEditor::Mode::Add, "Damaged");
+        add.setFieldText(0, damaged.unreadableEmail);
+        add.accept();
+        saidUnreadable("The recipient has not been added.");
+        QVERIFY(!RecipientAdded);
+        GroupDatabase db = OpenGroupDatabase();
+        QCOMPARE(db.CountGroupRows(damaged.id), qint64(damaged.total));
     }
 
     void failedUpdateLeavesTheManagersRow()

@@ -1,6 +1,7 @@
 #include "RecipientWindowsFixture.h"
 
 #include "platform/FormRegistry.h"
+#include "support/DamagedGroup.h"
 #include "support/ModalAnswers.h"
 #include "support/ReadOnlyFolder.h"
 
@@ -301,6 +302,44 @@ private slots:
         QCOMPARE(total(form)->text(), QStringLiteral("0"));
         QCOMPARE(form.manager().progressMaximum(), 0);
         QCOMPARE(CountManagedGroupAddresses(), 0);
+    }
+
+    // A read that fails part-way shows the rows read before it and says that they are
+    // only those, with the database's reason; with a stored order nothing is read.
+    void damagedGroupIsNoShorterGroup_data()
+    {
+        QTest::addColumn<QString>("sortSql");
+        QTest::addColumn<bool>("anyRead");
+        QTest::newRow("database's order") << QString() << true;
+        QTest::newRow("stored order") << QStringLiteral("[G-LastName] DESC") << false;
+    }
+
+    void damagedGroupIsNoShorterGroup()
+    {
+        QFETCH(QString, sortSql);
+        QFETCH(bool, anyRead);
+        RecipientWindowsFixture fx;
+        const DamagedGroup damaged =
+            makeDamagedGroup(fx.fileName(), GroupDatabase::password(), "Damaged", 305);
+        QVERIFY(damaged.readable > 0);
+        if (!sortSql.isEmpty()) {
+            GroupDatabase db = OpenGroupDatabase();
+            QVERIFY(db.connection().execute("UPDATE [Groups] SET [SortSQL] = ?", {sortSql}));
+        }
+        GroupManagerForm form(&fx.dialogs);
+        choose(form, "Damaged");
+        const int shown = anyRead ? damaged.readable : 0;
+        const QStringList messages = fx.prompts.messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(
+                     QLatin1String("The recipient database could not be read (")),
+                 qPrintable(messages.first()));
+        QVERIFY(messages.first().endsWith(
+            QStringLiteral("Only the first %1 recipients of the group are shown.").arg(shown)));
+        QCOMPARE(fx.prompts.asked().first().icon, MessageIcon::Exclamation);
+        QCOMPARE(form.manager().grid().recipientRows(), shown);
+        QCOMPARE(total(form)->text(), QString::number(shown));
+        QVERIFY(!form.manager().isReading());
     }
 
     void readFollowsTheGroupsOrdering()

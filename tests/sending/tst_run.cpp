@@ -1,5 +1,6 @@
 #include "RunFixture.h"
 #include "components/smtp/MessageReader.h"
+#include "support/DamagedGroup.h"
 
 #include "platform/FormRegistry.h"
 #include "sending/SendingForms.h"
@@ -9,6 +10,7 @@
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -486,6 +488,59 @@ private slots:
                                       QDir::toNativeSeparators(GroupDatabase::fileName()));
         QVERIFY2(run.report().contains(said), qPrintable(run.report()));
         QVERIFY(run.report().endsWith("Personal Sending process has been completed.\r\n"));
+    }
+
+    // Rows that cannot be read stop the run with the database's reason, and the
+    // recipients never reached are counted as not sent, in the report and its history
+    // file; the messages that went out are exactly those of the rows read.
+    void damagedGroupStopsTheRun()
+    {
+        RunFixture f;
+        const DamagedGroup damaged = makeDamagedGroup(GroupDatabase::fileName(),
+                                                      GroupDatabase::password(), "Customers", 305);
+        QVERIFY(damaged.readable > 0);
+        f.composer.group = QStringLiteral("Customers");
+        f.composer.subjectText = QStringLiteral("News");
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        QCOMPARE(run.Send(), SendingRun::End::Cancelled);
+        QCOMPARE(run.sentCount(), damaged.readable);
+        const QString report = run.report();
+        const QString reason = QStringLiteral("The recipient database could not be read (");
+        QVERIFY2(report.contains(reason), qPrintable(report.right(2000)));
+        const QString stopped =
+            QStringLiteral("%1\r\n\r\nThe process was stopped.\r\n")
+                .arg(QDir::toNativeSeparators(GroupDatabase::fileName()));
+        QVERIFY2(report.indexOf(stopped) > report.lastIndexOf(reason),
+                 qPrintable(report.right(2000)));
+        const QString summary =
+            QStringLiteral("Personal Sending process has been completed.\r\n"
+                           "%1 messages sent during process.\r\n"
+                           "%2 messages not sent: the process was stopped because the "
+                           "recipients could not be read.\r\n")
+                .arg(damaged.readable)
+                .arg(damaged.total - damaged.readable);
+        QVERIFY2(report.endsWith(summary), qPrintable(report.right(2000)));
+
+        const QStringList received = f.server.messageFiles(f.ehloName);
+        QProcess python;
+        python.start(QStringLiteral(POSTRIDER_PYTHON),
+                     QStringList{QStringLiteral("-c"),
+                                 QStringLiteral("import email, email.utils, sys\n"
+                                                "for name in sys.argv[1:]:\n"
+                                                "    with open(name, 'rb') as f:\n"
+                                                "        message = email.message_from_binary_file(f)\n"
+                                                "    print(email.utils.parseaddr(message['To'])[1])\n")}
+                         + received);
+        QVERIFY(python.waitForFinished(60000));
+        QCOMPARE(python.exitCode(), 0);
+        QStringList to = QString::fromUtf8(python.readAllStandardOutput()).split(
+            u'\n', Qt::SkipEmptyParts);
+        to.sort();
+        QStringList expected;
+        for (int i = 1; i <= damaged.readable; ++i)
+            expected << damagedGroupEmail(i);
+        QCOMPARE(to, expected);
     }
 
     // A subject the charset cannot hold: one report line per recipient, and the

@@ -1,4 +1,5 @@
 #include "ExportFiles.h"
+#include "support/DamagedGroup.h"
 #include "recipients/GroupDatabaseFixture.h"
 
 #include "platform/ScriptedPrompts.h"
@@ -526,6 +527,36 @@ private slots:
         // The earlier export is not emptied as if the group had no one in it.
         QVERIFY(earlier.open(QIODevice::ReadOnly));
         QCOMPARE(earlier.readAll(), QByteArray("an earlier export\r\n"));
+    }
+
+    // A read that fails part-way fails the export with the number read before it: the
+    // file is left as it was, not cut short to pass for the whole group.
+    void damagedGroupFailsTheExport()
+    {
+        Fixture fx;
+        const DamagedGroup damaged =
+            makeDamagedGroup(fx.fileName(), GroupDatabase::password(), "Friends", 305);
+        QVERIFY(damaged.readable > 0);
+        const QByteArray earlier = earlierExport(3);
+        QVERIFY(writeFile(fx.output(), earlier));
+        ExportRun run;
+        run.setTimeSlice(0);
+        const ExportOutcome outcome = run.run(fx.choice());
+        QCOMPARE(outcome.failure, ExportOutcome::Failure::Database);
+        QCOMPARE(outcome.count, damaged.readable);
+        QCOMPARE(fileBytes(fx.output()), earlier);
+        QCOMPARE(QDir(fx.dir.path()).entryList({"out.txt*"}, QDir::Files | QDir::Hidden),
+                 QStringList("out.txt"));
+        ExportRun::reportOutcome(outcome);
+        QCOMPARE(fx.prompts.messages().size(), 1);
+        const QString text = fx.prompts.messages().first();
+        QVERIFY2(text.startsWith(QLatin1String("The recipient database could not be read (")),
+                 qPrintable(text));
+        QVERIFY(text.contains(QDir::toNativeSeparators(fx.fileName())));
+        QVERIFY(text.endsWith(QStringLiteral("%1 recipients were read before the failure; the "
+                                             "output file was left as it was before the export.")
+                                  .arg(damaged.readable)));
+        QCOMPARE(fx.prompts.asked().first().icon, MessageIcon::Exclamation);
     }
 
     void missingGroupWritesAnEmptyFile()
