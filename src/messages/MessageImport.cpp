@@ -81,7 +81,9 @@ MessageImport::Outcome MessageImport::run(const QString &path)
         const QString bodyFolder = QFileInfo(m_message->HtmlBodyFolder()).fileName();
         const QString target = copied.renamed.value(bodyFolder, bodyFolder);
         const QString body = QDir(imports).filePath(target + QStringLiteral("/index.htm"));
-        if (!m_composer.editor().LoadDocument(body)) {
+        // Whatever its HTML makes of the engine's parser, the document from
+        // outside has no file read for it outside its own folder.
+        if (!m_composer.editor().LoadImportedDocument(body)) {
             bodyFailure = QStringLiteral("The message body \"%1\" could not be opened.")
                               .arg(QDir::toNativeSeparators(body));
             const QString reason = m_composer.editor().loadError();

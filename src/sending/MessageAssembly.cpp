@@ -151,7 +151,9 @@ std::optional<int> MessageAssembly::SetComposerBody(SmtpComponent &smtp, Compose
         flags = SmtpComponent::ImportEmbedPictures | SmtpComponent::ImportTextPart;
     else
         return std::nullopt;
-    return smtp.ImportHtmlBody(path, flags, baseFolder);
+    // An imported message's pictures come only from its own folder, and from the
+    // files the user put in himself.
+    return smtp.ImportHtmlBody(path, flags, baseFolder, editor.confinement());
 }
 
 void MessageAssembly::AddRowRecipient(SmtpComponent &smtp, const RecipientRow &row)

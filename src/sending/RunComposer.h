@@ -26,6 +26,11 @@ public:
     QString saveError() const override { return m_saveError; }
     bool LoadDocument(const QString &path) override { return m_editor.LoadDocument(path); }
     QString loadError() const override { return m_editor.loadError(); }
+    bool LoadImportedDocument(const QString &path) override
+    {
+        return m_editor.LoadImportedDocument(path);
+    }
+    FileConfinement confinement() const override { return m_editor.confinement(); }
     void NewDocument() override { m_editor.NewDocument(); }
     bool IsDirty() const override { return m_editor.IsDirty(); }
     QString DocumentHTML() const override;

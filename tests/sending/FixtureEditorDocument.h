@@ -3,6 +3,7 @@
 #include "components/htmledit/EditorDocument.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -14,6 +15,7 @@ public:
     QString path;
     bool dirty = false;
     int saves = 0;
+    FileConfinement files;
 
     QString CurrentDocumentPath() const override { return path; }
     bool SaveDocument(const QString &target) override
@@ -33,12 +35,22 @@ public:
         if (!file.open(QIODevice::ReadOnly))
             return false;
         html = QString::fromUtf8(file.readAll());
+        files = {};
         path = source;
         dirty = false;
         return true;
     }
+    bool LoadImportedDocument(const QString &source) override
+    {
+        if (!LoadDocument(source))
+            return false;
+        files = FileConfinement::toFolder(QFileInfo(source).absolutePath());
+        return true;
+    }
+    FileConfinement confinement() const override { return files; }
     void NewDocument() override
     {
+        files = {};
         html.clear();
         path.clear();
         dirty = false;
@@ -47,6 +59,7 @@ public:
     QString DocumentHTML() const override { return html; }
     void setDocumentHTML(const QString &text) override
     {
+        files = {};
         html = text;
         dirty = true;
     }

@@ -3,6 +3,7 @@
 #include "components/htmledit/EditorDocument.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTextEdit>
 
 // A quick stand-in for the message editor: a rich-text box that keeps a path and a
@@ -31,19 +32,33 @@ public:
         if (!file.open(QIODevice::ReadOnly))
             return false;
         setHtml(QString::fromUtf8(file.readAll()));
+        m_confinement = {};
         m_path = path;
         document()->setModified(false);
         return true;
     }
+    bool LoadImportedDocument(const QString &path) override
+    {
+        if (!LoadDocument(path))
+            return false;
+        m_confinement = FileConfinement::toFolder(QFileInfo(path).absolutePath());
+        return true;
+    }
+    FileConfinement confinement() const override { return m_confinement; }
     void NewDocument() override
     {
+        m_confinement = {};
         clear();
         m_path.clear();
         document()->setModified(false);
     }
     bool IsDirty() const override { return document()->isModified(); }
     QString DocumentHTML() const override { return toHtml(); }
-    void setDocumentHTML(const QString &html) override { setHtml(html); }
+    void setDocumentHTML(const QString &html) override
+    {
+        m_confinement = {};
+        setHtml(html);
+    }
     QString outerText() const override { return toPlainText(); }
     QString title() const override { return {}; }
     QString pageColor(const QString &) const override { return {}; }
@@ -62,4 +77,5 @@ public:
 
 private:
     QString m_path;
+    FileConfinement m_confinement;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileConfinement.h"
+
 #include <QString>
 
 // The members of the message editor that the rest of the program uses: the main
@@ -26,6 +28,14 @@ public:
     // Why the last `LoadDocument` failed, one sentence for the user; empty when it
     // did not fail or the document cannot tell.
     virtual QString loadError() const { return QString(); }
+    // Loads a document from outside (an imported message) as LoadDocument does,
+    // confined to its own folder: while it shows, the engine opens no other file,
+    // and the message build reads none, but the pictures the user inserts
+    // afterwards with the editor's own command. The confinement stays with the
+    // document, saved or not, until another document replaces it.
+    virtual bool LoadImportedDocument(const QString &path) = 0;
+    // The files the document may have read for it: unbound for the user's own.
+    virtual FileConfinement confinement() const = 0;
     virtual void NewDocument() = 0;
     virtual bool IsDirty() const = 0;
 

@@ -24,6 +24,26 @@ public:
     }
 };
 
+// Every file: request of a page showing a document from outside, whatever its
+// text made the engine read (a picture, a style sheet, a "srcset", a "<base>"
+// pointing elsewhere): only what the page's confinement allows is opened.
+class ConfinedFiles : public QWebEngineUrlRequestInterceptor
+{
+public:
+    explicit ConfinedFiles(EditorPage *page) : QWebEngineUrlRequestInterceptor(page), m_page(page)
+    {
+    }
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        const QUrl url = info.requestUrl();
+        if (url.isLocalFile() && !m_page->confinement().allows(url.toLocalFile()))
+            info.block(true);
+    }
+
+private:
+    EditorPage *m_page;
+};
+
 } // namespace
 
 EditorPage::EditorPage(QObject *parent)
@@ -33,6 +53,7 @@ EditorPage::EditorPage(QObject *parent)
     QWebEngineProfile *shared = profile();
     if (!shared->findChild<RegularFilesOnly *>())
         shared->setUrlRequestInterceptor(new RegularFilesOnly(shared));
+    setUrlRequestInterceptor(new ConfinedFiles(this));
 
     QWebEngineSettings *s = settings();
     // The document's own scripts and plug-ins never run; the editing glue runs in

@@ -460,6 +460,21 @@ bool HtmlEditor::SaveDocument(const QString &path)
 
 bool HtmlEditor::LoadDocument(const QString &path)
 {
+    return load(path, FileConfinement());
+}
+
+bool HtmlEditor::LoadImportedDocument(const QString &path)
+{
+    return load(path, FileConfinement::toFolder(QFileInfo(path).absolutePath()));
+}
+
+FileConfinement HtmlEditor::confinement() const
+{
+    return m_page->confinement();
+}
+
+bool HtmlEditor::load(const QString &path, const FileConfinement &files)
+{
     m_loadError.clear();
     const QFileInfo info(path);
     // What the editor holds now: a load that gives up half-way must not leave a
@@ -467,6 +482,7 @@ bool HtmlEditor::LoadDocument(const QString &path)
     const QString previousPath = m_path;
     const QString previousHtml = DocumentHTML();
     const bool previousDirty = IsDirty();
+    const FileConfinement previousFiles = m_page->confinement();
 
     bool loaded = false;
     bool handled = false;
@@ -488,6 +504,7 @@ bool HtmlEditor::LoadDocument(const QString &path)
             if (!decoder.hasError()) {
                 handled = true;
                 m_path = path;
+                m_page->setConfinement(files);
                 loaded = showHtml(html, m_documentLoadWaitMs);
             }
         }
@@ -500,6 +517,7 @@ bool HtmlEditor::LoadDocument(const QString &path)
             m_loadError = checked.error;
             return false;
         }
+        m_page->setConfinement(files);
         loaded = openUrl(QUrl::fromLocalFile(info.absoluteFilePath()), QString(),
                          m_documentLoadWaitMs);
     }
@@ -515,6 +533,7 @@ bool HtmlEditor::LoadDocument(const QString &path)
                                  : QStringLiteral("It did not load within %1 seconds.").arg(seconds);
     m_page->triggerAction(QWebEnginePage::Stop);
     m_path = previousPath;
+    m_page->setConfinement(previousFiles);
     if (!showHtml(previousHtml, -1)) {
         // What shows now is neither document: a save must not write it over the
         // earlier file, so it asks for a name.
@@ -529,6 +548,7 @@ bool HtmlEditor::LoadDocument(const QString &path)
 void HtmlEditor::NewDocument()
 {
     m_path.clear();
+    m_page->setConfinement({});
     openUrl(QUrl::fromLocalFile(Folders::withSlash(Folders::programFolder())),
             QString::fromLatin1(EmptyDocument));
 }
@@ -545,6 +565,9 @@ QString HtmlEditor::DocumentHTML() const
 
 void HtmlEditor::setDocumentHTML(const QString &html)
 {
+    // Whole HTML put in by the program (a template, the signature) replaces the
+    // document from outside, and its confinement with it.
+    m_page->setConfinement({});
     showHtml(html, -1);
 }
 
@@ -679,6 +702,10 @@ bool HtmlEditor::runImage(int option, const QVariant &input)
     // A picture picked from disk is named by its file address, as a link would be.
     if (QFileInfo(source).isAbsolute() && QFileInfo::exists(source))
         source = QUrl::fromLocalFile(source).toString();
+    // The user's own picture shows and goes out, also in a document from outside.
+    const QUrl address(source);
+    if (address.isLocalFile())
+        m_page->allowFile(address.toLocalFile());
     return evaluate(QStringLiteral("postrider.image(%1, %2)")
                         .arg(jsString(source), jsString(choice.alternateText)))
         .toBool();

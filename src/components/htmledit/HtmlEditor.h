@@ -49,6 +49,8 @@ public:
     QString loadError() const override { return m_loadError; }
     bool SaveDocument(const QString &path) override;
     bool LoadDocument(const QString &path) override;
+    bool LoadImportedDocument(const QString &path) override;
+    FileConfinement confinement() const override;
     void NewDocument() override;
     bool IsDirty() const override;
     QString DocumentHTML() const override;
@@ -119,6 +121,7 @@ private:
     };
     struct QueuedLoad;
 
+    bool load(const QString &path, const FileConfinement &files);
     // `waitMs` -1 waits the usual time.
     bool openUrl(const QUrl &url, const QString &html, int waitMs = -1);
     bool showHtml(const QString &html, int waitMs);

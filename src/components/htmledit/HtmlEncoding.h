@@ -2,17 +2,40 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
-// The bytes of a saved document. The engine hands the document over as text;
-// written back in the wrong encoding a reload would garble every accented letter.
-// So the file is written in the charset the document declares, and a character
-// that charset cannot hold, or any non-ASCII character of a document that
-// declares none, is written as a numeric character reference, which every reader
-// decodes alike.
+// The bytes of a document and its text, one reading for every reader of it: the
+// editor's save, the import's filter and the message assembly. The engine reads a
+// charset label by the WHATWG Encoding Standard, so every label here is read by
+// that table too: a label outside it names no charset for any of them (a reader
+// that knew "utf-7" would see markup where the engine sees text).
+//
+// A document is written in the charset it declares; a character that charset
+// cannot hold, or any non-ASCII character of a document that declares none, is
+// written as a numeric character reference, which every reader decodes alike.
 class HtmlEncoding
 {
 public:
-    // The charset named by a meta element before the body, lower case; empty when none.
+    // The charset label named by a meta element before the body, lower case;
+    // empty when none.
     static QString declaredCharset(const QString &html);
+
+    // The encoding a label names in the Encoding Standard's table, by its name
+    // there ("windows-1252" for "latin1", "replacement" for "iso-2022-kr");
+    // empty for a label outside the table. Blanks around the label and letter
+    // case do not count.
+    static QString encodingForLabel(QStringView label);
+
+    // The encoding a document's declaration gives it, as a browser takes it from
+    // a meta element: a UTF-16 label reads as UTF-8, "x-user-defined" as
+    // windows-1252; empty when it declares none or a label outside the table.
+    static QString declaredEncoding(const QString &html);
+
     static QByteArray encode(const QString &html);
+
+    // A document's text from its bytes, as a browser reads them: a byte-order
+    // mark, else the encoding it declares, else UTF-8 when the bytes are valid
+    // UTF-8, else windows-1252. A document in the "replacement" encoding is one
+    // U+FFFD.
+    static QString decode(const QByteArray &bytes);
 };

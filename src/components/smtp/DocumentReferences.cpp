@@ -662,7 +662,13 @@ QString DocumentReferences::localPath(const QString &address, const QString &bas
         return QUrl(ref).toLocalFile();
     if (scheme.match(ref).hasMatch())
         return {};
-    const QString path = QUrl::fromPercentEncoding(ref.toUtf8());
+    // A query or a fragment is no part of a file's name, as a browser resolves
+    // the address: "#/../x.png" is the document itself, and names no file.
+    static const QRegularExpression queryOrFragment(QStringLiteral("[?#]"));
+    const qsizetype cut = ref.indexOf(queryOrFragment);
+    if (cut == 0)
+        return {};
+    const QString path = QUrl::fromPercentEncoding((cut < 0 ? ref : ref.left(cut)).toUtf8());
     if (QDir::isAbsolutePath(path))
         return path;
     if (baseFolder.isEmpty())

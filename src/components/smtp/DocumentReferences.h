@@ -46,7 +46,8 @@ public:
     static QString address(const QString &value);
 
     // The local file an address names, resolved against `baseFolder` when it is
-    // relative; empty for a remote address, or a relative one without a folder.
+    // relative; empty for a remote address, a relative one without a folder, or
+    // one that is only a query or a fragment (the document itself).
     static QString localPath(const QString &address, const QString &baseFolder);
 
     // Whether an address can reach a file outside the document's own folder: a

@@ -1,6 +1,6 @@
 #include "components/smtp/HtmlBodyImport.h"
 
-#include "components/smtp/CharsetCodec.h"
+#include "components/htmledit/HtmlEncoding.h"
 #include "components/smtp/DocumentReferences.h"
 #include "platform/FileRead.h"
 
@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QMimeDatabase>
 #include <QRegularExpression>
-#include <QStringDecoder>
 #include <QUrl>
 #include <QUuid>
 
@@ -54,70 +53,6 @@ QString decodeEntities(const QString &text)
     }
     out += text.mid(last);
     return out;
-}
-
-// Windows-1252 for bytes 0x80 to 0x9F (0 where it has no character); Latin-1 above.
-QString fromWindows1252(const QByteArray &bytes)
-{
-    static const char16_t high[32] = {
-        0x20AC, 0x81, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x8D, 0x017D, 0x8F,
-        0x90, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x9D, 0x017E, 0x0178};
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char c : bytes) {
-        const auto u = static_cast<unsigned char>(c);
-        *out++ = QChar(u >= 0x80 && u < 0xA0 ? high[u - 0x80] : char16_t(u));
-    }
-    return text;
-}
-
-// The charset a <meta> element before the body declares, lower case; empty when none.
-QString declaredCharset(const QByteArray &bytes)
-{
-    qsizetype end = bytes.indexOf("<body");
-    if (end < 0)
-        end = bytes.indexOf("<BODY");
-    const QString head = QString::fromLatin1(bytes.left(end < 0 ? 65536 : qMin<qsizetype>(end, 65536)));
-    static const QRegularExpression meta(
-        QStringLiteral(R"(<meta\b[^>]*?\bcharset\s*=\s*["']?\s*([A-Za-z0-9_:.\-]+))"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = meta.match(head);
-    return m.hasMatch() ? m.captured(1).toLower() : QString();
-}
-
-// The editor saves a document in the charset it declares, so that is how it is
-// read: the declaration, then a byte-order mark, then UTF-8 when the bytes are
-// valid UTF-8, else Windows-1252, as browsers read an undeclared document.
-QString decodeDocument(const QByteArray &bytes)
-{
-    QString charset = declaredCharset(bytes);
-    // Labels that browsers read as Windows-1252 (and the editor writes so).
-    static const QStringList western = {
-        QStringLiteral("iso-8859-1"), QStringLiteral("iso8859-1"), QStringLiteral("latin1"),
-        QStringLiteral("l1"), QStringLiteral("us-ascii"), QStringLiteral("ascii"),
-        QStringLiteral("windows-1252"), QStringLiteral("cp1252")};
-    if (western.contains(charset))
-        return fromWindows1252(bytes);
-    // A document that could be scanned for its declaration is no UTF-16 or UTF-32.
-    if (!charset.isEmpty() && !charset.startsWith(QLatin1String("utf-16"))
-        && !charset.startsWith(QLatin1String("utf-32"))) {
-        if (const std::optional<QString> text = CharsetCodec::decode(bytes, charset))
-            return *text;
-    }
-    if (const std::optional<QStringConverter::Encoding> bom =
-            QStringConverter::encodingForData(bytes)) {
-        if (*bom != QStringConverter::Utf8 || bytes.startsWith("\xEF\xBB\xBF")) {
-            QStringDecoder decoder(*bom);
-            return decoder(bytes);
-        }
-    }
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    return fromWindows1252(bytes);
 }
 
 // A reader of the text part cannot follow a link it cannot see: each link keeps
@@ -195,7 +130,8 @@ int HtmlBodyImport::readDocument(const QString &path, QByteArray *bytes)
     return 0;
 }
 
-HtmlBodyImport HtmlBodyImport::read(const QString &path, int flags, const QString &baseFolder)
+HtmlBodyImport HtmlBodyImport::read(const QString &path, int flags, const QString &baseFolder,
+                                    const FileConfinement &files)
 {
     HtmlBodyImport result;
     if (path.isEmpty() || (flags & ~6) != 0)
@@ -204,11 +140,11 @@ HtmlBodyImport HtmlBodyImport::read(const QString &path, int flags, const QStrin
     result.status = readDocument(path, &bytes);
     if (result.status != 0)
         return result;
-    return fromBytes(bytes, path, flags, baseFolder);
+    return fromBytes(bytes, path, flags, baseFolder, files);
 }
 
 HtmlBodyImport HtmlBodyImport::fromBytes(const QByteArray &bytes, const QString &path, int flags,
-                                         const QString &baseFolder)
+                                         const QString &baseFolder, const FileConfinement &files)
 {
     HtmlBodyImport result;
     if (path.isEmpty() || (flags & ~6) != 0)
@@ -216,7 +152,7 @@ HtmlBodyImport HtmlBodyImport::fromBytes(const QByteArray &bytes, const QString 
 
     // A file with NUL characters is no HTML document; importing it would send
     // garbage. (A UTF-16 document has NUL bytes, but no NUL character.)
-    QString html = decodeDocument(bytes);
+    QString html = HtmlEncoding::decode(bytes);
     if (html.contains(QChar(u'\0'))) {
         result.status = 101;
         return result;
@@ -239,7 +175,10 @@ HtmlBodyImport HtmlBodyImport::fromBytes(const QByteArray &bytes, const QString 
                 || ref.valueStart < last)
                 continue;
             const QString file = DocumentReferences::localPath(ref.value, base);
-            if (file.isEmpty())
+            // What the text names counts for nothing here: a document from outside
+            // has a picture read only where its confinement lets it, whatever a
+            // parser made of its text on the way; a file refused is not looked at.
+            if (file.isEmpty() || !files.allows(file))
                 continue;
             int picture = -1;
             const FileState state = FileState::of(file);
@@ -287,7 +226,7 @@ HtmlBodyImport HtmlBodyImport::fromBytes(const QByteArray &bytes, const QString 
 
 QString HtmlBodyImport::decode(const QByteArray &bytes)
 {
-    return decodeDocument(bytes);
+    return HtmlEncoding::decode(bytes);
 }
 
 bool HtmlBodyImport::referencesUnchanged() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileConfinement.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -52,10 +54,13 @@ public:
 
     // `flags`: 2 embeds the pictures, 4 makes the text part. Relative references
     // resolve against `baseFolder`, or the file's own folder when it is empty.
-    static HtmlBodyImport read(const QString &path, int flags, const QString &baseFolder);
+    // A picture is read only from a file that `files` allows.
+    static HtmlBodyImport read(const QString &path, int flags, const QString &baseFolder,
+                               const FileConfinement &files = FileConfinement());
     // The same, from the document's bytes already read from `path`.
     static HtmlBodyImport fromBytes(const QByteArray &bytes, const QString &path, int flags,
-                                    const QString &baseFolder);
+                                    const QString &baseFolder,
+                                    const FileConfinement &files = FileConfinement());
     // Bounds of what is read: a document the editor saved, and a picture it names.
     static constexpr qint64 MaxDocumentBytes = 128 * 1024 * 1024;
     static constexpr qint64 MaxPictureBytes = 64 * 1024 * 1024;
@@ -70,8 +75,8 @@ public:
     // its own, as a new import of the unchanged document would give.
     HtmlBodyImport withNewContentIds() const;
 
-    // A document's text from its bytes, as a browser reads them: the charset it
-    // declares, else a byte-order mark, else UTF-8 when valid, else Windows-1252.
+    // A document's text from its bytes, as the editor's save wrote them and a
+    // browser reads them (HtmlEncoding::decode).
     static QString decode(const QByteArray &bytes);
 
     // The text of an HTML document without markup, LF line breaks.

@@ -147,7 +147,8 @@ int SmtpComponent::AddPlainAttachment(const QString &path, int flags)
     return status;
 }
 
-int SmtpComponent::ImportHtmlBody(const QString &path, int flags, const QString &baseFolder)
+int SmtpComponent::ImportHtmlBody(const QString &path, int flags, const QString &baseFolder,
+                                  const FileConfinement &files)
 {
     if (path.isEmpty() || (flags & ~(ImportEmbedPictures | ImportTextPart)) != 0)
         return ImportInvalidParameter;
@@ -163,12 +164,12 @@ int SmtpComponent::ImportHtmlBody(const QString &path, int flags, const QString 
     mergePendingTokens();
     ImportedDocument &last = m_lastImport;
     if (last.import.status == ImportOk && last.path == path && last.flags == flags
-        && last.baseFolder == baseFolder && last.bytes == bytes
+        && last.baseFolder == baseFolder && last.files == files && last.bytes == bytes
         && last.import.referencesUnchanged()) {
         last.import = last.import.withNewContentIds();
     } else {
-        last = {path, flags, baseFolder, bytes,
-                HtmlBodyImport::fromBytes(bytes, path, flags, baseFolder)};
+        last = {path, flags, baseFolder, files, bytes,
+                HtmlBodyImport::fromBytes(bytes, path, flags, baseFolder, files)};
         if (last.import.status != ImportOk)
             return last.import.status;
     }

@@ -159,8 +159,10 @@ public:
     int AddPlainAttachment(const QString &path, int flags);
     // The HTML body from a file: flags 2, or 6 to add a generated text part. The
     // document's local pictures become related parts; relative references are
-    // resolved against `baseFolder` (default: the file's own folder).
-    int ImportHtmlBody(const QString &path, int flags, const QString &baseFolder = QString());
+    // resolved against `baseFolder` (default: the file's own folder). A picture
+    // is read only from a file that `files` allows.
+    int ImportHtmlBody(const QString &path, int flags, const QString &baseFolder = QString(),
+                       const FileConfinement &files = FileConfinement());
     // Replaces the literal token by the value in every body part (flag 1).
     int ReplaceToken(const QString &token, const QString &value, int flags);
     // Each (token, value) in turn, with the same result as ReplaceToken called for
@@ -319,6 +321,7 @@ private:
         QString path;
         int flags = 0;
         QString baseFolder;
+        FileConfinement files;
         QByteArray bytes;
         HtmlBodyImport import;
     };

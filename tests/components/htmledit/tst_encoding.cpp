@@ -1,5 +1,9 @@
 #include "components/htmledit/HtmlEncoding.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 // The bytes a saved document is written in, without the engine.
@@ -47,6 +51,9 @@ private slots:
         QTest::newRow("unknown charset")
             << QString::fromUtf8("<meta charset=\"no-such\">\xc3\xa9")
             << QByteArray("<meta charset=\"no-such\">&#233;");
+        QTest::newRow("a label outside the table")
+            << QString::fromUtf8("<meta charset=\"UTF7\">\xc3\xa9")
+            << QByteArray("<meta charset=\"UTF7\">&#233;");
         QTest::newRow("ascii stays") << "<p>plain &amp; simple</p>"
                                      << QByteArray("<p>plain &amp; simple</p>");
     }
@@ -56,6 +63,76 @@ private slots:
         QFETCH(QString, html);
         QFETCH(QByteArray, bytes);
         QCOMPARE(HtmlEncoding::encode(html), bytes);
+    }
+
+    // Every label of the Encoding Standard names the encoding that Python's
+    // webencodings, written from the same table, gives it.
+    void labelsAreTheEncodingStandards()
+    {
+        QProcess python;
+        python.start(QStringLiteral(POSTRIDER_PYTHON),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("import json, webencodings.labels as l; "
+                                     "print(json.dumps(l.LABELS))")});
+        QVERIFY(python.waitForFinished(60000));
+        const QJsonObject labels = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+        QVERIFY2(labels.size() > 200, "python3-webencodings is not installed");
+        // Since that table was written, the standard reads these two as "replacement".
+        const QStringList replaced = {QStringLiteral("hz-gb-2312"), QStringLiteral("iso-2022-kr")};
+        for (auto it = labels.begin(); it != labels.end(); ++it) {
+            const QString expected = replaced.contains(it.value().toString())
+                ? QStringLiteral("replacement") : it.value().toString();
+            QVERIFY2(HtmlEncoding::encodingForLabel(it.key()) == expected, qPrintable(it.key()));
+            QCOMPARE(HtmlEncoding::encodingForLabel(QStringLiteral("  ") + it.key().toUpper() + u'\t'), expected);
+        }
+    }
+
+    // One reading of a declaration for the save, the filter and the build: a label
+    // outside the table is read by none of them, whatever iconv or the system knows.
+    void declarationsAsABrowserReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("UTF7 is no label")
+            << QByteArray("<meta charset=\"UTF7\"><img alt='+ACI- src=+ACI-x'>")
+            << "<meta charset=\"UTF7\"><img alt='+ACI- src=+ACI-x'>";
+        QTest::newRow("utf-7 is no label")
+            << QByteArray("<meta charset=utf-7>+ADw-img+AD4-") << "<meta charset=utf-7>+ADw-img+AD4-";
+        QTest::newRow("utf-16 in a declaration is utf-8")
+            << QByteArray("<meta charset=utf-16>caf\xc3\xa9") << "<meta charset=utf-16>caf\u00e9";
+        QTest::newRow("latin1 is windows-1252")
+            << QByteArray("<meta charset=' Latin1 '>\x80") << "<meta charset=' Latin1 '>\u20ac";
+        QTest::newRow("x-user-defined is windows-1252")
+            << QByteArray("<meta charset=x-user-defined>\x80") << "<meta charset=x-user-defined>\u20ac";
+        QTest::newRow("replacement") << QByteArray("<meta charset=iso-2022-kr><img src=x>")
+                                     << "\ufffd";
+        QTest::newRow("koi8-r") << QByteArray("<meta charset=\"koi8_r\">\xc1") << "<meta charset=\"koi8_r\">\u0430";
+        QTest::newRow("iso-8859-16") << QByteArray("<meta charset=iso-8859-16>\xa1")
+                                     << "<meta charset=iso-8859-16>\u0104";
+        QTest::newRow("a byte-order mark wins")
+            << QByteArray("\xef\xbb\xbf<meta charset=windows-1252>\xc3\xa9")
+            << "<meta charset=windows-1252>\u00e9";
+        QTest::newRow("none: utf-8 when valid") << QByteArray("caf\xc3\xa9") << "caf\u00e9";
+        QTest::newRow("none: else windows-1252") << QByteArray("caf\xe9") << "caf\u00e9";
+    }
+
+    void declarationsAsABrowserReadsThem()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(HtmlEncoding::decode(bytes), text);
+        // What the save writes of the text reads back as the same text, a
+        // character the charset lacks as its numeric reference.
+        if (!text.startsWith(QChar(0xFFFD))) {
+            QString back = HtmlEncoding::decode(HtmlEncoding::encode(text));
+            static const QRegularExpression reference(QStringLiteral("&#([0-9]+);"));
+            QRegularExpressionMatch m;
+            while ((m = reference.match(back)).hasMatch()) {
+                const char32_t c = m.captured(1).toUInt();
+                back.replace(m.capturedStart(), m.capturedLength(), QString::fromUcs4(&c, 1));
+            }
+            QCOMPARE(back, text);
+        }
     }
 };
 

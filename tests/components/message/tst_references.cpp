@@ -120,6 +120,41 @@ private slots:
         QVERIFY(QDir(work).removeRecursively());
     }
 
+    // An address that is only a query or a fragment names the document itself, for
+    // the filter and for the picture reader alike: no file, even where a folder of
+    // that name lies beside the document.
+    void aFragmentNamesNoFile_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("file");   // relative to the document's folder
+        QTest::newRow("fragment with a way up") << "#/../../photos/private_photo.png" << "";
+        QTest::newRow("query with a way up") << "?/../../photos/private_photo.png" << "";
+        QTest::newRow("file with a fragment") << "dot.gif#/../../x.png" << "dot.gif";
+        QTest::newRow("file with a query") << "dot.gif?x=/../../y" << "dot.gif";
+    }
+
+    void aFragmentNamesNoFile()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, file);
+        const QString folder = m_dir.filePath(QStringLiteral("doc/inner"));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/#")));
+        QVERIFY(QDir().mkpath(folder + QStringLiteral("/?")));
+        const QString local = DocumentReferences::localPath(address, folder);
+        QCOMPARE(local, file.isEmpty() ? QString() : QDir(folder).filePath(file));
+        QVERIFY(!DocumentReferences::reachesOutside(address));
+
+        // Where the way up leads from inside the folder named "#".
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("doc/photos")));
+        const QString target = m_dir.filePath(QStringLiteral("doc/photos/private_photo.png"));
+        QVERIFY(QFile::exists(target) || QFile::copy(m_photo, target));
+        const QString index = QDir(folder).filePath(QStringLiteral("index.htm"));
+        QVERIFY(save(index, "<img src=\"" + address.toUtf8() + "\">"));
+        const HtmlBodyImport sent = HtmlBodyImport::read(index, 2, folder);
+        QCOMPARE(sent.status, 0);
+        QCOMPARE(sent.pictures.size(), 0);
+    }
+
     // What a browser never reads as markup stays as it was, character for character.
     void theRestOfTheBodyStaysAsItWas()
     {
