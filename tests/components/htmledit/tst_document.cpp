@@ -3,6 +3,7 @@
 #include <csignal>
 #include <sys/stat.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -536,6 +537,39 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(editor->view()->isVisible());
+    }
+
+    // A document from outside has the engine open only its own folder's files
+    // (a link there judged by where it leads) and the pictures the user inserts;
+    // the same file opened as the user's own shows every picture it names.
+    void anImportedDocumentOpensNoOutsideFile()
+    {
+        QVERIFY(QDir(m_dir.path()).mkpath("imported"));
+        QImage picture(9, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        const QString outside = m_dir.filePath("outside.png");
+        QVERIFY(picture.save(outside));
+        QVERIFY(picture.save(m_dir.filePath("imported/inside.png")));
+        QVERIFY(QFile::link(outside, m_dir.filePath("imported/link.png")));
+        const QString path = write("imported/index.htm",
+                                   "<html><body><img src=\"inside.png\"><img src=\"link.png\">"
+                                   "<img src=\"" + QFile::encodeName(outside) + "\"></body></html>");
+        const QString widths = QStringLiteral(
+            "Array.from(document.images).every(i => i.complete) ? "
+            "Array.from(document.images).map(i => i.naturalWidth).join(',') : ''");
+
+        QVERIFY(m_editor->LoadImportedDocument(path));
+        QVERIFY(m_editor->confinement().isBound());
+        QTRY_COMPARE(m_editor->evaluate(widths).toString(), QString("9,0,0"));
+        // The user's own picture, put in with the picture command, shows.
+        const QString mine = m_dir.filePath("mine.png");
+        QVERIFY(picture.copy(0, 0, 5, 4).save(mine));
+        QVERIFY(m_editor->ExecCommand(DECMD_IMAGE, OLECMDEXECOPT_DONTPROMPTUSER, mine));
+        QTRY_VERIFY(m_editor->evaluate(widths).toString().split(',').contains("5"));
+
+        QVERIFY(m_editor->LoadDocument(path));
+        QVERIFY(!m_editor->confinement().isBound());
+        QTRY_COMPARE(m_editor->evaluate(widths).toString(), QString("9,9,9"));
     }
 
     void instancesAreIndependent()
