@@ -24,6 +24,8 @@
 // sender sends as many messages as make its run last BENCH_ROW_SECONDS (2 s),
 // found by a first run of the least that is not counted. BENCH_TOKENS=one merges
 // a token at a time (ReplaceToken) rather than all in one call (ReplaceTokens).
+// BENCH_ONLY=n runs the n-th sender of a size's rows alone, once, without
+// references (for a profiler, and for what the first run of a process costs).
 //
 // Every sender runs once per round, the rounds interleaved (each round starting
 // with the next sender), and each figure is the median of the rounds with their
@@ -327,6 +329,12 @@ int main(int argc, char **argv)
     const char *names[Senders] = {"send", "send pipe", "run", "run pipe", "build only",
                                   "smtp-src", "send", "run", "run pipe", "smtp-src"};
     const auto sinkOf = [](int s) { return s >= PfSend ? 1 : 0; };
+    // BENCH_ONLY=<row number from 1, as printed> runs that sender alone.
+    const int only = qEnvironmentVariableIntValue("BENCH_ONLY") - 1;
+    if (only >= Senders || only == Source || only == PfSource) {
+        std::fprintf(stderr, "BENCH_ONLY: 1 to %d, not smtp-source\n", int(Senders));
+        return 2;
+    }
     for (Size size : sizes) {
         const bool merge = size.htmlBytes == 0 || size.label.endsWith(u'h');
         const QString html = dir.filePath(QStringLiteral("body%1.htm").arg(size.label));
@@ -381,6 +389,19 @@ int main(int argc, char **argv)
                                     n, html, size.importFlags, attachment, merge);
             }
         };
+        if (only >= 0) {
+            // One sender alone, once, in this process as it starts: for a
+            // profiler, and for what a first run costs.
+            const Run run = runSender(only, count);
+            std::printf("%-6s %-8d %-10s %-9s %6d %7.0f msg/s, CPU %.2f ms, %.1f faults per "
+                        "message, RSS %.1f MB\n",
+                        qPrintable(QStringLiteral("%1K").arg(size.label)), messageBytes,
+                        names[only], only == BuildOnly ? "-" : sinks[sinkOf(only)]->name(),
+                        run.messages, run.rate(), run.cpu * 1e3 / std::max(1, run.messages),
+                        double(run.faults) / std::max(1, run.messages),
+                        statusKb("VmRSS") / 1024.0);
+            continue;
+        }
         // Each sender's number of messages, so that its row lasts long enough to
         // read: a first run of the least (not counted) shows its pace.
         int counts[Senders];
