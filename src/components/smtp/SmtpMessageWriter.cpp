@@ -442,9 +442,12 @@ public:
         QString source = normalisedLines(html);
         // The declaration is ASCII, so the declared text encodes exactly when
         // the document does: tried first, a body is converted once, not twice.
-        if (std::optional<QByteArray> wire = declaredWireBytes(source))
-            return part("text", "html", cs, kept({html, m_charset, 1, 0, cs, std::move(*wire)}),
-                        encoding);
+        SmtpMessageWriter::EncodedParts::Text made{html, m_charset, 1, 0, cs, {}};
+        const bool lined = m_parts && source.constData() == html.constData();
+        if (std::optional<QByteArray> wire = declaredWireBytes(source, lined ? &made : nullptr)) {
+            made.bytes = std::move(*wire);
+            return part("text", "html", cs, kept(std::move(made)), encoding);
+        }
         // In HTML a character the charset lacks can still be written as a reference.
         QString out;
         QHash<QString, bool> fits;   // one look-up per distinct character
@@ -651,29 +654,38 @@ private:
     // The document (no CR in it) in the part's charset with CR LF line ends and
     // its declaration naming that charset: CharsetCodec::encode of
     // withDeclaredCharset with toCrLf after. In UTF-8 and the charsets of one byte
-    // a character the head is rewritten apart and the rest converted a line at a
+    // a character the head is rewritten apart and the body converted a line at a
     // time straight into the bytes: a large body is never copied whole first.
     // A line feed is no half of a pair, nor is the "<" where the body starts, so
-    // each piece converts as it does in the whole. Nothing when the charset
-    // cannot hold the document.
-    std::optional<QByteArray> declaredWireBytes(const QString &source) const
+    // each piece converts as it does in the whole. With `lines`, where the body's
+    // lines start is noted there, and the lines the last such text kept shares
+    // with this one at its start and its end are taken as they were converted:
+    // a run's message differs from the last in a few lines. Nothing when the
+    // charset cannot hold the document.
+    std::optional<QByteArray> declaredWireBytes(
+        const QString &source, SmtpMessageWriter::EncodedParts::Text *lines = nullptr) const
     {
         if (m_utf8 || m_table) {
             qsizetype headSize = 0;
-            const std::optional<QString> head = declaredHead(source, m_charset, &headSize);
-            const QStringView rest = QStringView(source).sliced(head ? headSize : 0);
-            const qsizetype chars = (head ? head->size() : 0) + rest.size();
-            // A line feed takes two bytes as CR LF: within UTF-8's room for a
-            // character, one more in a charset of one byte a character.
-            QByteArray out(m_utf8 ? roomFor(chars) : 2 * chars, Qt::Uninitialized);
-            char *end = out.data();
-            if (head)
-                end = appendWireLines(end, *head);
-            if (end)
-                end = appendWireLines(end, rest);
-            if (end) {
-                out.truncate(end - out.constData());
+            const std::optional<QString> declared = declaredHead(source, m_charset, &headSize);
+            const QStringView head = declared ? QStringView(*declared)
+                                              : QStringView(source).first(headSize);
+            const QStringView body = QStringView(source).sliced(headSize);
+            const SmtpMessageWriter::EncodedParts::Text *last =
+                lines ? m_parts->linedText(1, m_charset) : nullptr;
+            std::optional<QByteArray> out;
+            if (last)
+                out = changedLines(head, body, *last, *lines);
+            if (!out)
+                out = wholeLines(head, body, lines);
+            if (out) {
+                if (lines)
+                    lines->headChars = headSize;
                 return out;
+            }
+            if (lines) {
+                lines->lineStarts.clear();
+                lines->byteStarts.clear();
             }
         }
         const std::optional<QByteArray> bytes =
@@ -683,9 +695,142 @@ private:
         return toCrLf(*bytes);
     }
 
+    // Room for the bytes of `chars` characters with CR LF line ends: a line feed
+    // takes two bytes, within UTF-8's room for a character, one more in a
+    // charset of one byte a character.
+    qsizetype wireRoomFor(qsizetype chars) const { return m_utf8 ? roomFor(chars) : 2 * chars; }
+
+    // Head and body converted whole; the body's lines noted in `lines` if given.
+    std::optional<QByteArray> wholeLines(QStringView head, QStringView body,
+                                         SmtpMessageWriter::EncodedParts::Text *lines) const
+    {
+        QByteArray out(wireRoomFor(head.size() + body.size()), Qt::Uninitialized);
+        char *end = appendWireLines(out.data(), head);
+        if (!end)
+            return std::nullopt;
+        char *const bodyBytes = end;
+        if (lines) {
+            lines->headBytes = end - out.constData();
+            lines->lineStarts.assign(1, 0);
+            lines->byteStarts.assign(1, 0);
+        }
+        end = appendWireLines(end, body, lines, 0, bodyBytes);
+        if (!end)
+            return std::nullopt;
+        if (lines)
+            endLines(*lines, body.size(), end - bodyBytes);
+        out.truncate(end - out.constData());
+        return out;
+    }
+
+    // The body's lines that `last` shares with this one before the first and
+    // after the last line that differs are taken from its bytes, the others
+    // converted; the head always is. Nothing where it cannot be done so.
+    std::optional<QByteArray> changedLines(QStringView head, QStringView body,
+                                           const SmtpMessageWriter::EncodedParts::Text &last,
+                                           SmtpMessageWriter::EncodedParts::Text &lines) const
+    {
+        const QStringView lastBody = QStringView(last.text).sliced(last.headChars);
+        const QByteArrayView lastBytes = QByteArrayView(last.bytes).sliced(last.headBytes);
+        const std::vector<qsizetype> &starts = last.lineStarts;
+        const std::vector<qsizetype> &byteStarts = last.byteStarts;
+        const qsizetype same = commonStart(lastBody, body);
+        const qsizetype sameEnd =
+            qMin(commonEnd(lastBody, body), qMin(lastBody.size(), body.size()) - same);
+        // The first line to convert starts within what both share at their start
+        // (a line feed before it, which both share too) ...
+        size_t first = size_t(std::upper_bound(starts.begin(), starts.end(), same)
+                              - starts.begin()) - 1;
+        if (starts[first] > 0 && body.at(starts[first] - 1) != u'\n')
+            --first;   // the end of a text that stops within a line
+        // ... and the first line taken again after them starts after a line feed
+        // that both share at their end, or is the end.
+        size_t after = size_t(std::lower_bound(starts.begin(), starts.end(),
+                                               lastBody.size() - sameEnd + 1)
+                              - starts.begin());
+        after = std::min(after, starts.size() - 1);
+        const qsizetype grown = body.size() - lastBody.size();
+        const qsizetype from = starts[first];
+        const qsizetype to = starts[after] + grown;
+        if (to < from)
+            return std::nullopt;
+        const qsizetype keptBefore = byteStarts[first];
+        const qsizetype keptAfter = lastBytes.size() - byteStarts[after];
+        QByteArray out(wireRoomFor(head.size() + to - from) + keptBefore + keptAfter,
+                       Qt::Uninitialized);
+        char *end = appendWireLines(out.data(), head);
+        if (!end)
+            return std::nullopt;
+        char *const bodyBytes = end;
+        lines.headBytes = end - out.constData();
+        lines.lineStarts.assign(starts.begin(), starts.begin() + qsizetype(first) + 1);
+        lines.byteStarts.assign(byteStarts.begin(), byteStarts.begin() + qsizetype(first) + 1);
+        std::memcpy(end, lastBytes.data(), size_t(keptBefore));
+        end += keptBefore;
+        end = appendWireLines(end, body.sliced(from, to - from), &lines, from, bodyBytes);
+        if (!end)
+            return std::nullopt;
+        // The lines after: where they start moves by what the converted ones grew.
+        if (lines.lineStarts.back() == to)
+            lines.lineStarts.pop_back(), lines.byteStarts.pop_back();
+        const qsizetype moved = (end - bodyBytes) - byteStarts[after];
+        for (size_t k = after; k < starts.size(); ++k) {
+            lines.lineStarts.push_back(starts[k] + grown);
+            lines.byteStarts.push_back(byteStarts[k] + moved);
+        }
+        std::memcpy(end, lastBytes.data() + byteStarts[after], size_t(keptAfter));
+        end += keptAfter;
+        out.truncate(end - out.constData());
+        return out;
+    }
+
+    // The last line start and the body's end in characters and in bytes.
+    static void endLines(SmtpMessageWriter::EncodedParts::Text &lines, qsizetype chars,
+                         qsizetype bytes)
+    {
+        if (lines.lineStarts.back() == chars) {
+            lines.byteStarts.back() = bytes;
+            return;
+        }
+        lines.lineStarts.push_back(chars);
+        lines.byteStarts.push_back(bytes);
+    }
+
+    // How many characters two texts share at their start, and at their end;
+    // compared a block at a time, as a large body is mostly the same.
+    static qsizetype commonStart(QStringView a, QStringView b)
+    {
+        constexpr qsizetype Block = 256;
+        const qsizetype n = qMin(a.size(), b.size());
+        qsizetype i = 0;
+        while (i + Block <= n && std::memcmp(a.data() + i, b.data() + i, Block * sizeof(QChar)) == 0)
+            i += Block;
+        while (i < n && a[i] == b[i])
+            ++i;
+        return i;
+    }
+
+    static qsizetype commonEnd(QStringView a, QStringView b)
+    {
+        constexpr qsizetype Block = 256;
+        const qsizetype n = qMin(a.size(), b.size());
+        qsizetype i = 0;
+        while (i + Block <= n
+               && std::memcmp(a.data() + a.size() - i - Block, b.data() + b.size() - i - Block,
+                              Block * sizeof(QChar)) == 0)
+            i += Block;
+        while (i < n && a[a.size() - 1 - i] == b[b.size() - 1 - i])
+            ++i;
+        return i;
+    }
+
     // `text` in the part's charset (UTF-8 or of one byte a character) with CR LF
-    // for each LF, written at `out`; null as appendInCharset.
-    char *appendWireLines(char *out, QStringView text) const
+    // for each LF, written at `out`; null as appendInCharset. With `lines`, each
+    // line start after a line feed is noted there: in characters from `base`
+    // and in bytes from `bytesBase`.
+    char *appendWireLines(char *out, QStringView text,
+                          SmtpMessageWriter::EncodedParts::Text *lines = nullptr,
+                          qsizetype base = 0, const char *bytesBase = nullptr) const
     {
         qsizetype from = 0;
         for (qsizetype at = text.indexOf(u'\n'); at >= 0 && out; at = text.indexOf(u'\n', from)) {
@@ -693,6 +838,10 @@ private:
             if (out) {
                 *out++ = '\r';
                 *out++ = '\n';
+                if (lines) {
+                    lines->lineStarts.push_back(base + at + 1);
+                    lines->byteStarts.push_back(out - bytesBase);
+                }
             }
             from = at + 1;
         }
@@ -1115,6 +1264,17 @@ SmtpMessageWriter::EncodedParts::findText(const QString &text, const QString &ch
             t.used = true;
             return &t;
         }
+    }
+    return nullptr;
+}
+
+const SmtpMessageWriter::EncodedParts::Text *
+SmtpMessageWriter::EncodedParts::linedText(int kind, const QString &charset) const
+{
+    for (auto t = m_texts.crbegin(); t != m_texts.crend(); ++t) {
+        if (t->kind == kind && t->wrap == 0 && t->charset == charset
+            && t->partCharset == charset && !t->lineStarts.empty())
+            return &*t;
     }
     return nullptr;
 }

@@ -43,9 +43,20 @@ public:
             QByteArray bytes;
             bool used = true;
             QString unwrapped = {};  // what followed the wrapped text as it was
+            // An HTML text without CR in UTF-8 or a charset of one byte a
+            // character: where its body starts in `text` and in `bytes`, and
+            // where each line of the body starts, in characters from there and
+            // in bytes from there, with the ends last. The next message's text
+            // takes the bytes of every line it shares with this one.
+            qsizetype headChars = 0;
+            qsizetype headBytes = 0;
+            std::vector<qsizetype> lineStarts = {};
+            std::vector<qsizetype> byteStarts = {};
         };
         const Text *findText(const QString &text, const QString &charset, int kind, int wrap,
                              const QString &unwrapped);
+        // The last text kept of that kind and charset with its lines, or null.
+        const Text *linedText(int kind, const QString &charset) const;
         const Text &keepText(Text text);
         // A body text before its merge, with its encoding line by line: a run's
         // merged part takes every line no value stands in from here. Made when a

@@ -1207,6 +1207,13 @@ void TestSmtpComponent::mergedRunsAsFreshMessages_data()
         << QByteArray("<html><head><title>For $*Name*$</title></head><body>\n<p>$*City*$</p>\n"
                       "</body></html>\n")
         << "utf-8" << 0 << plain;
+    // Every message then goes whole, taking the lines the last one shares with it.
+    QTest::newRow("token in the head, values with line ends and pairs")
+        << QByteArray("<html><head><title>For $*Name*$</title></head><body>\n<p>$*City*$</p>\n"
+                      "<p>x</p>\n<p>$*Name*$ y $*City*$</p>\n</body></html>\n$*City*$")
+        << "utf-8" << 0
+        << QList<QStringList>{{"Ann", "Oslo"}, {"Bo\nEk", "K\u00f6ln\n"}, {"Cy", ""},
+                              {"\U0001F600", "Ro\U0001F600me\n\n"}, {"Di", "Nice"}};
     QTest::newRow("token right after the body tag")
         << QByteArray("<html><body>$*Name*$\n<p>$*City*$</p></body></html>") << "utf-8" << 0
         << plain;
