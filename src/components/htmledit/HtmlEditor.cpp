@@ -7,6 +7,7 @@
 #include "platform/FileSave.h"
 #include "platform/Folders.h"
 #include "platform/Hourglass.h"
+#include "platform/PageWidthFit.h"
 
 #include <QColor>
 #include <QCoreApplication>
@@ -754,7 +755,14 @@ bool HtmlEditor::PrintDocument(QPrinter *printer)
         return false;
     bool ok = false;
     bool finished = false;
-    evaluate(QStringLiteral("postrider.printing(true)"));
+    // What is wider than the page is laid out at its width and printed smaller, as a
+    // stored message is. The engine lays a page out in CSS pixels, 96 to the inch.
+    const qreal pageWidth =
+        printer->pageLayout().paintRect(QPageLayout::Point).width() * 96.0 / 72.0;
+    const PageWidthFit fit = FitToPageWidth(pageWidth, [this](qreal width) {
+        return evaluate(QStringLiteral("postrider.contentWidth(%1)").arg(width)).toDouble();
+    });
+    evaluate(QStringLiteral("postrider.printing(true, %1)").arg(fit.scale));
     QEventLoop loop;
     QMetaObject::Connection connection;
     if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {

@@ -98,6 +98,83 @@
         }
     }
 
+    // The body's text nodes that hold more than blanks: a command that only
+    // regroups lines keeps their text as it is, and may drop the blanks between
+    // blocks.
+    function eachTextNode(visit) {
+        const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+            if (node.data.trim() !== '' && visit(node))
+                return;
+        }
+    }
+
+    // A point of the selection as the number of those nodes' characters before it,
+    // and whether it stands at the start of the next one rather than at the end of
+    // the one before (the start of a line, not the end of the line above).
+    function textPlace(container, offset) {
+        const point = document.createRange();
+        point.setStart(container, offset);
+        const place = { count: 0, atStart: false };
+        eachTextNode(function (node) {
+            if (node === container) {
+                place.count += offset;
+                place.atStart = offset === 0;
+                return true;
+            }
+            if (point.comparePoint(node, node.length) > 0) {
+                place.atStart = true;
+                return true;
+            }
+            place.count += node.length;
+            return false;
+        });
+        return place;
+    }
+
+    function pointAt(place) {
+        let count = place.count;
+        let found = null;
+        let last = null;
+        eachTextNode(function (node) {
+            last = node;
+            if (count < node.length || (count === node.length && !place.atStart)) {
+                found = [node, count];
+                return true;
+            }
+            count -= node.length;
+            return false;
+        });
+        return found || (last ? [last, last.length] : null);
+    }
+
+    // The engine puts the caret at the start of the line once it has made or undone
+    // a list there; the user's selection is put back where it was, by its nodes
+    // where they are still in the document, else by its place in the text.
+    function keepingSelection(run) {
+        const range = caretRange();
+        if (!range)
+            return run();
+        const ends = [[range.startContainer, range.startOffset],
+                      [range.endContainer, range.endOffset]];
+        const places = ends.map(function (end) { return textPlace(end[0], end[1]); });
+        const done = run();
+        if (!done || !document.body)
+            return done;
+        const points = ends.map(function (end, i) {
+            const node = end[0];
+            if (node.isConnected && document.body.contains(node)
+                && end[1] <= (node.nodeType === Node.TEXT_NODE ? node.length
+                                                                : node.childNodes.length))
+                return end;
+            return pointAt(places[i]);
+        });
+        if (points[0] && points[1])
+            window.getSelection().setBaseAndExtent(points[0][0], points[0][1],
+                                                   points[1][0], points[1][1]);
+        return done;
+    }
+
     window.postrider = {
         ready: function () {
             document.designMode = 'on';
@@ -165,15 +242,21 @@
             return insertHtml(html);
         },
         command: function (name, value) {
-            let done = false;
-            try {
-                done = document.execCommand(name, false, value);
-            } catch (e) {
-                return false;
-            }
-            if (done && (name === 'insertOrderedList' || name === 'insertUnorderedList'))
-                liftListsOutOfParagraphs();
-            return done;
+            const run = function () {
+                try {
+                    return document.execCommand(name, false, value);
+                } catch (e) {
+                    return false;
+                }
+            };
+            if (name !== 'insertOrderedList' && name !== 'insertUnorderedList')
+                return run();
+            return keepingSelection(function () {
+                const done = run();
+                if (done)
+                    liftListsOutOfParagraphs();
+                return done;
+            });
         },
         fontState: function () {
             return {
@@ -219,8 +302,32 @@
         find: function (text, matchCase, backwards) {
             return window.find(text, matchCase, backwards, true, false, false, false);
         },
+        // The width the document takes when laid out at `width` CSS pixels: its
+        // widest line, table or picture, and the body's margin after it.
+        contentWidth: function (width) {
+            if (!document.body)
+                return width;
+            const before = document.adoptedStyleSheets;
+            let right = 0;
+            try {
+                const sheet = new CSSStyleSheet();
+                sheet.replaceSync('html { width: ' + width + 'px !important; }');
+                document.adoptedStyleSheets = before.concat([sheet]);
+                const left = document.documentElement.getBoundingClientRect().left;
+                const range = document.createRange();
+                range.selectNodeContents(document.body);
+                for (const rect of range.getClientRects())
+                    right = Math.max(right, rect.right - left);
+                const style = window.getComputedStyle(document.body);
+                right += (parseFloat(style.paddingRight) || 0) + (parseFloat(style.marginRight) || 0);
+            } finally {
+                document.adoptedStyleSheets = before;
+            }
+            return right > width + 0.5 ? right : width;
+        },
         // The editor keeps its focus while it prints: the page must not show the caret.
-        printing: function (on) {
+        // A document wider than the page is printed smaller by `zoom` (1 or less).
+        printing: function (on, zoom) {
             let sheets = document.adoptedStyleSheets.filter(function (sheet) {
                 return sheet !== printSheet;
             });
@@ -228,7 +335,10 @@
             if (on) {
                 try {
                     printSheet = new CSSStyleSheet();
-                    printSheet.replaceSync('* { caret-color: transparent !important; }');
+                    let rules = '* { caret-color: transparent !important; }';
+                    if (zoom > 0 && zoom < 1)
+                        rules += ' @media print { html { zoom: ' + zoom + ' !important; } }';
+                    printSheet.replaceSync(rules);
                     sheets = sheets.concat([printSheet]);
                 } catch (e) {
                     return false;

@@ -1,6 +1,7 @@
 #include "components/message/MessagePrinter.h"
 
 #include "components/message/MailMessage.h"
+#include "platform/PageWidthFit.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
 
@@ -124,22 +125,16 @@ int MessagePrinter::printOn(QPrinter &printer, quint32 messageHandle, int conten
     fillDocument(document, *message, content);
     const QSizeF printable(area.width(), std::max(area.height() - headerHeight, area.height() / 4));
     // Text wraps at the printable width, a word longer than a line (an address) where
-    // it must. What cannot wrap (a table of fixed width, a cell that must not break)
-    // makes the layout wider than the page: such a message is laid out as wide as it
-    // needs and printed smaller, so that no column is cut off.
+    // it must; what still cannot wrap is printed smaller.
     QTextOption wrapping = document.defaultTextOption();
     wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     document.setDefaultTextOption(wrapping);
-    document.setPageSize(printable);
-    qreal scale = 1.0;
-    if (const qreal wide = document.size().width(); wide > printable.width()) {
-        scale = printable.width() / wide;
-        document.setPageSize(QSizeF(wide, printable.height() / scale));
-        if (const qreal wider = document.size().width(); wider > wide) {
-            scale = printable.width() / wider;
-            document.setPageSize(QSizeF(wider, printable.height() / scale));
-        }
-    }
+    const PageWidthFit fit = FitToPageWidth(printable.width(), [&](qreal width) {
+        document.setPageSize(QSizeF(width, printable.height()));
+        return document.size().width();
+    });
+    const qreal scale = fit.scale;
+    document.setPageSize(QSizeF(fit.width, printable.height() / scale));
     const QSizeF pageSize = document.pageSize();
 
     const int pages = std::max(1, document.pageCount());

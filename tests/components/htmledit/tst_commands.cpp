@@ -205,6 +205,59 @@ private slots:
         QCOMPARE(m_editor->outerText(), QString("item"));
     }
 
+    // A paragraph or character command leaves the caret, or the selection, where it
+    // was: what the user types next goes there.
+    void caretStaysPut_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("selected");  // the caret after it, or before it after "^"
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("typed");     // the text once "X" is typed
+        const QString line("abc def");
+        const QString lines("<p>one</p>\n<p>abc def</p>");
+        QTest::newRow("bullets") << line << "abc" << int(DECMD_UNORDERLIST) << "abcX def";
+        QTest::newRow("numbers") << line << "abc" << int(DECMD_ORDERLIST) << "abcX def";
+        QTest::newRow("bullets at the end") << line << "def" << int(DECMD_UNORDERLIST)
+                                            << "abc defX";
+        QTest::newRow("bullets, second paragraph")
+            << lines << "abc" << int(DECMD_UNORDERLIST) << "one abcX def";
+        QTest::newRow("numbers, second paragraph")
+            << lines << "abc" << int(DECMD_ORDERLIST) << "one abcX def";
+        QTest::newRow("numbers at the start of the second paragraph")
+            << lines << "^abc" << int(DECMD_ORDERLIST) << "one Xabc def";
+        QTest::newRow("bullets off") << "<ul><li>one</li><li>abc def</li></ul>" << "abc"
+                                     << int(DECMD_UNORDERLIST) << "one abcX def";
+        QTest::newRow("numbers over a selection")
+            << lines << "e</p>\n<p>ab" << int(DECMD_ORDERLIST) << "onXc def";
+        QTest::newRow("indent") << line << "abc" << int(DECMD_INDENT) << "abcX def";
+        QTest::newRow("center") << line << "abc" << int(DECMD_JUSTIFYCENTER) << "abcX def";
+        QTest::newRow("bold") << line << "abc" << int(DECMD_BOLD) << "abcX def";
+    }
+
+    void caretStaysPut()
+    {
+        QFETCH(QString, body);
+        QFETCH(QString, selected);
+        QFETCH(int, command);
+        start(body, QString("abc"));
+        if (selected.contains("</p>")) {
+            // From "e" of "one" to "ab" of "abc", across the two paragraphs.
+            QVERIFY(m_editor->evaluate(
+                "(function () { const p = document.querySelectorAll('p');"
+                " window.getSelection().setBaseAndExtent(p[0].firstChild, 2,"
+                " p[1].firstChild, 2); return true; })()").toBool());
+        } else if (selected.startsWith('^')) {
+            QVERIFY(m_editor->select(selected.mid(1)));
+            m_editor->evaluate("window.getSelection().collapseToStart()");
+        } else {
+            QVERIFY(m_editor->caretAfter(selected));
+        }
+        QVERIFY(m_editor->ExecCommand(command));
+        // Typed as the engine types a key: in place of the selection, at the caret.
+        QVERIFY(m_editor->evaluate("document.execCommand('insertText', false, 'X')").toBool());
+        QTEST(m_editor->outerText().simplified(), "typed");
+    }
+
     void cutCopyAndPaste()
     {
         start("<p>alpha <b>beta</b> gamma</p>", "beta");
