@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 #include <iconv.h>
 
@@ -319,11 +320,43 @@ std::optional<QByteArray> CharsetCodec::encode(const QString &text, const QStrin
 char *CharsetCodec::appendSingleBytes(const std::array<qint16, 0x10000> &table, char *out,
                                      QStringView text)
 {
-    for (const QChar c : text) {
-        const qint16 byte = c.isSurrogate() ? qint16(-1) : table[c.unicode()];
-        if (byte < 0)
+    // Where the table keeps ASCII as it is (as every charset of one byte a
+    // character we know does), eight ASCII characters at a time go straight
+    // through: a run's merged lines are mostly ASCII, and a look-up per
+    // character showed in its profile.
+    thread_local const std::array<qint16, 0x10000> *lastTable = nullptr;
+    thread_local bool keepsAscii = false;
+    if (lastTable != &table) {
+        lastTable = &table;
+        keepsAscii = true;
+        for (char16_t c = 0; c < 0x80; ++c)
+            keepsAscii = keepsAscii && table[c] == qint16(c);
+    }
+    const char16_t *at = text.utf16();
+    const char16_t *const end = at + text.size();
+    const auto lookUp = [&table](char16_t c, char *to) {
+        const qint16 byte = QChar::isSurrogate(c) ? qint16(-1) : table[c];
+        *to = char(byte);
+        return byte >= 0;
+    };
+    if (keepsAscii) {
+        for (; end - at >= 8; at += 8, out += 8) {
+            quint64 halves[2];
+            std::memcpy(halves, at, sizeof halves);
+            if (((halves[0] | halves[1]) & 0xFF80FF80FF80FF80ULL) == 0) {
+                for (int i = 0; i < 8; ++i)
+                    out[i] = char(at[i]);
+                continue;
+            }
+            for (int i = 0; i < 8; ++i) {
+                if (!lookUp(at[i], out + i))
+                    return nullptr;
+            }
+        }
+    }
+    for (; at < end; ++at, ++out) {
+        if (!lookUp(*at, out))
             return nullptr;
-        *out++ = char(byte);
     }
     return out;
 }
