@@ -5,8 +5,9 @@
 // keeps whole UTF-8 characters, a plain line has one field more than it has
 // delimiters, a quoted record's fields come back byte for byte through the export's
 // quoting, and every address found is UTF-8 without blanks or controls and with one
-// "@", the same whether the text comes whole or in pieces. The first byte chooses the
-// delimiter and the quotation option.
+// "@", the same whether the text comes whole or in pieces; a UTF-16 file reads the
+// same in the reader's pieces as whole. The first byte chooses the delimiter and the
+// quotation option.
 #include "FuzzCheck.h"
 #include "recipients/AddressScanner.h"
 #include "transfer/DelimitedValue.h"
@@ -16,6 +17,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <cstdint>
 #include <cstdio>
@@ -74,6 +77,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const ImportFileSurvey survey = SurveyImportFile(name, delimiter, quoted);
     require(survey.readable);
     require(survey.bytes == bytes.size());
+
+    // A UTF-16 file comes out in pieces exactly as it reads whole: no character is
+    // cut at a seam between two pieces, and what is no character is U+FFFD.
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder whole(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                          : QStringConverter::Utf16BE,
+                             QStringConverter::Flag::Stateless);
+        QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QByteArray expected = utf8(QString(whole(bytes.sliced(2))));
+        ImportByteSource source;
+        require(source.open(name));
+        QByteArray pieces;
+        QByteArray piece;
+        while (source.read(&piece))
+            pieces += piece;
+        require(!source.failed());
+        require(pieces == expected);
+    }
 
     ImportLineReader lines;
     require(lines.open(name));
