@@ -197,6 +197,15 @@ private slots:
             "<p>Hello</p><svg><desc><![CDATA[><base href=\"file://HOME/\">]]></desc></svg>"
             "<img src=\"private.png\">");
         QTest::newRow("select") << QByteArray("<p>Hello</p><select><img src=\"PHOTO\"></select>");
+        QTest::newRow("math mo in svg foreignObject")
+            << "<p>Hello</p><svg><foreignObject><math><mo>" + cdata + "</mo></math></foreignObject></svg>";
+        // Other places where one parser reads text and another markup.
+        QTest::newRow("noscript") << QByteArray("<p>Hello</p><noscript><img src=\"PHOTO\"></noscript>");
+        QTest::newRow("svg style") << QByteArray(
+            "<p>Hello</p><svg><style><img src=\"PHOTO\"></style></svg>");
+        QTest::newRow("template") << QByteArray("<p>Hello</p><template><img src=\"PHOTO\"></template>");
+        QTest::newRow("comment in foreign content") << QByteArray(
+            "<p>Hello</p><svg><desc><!--><img src=\"PHOTO\">--></desc></svg>");
         QTest::newRow("huge file") << QByteArray(
             "<p>Hello</p><svg><desc><![CDATA[><img src=\"HUGE\">]]></desc></svg>");
         // A label the engine does not know: it keeps the text, and re-quotes it.
