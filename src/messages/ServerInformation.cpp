@@ -26,8 +26,7 @@ QString ServerInformation::query(const QString &server, const QString &port)
     m_smtp = &smtp;
     SessionConfiguration::applyThreadMode(smtp);
     smtp.setMailServer(server);
-    if (const std::optional<int> number = SessionConfiguration::portNumber(port))
-        smtp.setPort(*number);
+    smtp.setPort(port);
     smtp.setPipelining(1);
     smtp.setLocalHostName(m_localHostName.isEmpty() ? GetComputerName::LocalComputerName()
                                                     : m_localHostName);

@@ -13,9 +13,9 @@ void ConnectionTest::configure(SmtpComponent &smtp, const AccountFields &f)
 {
     SessionConfiguration::applyThreadMode(smtp);
     smtp.setMailServer(f.server);
-    // Out of range too: the component refuses it rather than going to its default.
-    if (const std::optional<int> port = SessionConfiguration::portNumber(f.port))
-        smtp.setPort(*port);
+    // As typed: the component refuses a port out of range or no number at all
+    // rather than going to its default. An empty box gives none.
+    smtp.setPort(f.port);
     for (int minutes = 1; minutes <= 10; ++minutes) {
         if (f.timeout == QString::number(minutes))
             smtp.setTimeout(60 * minutes);
@@ -36,16 +36,18 @@ void ConnectionTest::configure(SmtpComponent &smtp, const AccountFields &f)
 
 bool ConnectionTest::refusesPort(const AccountFields &f)
 {
+    if (f.port.isEmpty())
+        return false;
     bool ok = false;
-    const qlonglong port = f.port.toLongLong(&ok);
-    if (!ok || (port >= 1 && port <= 65535))
+    const qlonglong port = f.port.trimmed().toLongLong(&ok);
+    if (ok && port >= 1 && port <= 65535)
         return false;
     Platform::prompts().messageBox(QStringLiteral("Please enter a valid port."),
                                    MessageIcon::Exclamation);
     return true;
 }
 
-int ConnectionTest::run(const AccountFields &fields, SmtpComponent **inFlight)
+int ConnectionTest::run(const AccountFields &fields, SmtpComponent **inFlight, QString *detail)
 {
     int status = SmtpComponent::Exception;
     const std::unique_ptr<SmtpComponent> smtp = makeSmtpComponent();
@@ -55,17 +57,25 @@ int ConnectionTest::run(const AccountFields &fields, SmtpComponent **inFlight)
     if (inFlight)
         *inFlight = smtp.get();
     status = smtp->OpenSession(0);
+    // "Error 5" alone reads as a fault of the server's conversation; a certificate
+    // that is not trusted is something the user can act on.
+    if (const SmtpSession::OpeningFailure failure = smtp->openingFailure();
+        detail && failure.tls)
+        *detail = failure.reason;
     smtp->CloseSession(0);
     if (inFlight)
         *inFlight = nullptr;
     return status;
 }
 
-void ConnectionTest::report(int status)
+void ConnectionTest::report(int status, const QString &detail)
 {
-    if (status == SmtpComponent::Ok)
+    if (status == SmtpComponent::Ok) {
         Platform::prompts().messageBox(QString::fromLatin1(SuccessText), MessageIcon::Information);
-    else
-        Platform::prompts().messageBox(WriteSendStatus::statusRow(status, false),
-                                       MessageIcon::Exclamation);
+        return;
+    }
+    QString text = WriteSendStatus::statusRow(status, false);
+    if (!detail.isEmpty())
+        text += QLatin1Char('\n') + detail;
+    Platform::prompts().messageBox(text, MessageIcon::Exclamation);
 }

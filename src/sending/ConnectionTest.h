@@ -15,18 +15,23 @@ public:
     // that maps to nothing leaves its property unset.
     static void configure(SmtpComponent &smtp, const AccountFields &fields);
 
-    // A port number outside 1 to 65535 is refused with the account dialog's OK
-    // message (true); the connection would go to the number wrapped round to
-    // another port. A text that is no number is left to the component's default.
+    // A port outside 1 to 65535, or a text that is no number, is refused with the
+    // account dialog's OK message (true): the connection would go to the number
+    // wrapped round to another port, or to the default port. An empty box is left
+    // to the component's default.
     static bool refusesPort(const AccountFields &fields);
 
     // Opens and closes the session; the opening's status. A component that cannot
     // be made counts as a failure, never as success. While the session opens,
     // `inFlight` (when given) points at the component, so that it can be aborted.
-    static int run(const AccountFields &fields, SmtpComponent **inFlight = nullptr);
+    // `detail` (when given) gets what the status row alone does not say: why TLS
+    // could not be set up.
+    static int run(const AccountFields &fields, SmtpComponent **inFlight = nullptr,
+                   QString *detail = nullptr);
 
-    // The message box for a status: information for 0, else the bare row text.
-    static void report(int status);
+    // The message box for a status: information for 0, else the bare row text,
+    // and the detail on a line of its own.
+    static void report(int status, const QString &detail = QString());
 
     static constexpr char SuccessText[] = "Your SMTP settings appear to be functioning correctly.";
 };

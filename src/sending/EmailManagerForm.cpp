@@ -472,11 +472,12 @@ void EmailManagerForm::testSettings()
     }
     m_test->setEnabled(false);
     m_tabs->setFocus();
-    const int status = ConnectionTest::run(fields(), &m_smtp);
+    QString detail;
+    const int status = ConnectionTest::run(fields(), &m_smtp, &detail);
     // A dialog the user has left gets no late verdict about a test it no longer shows.
     if (m_closed)
         return;
-    ConnectionTest::report(status);
+    ConnectionTest::report(status, detail);
     m_test->setEnabled(true);
     m_test->setFocus();
 }

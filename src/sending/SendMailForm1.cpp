@@ -157,8 +157,10 @@ void SendMailForm1::sendClicked()
         m_cancel->setFocus();
         return;
     }
-    m_sentOnce = true;
     const SendingRun::End end = m_run.Send();
+    // The question is about mailing people twice: a run that got no message
+    // through leaves nobody to mail again.
+    m_sentOnce = m_sentOnce || m_run.sentCount() > 0;
     if (end == SendingRun::End::Normal && m_shutDown->isChecked())
         FormRegistry::showModal(QStringLiteral("ShutDownForm"), this);
 }

@@ -74,6 +74,6 @@ private:
     int m_messageTotal = 0;
     qint64 m_handled = 0;
     qint64 m_total = 0;
-    // A run has been made in this window: a further one mails the whole group again.
+    // A run of this window got a message through: a further one mails the group again.
     bool m_sentOnce = false;
 };

@@ -189,6 +189,51 @@ SendingRun::End SendingRun::cancelEnd(qint64 untried, const char *why)
     return End::Cancelled;
 }
 
+SendingRun::End SendingRun::stopEnd(const QString &why, qint64 untried)
+{
+    append(QString::fromLatin1(StoppedLine).arg(why) + CrLf);
+    cancelEnd(untried, StoppedUntriedLine);
+    return End::Stopped;
+}
+
+std::optional<QString> SendingRun::stopAfterOpening(int status)
+{
+    if (status == 0) {
+        m_failedOpenings = 0;
+        return std::nullopt;
+    }
+    const SmtpSession::OpeningFailure failure = m_smtp->openingFailure();
+    // A cancel is the user's, and has an end of its own.
+    if (!failure.failed || m_cancelled)
+        return std::nullopt;
+    ++m_failedOpenings;
+    const auto sentence = [](QString text) {
+        if (!text.endsWith(u'.'))
+            text += u'.';
+        return text;
+    };
+    // The server's words where it gave any, else ours.
+    const QString last = !failure.reply.isEmpty()
+                             ? QStringLiteral(" The server's last reply: ") + sentence(failure.reply)
+                         : !failure.reason.isEmpty()
+                             ? QStringLiteral(" The last attempt: ") + sentence(failure.reason)
+                             : QStringLiteral(" The last attempt: ")
+                                   + WriteSendStatus::statusRow(status);
+    // The same certificate, or the same password, fails every session alike.
+    if (failure.tls)
+        return sentence(failure.reason);
+    if (isLoginFailure(status))
+        return (status == 24 ? QStringLiteral("the log-in was refused.")
+                             : QStringLiteral("the log-in failed."))
+               + last;
+    if (m_failedOpenings < MaxFailedOpenings)
+        return std::nullopt;
+    return QStringLiteral("the session with the mail server could not be opened %1 times with "
+                          "no message accepted in between.")
+               .arg(m_failedOpenings)
+           + last;
+}
+
 SendingRun::End SendingRun::Send()
 {
     m_cancelled = false;
@@ -197,6 +242,7 @@ SendingRun::End SendingRun::Send()
     setRunning(true);
     m_sentCount = 0;
     m_failedCount = 0;
+    m_failedOpenings = 0;
     m_firstMessageFailure.clear();
     emit messageProgress(0, 0);
     emit overallProgress(0, -1);
@@ -220,6 +266,8 @@ SendingRun::End SendingRun::Send()
         m_failedCount = m_recipientCount;
         return cancelEnd(0);
     }
+    if (const std::optional<QString> why = stopAfterOpening(opened); why && m_recipientCount > 0)
+        return stopEnd(*why, m_recipientCount);
     yield();
 
     const auto report = [this](const QString &text) { append(text); };
@@ -282,11 +330,19 @@ SendingRun::End SendingRun::Send()
         m_report.handOver();
         emit overallProgress(++handled, m_recipientCount);
         smtp.ResetMessage(3);
+        const std::optional<QString> stop = stopAfterOpening(status);
         rows.MoveNext();
         if (m_cancelled) {
             rows.Close();
             db.Close();
             return cancelEnd(qMax<qint64>(0, m_recipientCount - handled));
+        }
+        // Stopped only while recipients are left; after the last one the run
+        // ends as it would have.
+        if (stop && !rows.Eof()) {
+            rows.Close();
+            db.Close();
+            return stopEnd(*stop, qMax<qint64>(0, m_recipientCount - handled));
         }
         yield();
     }

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Composer;
 class SmtpComponent;
@@ -26,7 +27,8 @@ class SendingRun : public QObject
     Q_OBJECT
 
 public:
-    enum class End { Normal, Cancelled };
+    // Stopped: the run ended itself before every recipient was tried, and said why.
+    enum class End { Normal, Cancelled, Stopped };
 
     using ComponentFactory = std::function<std::unique_ptr<SmtpComponent>()>;
 
@@ -62,6 +64,13 @@ public:
     static constexpr char UntriedLine[] = " messages not sent: the process was cancelled.";
     static constexpr char UnreadLine[] =
         " messages not sent: the process was stopped because the recipients could not be read.";
+    static constexpr char StoppedUntriedLine[] = " messages not sent: the process was stopped.";
+    // "%1" why, a sentence of its own.
+    static constexpr char StoppedLine[] = "The process was stopped: %1";
+    // Openings of the session that may fail with no message accepted in between
+    // before the run stops: a server that turns every session away would otherwise
+    // get one connection per recipient, and block the sender for it.
+    static constexpr int MaxFailedOpenings = 3;
     // "%1" the History folder, "%2" what could not be kept, each with its reason.
     static constexpr char NotKeptLine[] = "This process could not be kept in the history (%1): %2.";
 
@@ -87,6 +96,11 @@ private:
     End normalEnd();
     // `untried`: the recipients the run never came to; `why` the line that says why.
     End cancelEnd(qint64 untried, const char *why = UntriedLine);
+    // The run stops itself: `why` ends the report before its summary.
+    End stopEnd(const QString &why, qint64 untried);
+    // After a call that may have opened the session: why the run must stop now,
+    // or nothing when it goes on.
+    std::optional<QString> stopAfterOpening(int status);
     void summary();
     void setRunning(bool running);
     void yield();
@@ -107,6 +121,8 @@ private:
     qint64 m_sentCount = 0;
     qint64 m_failedCount = 0;
     qint64 m_recipientCount = 0;
+    // Openings of the session that failed since a message was last accepted.
+    int m_failedOpenings = 0;
     QString m_historyBase;
     // The recipient being handled has a RCPT TO line in the report.
     bool m_recipientNamed = false;

@@ -7,9 +7,6 @@
 #include "sending/CharacterSettings.h"
 #include "sending/GetBoundaryMarkPrefix.h"
 
-#include <QRegularExpression>
-
-#include <limits>
 #include <optional>
 
 namespace {
@@ -83,19 +80,9 @@ void SessionConfiguration::applySender(SmtpComponent &smtp)
 void SessionConfiguration::applyServer(SmtpComponent &smtp)
 {
     smtp.setMailServer(account("Server"));
-    if (const std::optional<int> port = portNumber(account("Port", "25")))
-        smtp.setPort(*port);
-}
-
-std::optional<int> SessionConfiguration::portNumber(const QString &text)
-{
-    if (const std::optional<int> port = asInteger(text))
-        return port;
-    static const QRegularExpression decimal(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
-    if (!decimal.match(text).hasMatch())
-        return std::nullopt;
-    return text.trimmed().startsWith(u'-') ? std::numeric_limits<int>::min()
-                                           : std::numeric_limits<int>::max();
+    // As written: a text that is no port is refused by its own words, never
+    // taken for the default port.
+    smtp.setPort(account("Port", "25"));
 }
 
 void SessionConfiguration::applyAuthentication(SmtpComponent &smtp)

@@ -36,11 +36,6 @@ public:
     static void configureRun(SmtpComponent &smtp, const Composer &composer,
                              const std::function<void()> &fixHistoryBase = {});
 
-    // A port text as the number the component is given; none for a text that is no
-    // decimal number. A number past 32 bits keeps its sign at the 32-bit limit, so
-    // that the component refuses it as out of range instead of using its default.
-    static std::optional<int> portNumber(const QString &text);
-
     // "Brisvane Postrider Lindel " and the program's major and minor version.
     static QString mailerName();
 };

@@ -60,6 +60,7 @@ private slots:
     void closingDuringTheTestEndsItUnheard();
     void portOutsideTheRangeIsRefused_data();
     void portOutsideTheRangeIsRefused();
+    void untrustedCertificateIsNamed();
 
 private:
     AccountDialogFixture m_fixture;
@@ -241,6 +242,7 @@ void TestConnectionTest::portOutsideTheRangeIsRefused_data()
     QTest::newRow("65561, which wraps to 25") << "65561";
     QTest::newRow("0") << "0";
     QTest::newRow("beyond 32 bits") << "99999999999";
+    QTest::newRow("no number") << "abc";
 }
 
 // The account dialog's OK refuses these ports; the test must not try a wrapped one.
@@ -266,10 +268,38 @@ void TestConnectionTest::portOutsideTheRangeIsRefused()
     AccountFields fields;
     fields.server = QStringLiteral("127.0.0.1");
     fields.port = port;
+    QString log;
+    connect(&smtp, &SmtpComponent::ConnectLog, &smtp, [&log](const QString &t) { log += t; });
     ConnectionTest::configure(smtp, fields);
-    QVERIFY(smtp.port());
+    QVERIFY(smtp.port() || smtp.portText());
     QCOMPARE(smtp.OpenSession(0), 9);
+    QCOMPARE(log, QStringLiteral("The port %1 is not one from 1 to 65535.\r\n").arg(port));
     QVERIFY(!listener.hasPendingConnections());
+}
+
+// A certificate the system does not trust: the test says so, as the run's report
+// does, rather than a bare "Error 5".
+void TestConnectionTest::untrustedCertificateIsNamed()
+{
+    QVERIFY2(m_server.isRunning(), "the SMTP test server fixture is not running");
+    smtpComponentFactory() = [] { return std::make_unique<SmtpComponent>(); };
+    EmailManagerForm form;
+    form.findChild<QLineEdit *>("ServerTextBox")->setText(QStringLiteral("127.0.0.1"));
+    form.findChild<QLineEdit *>("PortTextBox")->setText(QString::number(m_server.port()));
+    form.findChild<QCheckBox *>("AuthCheckBox")->click();
+    form.findChild<QLineEdit *>("UsernameTextBox")->setText(m_server.user());
+    form.findChild<QLineEdit *>("PasswordTextBox")->setText(m_server.password());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    form.findChild<QPushButton *>("TestPushButton")->click();
+
+    QCOMPARE(m_fixture.prompts->messages().size(), 1);
+    const QString text = m_fixture.prompts->messages().first();
+    const QString lead = QStringLiteral("Error 5: There was a problem initiating the conversation "
+                                        "with the mail server.\nTLS could not be set up: ");
+    QVERIFY2(text.startsWith(lead) && text.size() > lead.size(), qPrintable(text));
+    QVERIFY(!text.contains(m_server.password()));
+    QCOMPARE(m_fixture.prompts->asked().first().icon, MessageIcon::Exclamation);
 }
 
 QTEST_MAIN(TestConnectionTest)

@@ -426,23 +426,130 @@ private slots:
         QVERIFY(run.report().endsWith("completed.\r\n2 messages failed during process.\r\n"));
     }
 
-    // A port out of range in the settings is never cut to 16 bits: the opening
-    // fails with its status text, and so does the send; nothing is connected to.
+    void portOutOfRange_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::newRow("91139") << QStringLiteral("91139");
+        QTest::newRow("no number") << QStringLiteral("abc");
+        QTest::newRow("past 32 bits") << QStringLiteral("99999999999");
+    }
+
+    // A port out of range in the settings is never cut to 16 bits, and one that is
+    // no number is never taken for port 25: the opening fails with its status text,
+    // naming the port as written, and so does the send; nothing is connected to.
     void portOutOfRange()
     {
+        QFETCH(QString, port);
         RunFixture f;
-        f.account(QStringLiteral("Port"), QStringLiteral("91139"));
+        f.account(QStringLiteral("Port"), port);
         f.addGroup(QStringLiteral("Customers"), recipients({"one@example.org"}));
         SendingRun run(f.composer);
         run.setComponentFactory(f.factory());
         QCOMPARE(run.Send(), SendingRun::End::Normal);
         QCOMPARE(run.failedCount(), 1);
         const QString report = run.report();
-        QVERIFY2(report.contains("The port 91139 is not one from 1 to 65535.\r\n"
+        QVERIFY2(report.contains("The port " + port + " is not one from 1 to 65535.\r\n"
                                  + WriteSendStatus::SendErrorText(9)),
                  qPrintable(report));
         QVERIFY(!report.contains("Connecting to"));
         QVERIFY(f.server.events(f.ehloName).isEmpty());
+    }
+
+    // A server that turns every session away (421 at the greeting, as one with a
+    // connection limit does) is tried three times, not once per recipient: the run
+    // stops, names the server's reply and counts whom it never tried.
+    void serverThatRefusesEverySession()
+    {
+        OwnSmtpServer own;
+        QVERIFY(own.server().isRunning());
+        RunFixture f;
+        f.account(QStringLiteral("Port"), QString::number(own.server().busyPort()));
+        f.addGroup(QStringLiteral("Customers"),
+                   recipients({"one@example.org", "two@example.org", "three@example.org",
+                               "four@example.org", "five@example.org", "six@example.org"}));
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        QCOMPARE(run.Send(), SendingRun::End::Stopped);
+        QCOMPARE(TestSmtpServer::matching(own.server().events(QStringLiteral("busy")), "CONNECT")
+                     .size(),
+                 3);
+        QCOMPARE(run.sentCount(), 0);
+        QCOMPARE(run.failedCount(), 2);
+        // Read back from the history's report file.
+        const QString report = run.report();
+        QVERIFY2(report.endsWith(
+                     "\r\nThe process was stopped: the session with the mail server could not be "
+                     "opened 3 times with no message accepted in between. The server's last "
+                     "reply: 421 4.7.0 postrider.test Too many connections, try again later.\r\n"
+                     "Personal Sending process has been completed.\r\n"
+                     "2 messages failed during process.\r\n"
+                     "4 messages not sent: the process was stopped.\r\n"),
+                 qPrintable(report));
+        QCOMPARE(report.count(WriteSendStatus::statusRow(18)), 3);
+    }
+
+    // A certificate that is not trusted fails every session alike: the run stops
+    // after the first, with the reason, before any message.
+    void untrustedCertificateStopsAtOnce()
+    {
+        RunFixture f;
+        f.addGroup(QStringLiteral("Customers"),
+                   recipients({"one@example.org", "two@example.org", "three@example.org"}));
+        SendingRun run(f.composer);
+        // The system's store alone, which does not know the test server's certificate.
+        run.setComponentFactory([name = f.ehloName] {
+            auto smtp = std::make_unique<SmtpComponent>();
+            smtp->setLocalHostName(name);
+            return smtp;
+        });
+        QCOMPARE(run.Send(), SendingRun::End::Stopped);
+        const QStringList events = f.server.events(f.ehloName);
+        QCOMPARE(TestSmtpServer::matching(events, "CONNECT").size(), 1);
+        QVERIFY(TestSmtpServer::matching(events, "AUTH").isEmpty());
+        QVERIFY(TestSmtpServer::matching(events, "MAIL").isEmpty());
+        QCOMPARE(run.sentCount(), 0);
+        QCOMPARE(run.failedCount(), 0);
+        const QString report = run.report();
+        const QRegularExpression end(QStringLiteral(
+            "\r\nThe process was stopped: TLS could not be set up: [^\r\n]+\\.\r\n"
+            "Personal Sending process has been completed.\r\n"
+            "3 messages not sent: the process was stopped.\r\n$"));
+        QVERIFY2(end.match(report).hasMatch(), qPrintable(report));
+        QVERIFY(report.contains(WriteSendStatus::SendErrorText(5)));
+        QCOMPARE(f.historyFiles().size(), 1);   // the report, no first message
+    }
+
+    // The question before a second run is about mailing people twice: after runs
+    // that got no message through, Send starts the next one without it.
+    void noQuestionAfterARunThatSentNothing()
+    {
+        RunFixture f;
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        f.account(QStringLiteral("Port"), QString::number(closed.serverPort()));
+        closed.close();
+        f.addGroup(QStringLiteral("Customers"), recipients({"one@example.org"}));
+        SendMailForm1 window(f.composer);
+        window.run().setComponentFactory(f.factory());
+        window.show();
+        QStringList bases;
+        for (int i = 0; i < 2; ++i) {
+            QTest::mouseClick(window.SendButton(), Qt::LeftButton);
+            QCOMPARE(window.run().failedCount(), 1);
+            bases << window.run().historyBase();
+        }
+        QVERIFY(f.prompts.messages().isEmpty());
+        QCOMPARE(bases.removeDuplicates(), 0);
+
+        // One that gets through: the next Send asks.
+        f.account(QStringLiteral("Port"), QString::number(f.server.port()));
+        QTest::mouseClick(window.SendButton(), Qt::LeftButton);
+        QCOMPARE(window.run().sentCount(), 1);
+        QVERIFY(f.prompts.messages().isEmpty());
+        f.prompts.answerMessage(MessageAnswer::No);
+        QTest::mouseClick(window.SendButton(), Qt::LeftButton);
+        QCOMPARE(f.prompts.messages(), QStringList{SendMailForm1::SendAgainQuestion});
+        QCOMPARE(TestSmtpServer::matching(f.server.events(f.ehloName), "MAIL").size(), 1);
     }
 
     // An empty group: the start lines, the summary without counts, the report

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSet>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUuid>
 
 // The SMTP test server that ctest starts as the fixture "smtp_server": where it
@@ -16,9 +18,15 @@ class TestSmtpServer
 {
 public:
     TestSmtpServer()
+        : TestSmtpServer(qEnvironmentVariable("POSTRIDER_SMTP_SERVER_DIR"))
     {
-        QFile file(QDir(qEnvironmentVariable("POSTRIDER_SMTP_SERVER_DIR"))
-                       .filePath(QStringLiteral("server.json")));
+    }
+    // The server whose files are in `folder`.
+    explicit TestSmtpServer(const QString &folder)
+    {
+        if (folder.isEmpty())
+            return;
+        QFile file(QDir(folder).filePath(QStringLiteral("server.json")));
         if (file.open(QIODevice::ReadOnly))
             m_info = QJsonDocument::fromJson(file.readAll()).object();
     }
@@ -27,6 +35,8 @@ public:
     int port() const { return m_info.value(QLatin1String("port")).toInt(); }
     int tlsPort() const { return m_info.value(QLatin1String("tls_port")).toInt(); }
     int badGreetingPort() const { return m_info.value(QLatin1String("bad_greeting_port")).toInt(); }
+    // Greets every connection with 421 and hangs up; its connections' name is "busy".
+    int busyPort() const { return m_info.value(QLatin1String("busy_port")).toInt(); }
     // The hostile servers: a greeting without a line end, one without an end of
     // its continuation lines, and an EHLO reply that trickles a line a second.
     int floodLinePort() const { return m_info.value(QLatin1String("flood_line_port")).toInt(); }
@@ -96,4 +106,41 @@ private:
     }
 
     QJsonObject m_info;
+};
+
+// A copy of the test server for one test alone, for counts that no other test
+// may disturb (the connections of the busy port); stopped when it goes.
+class OwnSmtpServer
+{
+public:
+    OwnSmtpServer()
+    {
+        if (!m_dir.isValid())
+            return;
+        QProcess start;
+        start.start(QStringLiteral(POSTRIDER_PYTHON), {script(), QStringLiteral("start"),
+                                                      QStringLiteral("--dir"), m_dir.path()});
+        if (start.waitForFinished(30000) && start.exitCode() == 0)
+            m_server = TestSmtpServer(m_dir.path());
+    }
+    ~OwnSmtpServer()
+    {
+        QProcess stop;
+        stop.start(QStringLiteral(POSTRIDER_PYTHON), {script(), QStringLiteral("stop"),
+                                                     QStringLiteral("--dir"), m_dir.path()});
+        stop.waitForFinished(10000);
+    }
+    OwnSmtpServer(const OwnSmtpServer &) = delete;
+    OwnSmtpServer &operator=(const OwnSmtpServer &) = delete;
+
+    const TestSmtpServer &server() const { return m_server; }
+
+private:
+    static QString script()
+    {
+        return QStringLiteral(POSTRIDER_SOURCE_DIR "/tests/servers/smtp_test_server.py");
+    }
+
+    QTemporaryDir m_dir;
+    TestSmtpServer m_server{QString()};
 };

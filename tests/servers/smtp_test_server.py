@@ -50,6 +50,10 @@ recipient addresses.
 
 Hostile servers on ports of their own (for the client's limits), each named in
 server.json:
+    busy_port          greets with "421 ... Too many connections" and hangs up, as
+                       a server with a connection limit does; each connection is
+                       logged as "<connection> busy CONNECT". Count them on a
+                       server of the test's own (TestSmtpServer.h, OwnSmtpServer)
     flood_line_port    greets with bytes that never end in a line end
     flood_reply_port   greets with "220-" continuation lines that never end
     trickle_port       greets, then answers EHLO with one "250-" line a second, forever
@@ -434,6 +438,22 @@ async def trickle(reader, writer):
     writer.close()
 
 
+BUSY_GREETING = b"421 4.7.0 postrider.test Too many connections, try again later\r\n"
+
+
+def busy_greeting(log):
+    async def greet(reader, writer):
+        TestSMTP.next_id += 1
+        log.file.write(f"c{os.getpid()}-{TestSMTP.next_id} busy CONNECT\n")
+        try:
+            writer.write(BUSY_GREETING)
+            await writer.drain()
+        except (ConnectionError, OSError):
+            pass
+        writer.close()
+    return greet
+
+
 async def bad_greeting(reader, writer):
     writer.write(b"554 No SMTP service here\r\n")
     await writer.drain()
@@ -461,6 +481,7 @@ async def serve(folder):
     plain = await loop.create_server(factory(context), "127.0.0.1", 0)
     implicit = await loop.create_server(factory(None, True), "127.0.0.1", 0, ssl=context)
     greeting = await asyncio.start_server(bad_greeting, "127.0.0.1", 0)
+    busy = await asyncio.start_server(busy_greeting(log), "127.0.0.1", 0)
     hostile = {name: await asyncio.start_server(handler, "127.0.0.1", 0)
                for name, handler in (("flood_line_port", flood_line),
                                      ("flood_reply_port", flood_reply),
@@ -470,6 +491,7 @@ async def serve(folder):
         "port": plain.sockets[0].getsockname()[1],
         "tls_port": implicit.sockets[0].getsockname()[1],
         "bad_greeting_port": greeting.sockets[0].getsockname()[1],
+        "busy_port": busy.sockets[0].getsockname()[1],
         **{name: server.sockets[0].getsockname()[1] for name, server in hostile.items()},
         "certificate": cert,
         "events": os.path.join(folder, "events.log"),
@@ -486,7 +508,7 @@ async def serve(folder):
     loop.add_signal_handler(signal.SIGTERM, stop.set)
     loop.add_signal_handler(signal.SIGINT, stop.set)
     await stop.wait()
-    for server in (plain, implicit, greeting, *hostile.values()):
+    for server in (plain, implicit, greeting, busy, *hostile.values()):
         server.close()
 
 

@@ -87,6 +87,7 @@ private slots:
     void emptyDescription();
     void sentAndReadBack();
     void failureOffersThePage();
+    void portThatIsNoNumber();
     void busyWhileSending();
 
 private:
@@ -298,6 +299,25 @@ void TestSupport::failureOffersThePage()
     QCOMPARE(QApplication::focusWidget(), ok);
     QCOMPARE(form.findChild<QPlainTextEdit *>("DescriptionTextBox")->toPlainText(),
              QStringLiteral("   "));
+}
+
+// A port that is no number is refused in its own words, as one out of range is,
+// and never taken for port 25.
+void TestSupport::portThatIsNoNumber()
+{
+    account("Port", "abc");
+    QString log;
+    smtpComponentFactory() = [&log] {
+        auto smtp = std::make_unique<SmtpComponent>();
+        QObject::connect(smtp.get(), &SmtpComponent::ConnectLog, smtp.get(),
+                         [&log](const QString &t) { log += t; });
+        return smtp;
+    };
+    SupportRequest::Request request;
+    request.topic = QStringLiteral("Bug Report");
+    request.description = QStringLiteral("It broke.");
+    QCOMPARE(SupportRequest::send(request, &m_composer), 9);
+    QCOMPARE(log, QStringLiteral("The port abc is not one from 1 to 65535.\r\n"));
 }
 
 // The send cannot be stopped half-way: while it runs, Cancel is disabled and Esc

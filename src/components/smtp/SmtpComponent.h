@@ -10,10 +10,9 @@
 #include "components/smtp/HtmlBodyImport.h"
 #include "components/smtp/MergedText.h"
 #include "components/smtp/SmtpMessageWriter.h"
+#include "components/smtp/SmtpSession.h"
 
 #include <optional>
-
-class SmtpSession;
 
 // Our SMTP component: builds one message at a time, saves it, and (through its
 // session half) sends it. It reads no settings and no window: every caller
@@ -88,8 +87,15 @@ public:
     std::optional<int> optionFlags() const { return m_optionFlags; }
     void setMailServer(const QString &server) { m_mailServer = server; }  // default ""
     std::optional<QString> mailServer() const { return m_mailServer; }
-    void setPort(int port) { m_port = port; }                          // default 25
+    void setPort(int port) { m_port = port; m_portText.reset(); }       // default 25
+    // The port as a setting or a field holds it. A decimal number is the port (one
+    // past 32 bits keeps its sign at the 32-bit limit, so it stays out of range);
+    // any other text is kept, and every opening then fails with status 9, naming
+    // it as written. The empty text sets nothing.
+    void setPort(const QString &written);
     std::optional<int> port() const { return m_port; }
+    // The port as written, when it was given as text.
+    std::optional<QString> portText() const { return m_portText; }
     void setTimeout(int seconds) { m_timeout = seconds; }              // default 60
     std::optional<int> timeout() const { return m_timeout; }
     void setLocalHostName(const QString &name) { m_localHostName = name; }  // default: ours
@@ -182,7 +188,8 @@ public:
 
     // ---- The message as it goes out (used by SaveMessage and by Send).
 
-    // The whole message, CR LF line ends, dot-stuffing not applied. Empty, with
+    // The whole message, CR LF line ends, the last line with its own, dot-stuffing
+    // not applied. Empty, with
     // `status` set, when it cannot be built. Without `eightBitAllowed` every part
     // is 7-bit, for a server that does not offer 8BITMIME.
     QByteArray messageBytes(int *status = nullptr, bool eightBitAllowed = true) const;
@@ -200,6 +207,9 @@ public:
 
     // Connects, greets and logs in (flags: none defined, pass 0). 0 or a status.
     int OpenSession(int flags);
+    // Why the last OpenSession, or the last Send that had to open the session
+    // again, could not open it (see SmtpSession::OpeningFailure).
+    SmtpSession::OpeningFailure openingFailure() const;
     // The server's greeting and its EHLO reply, as it gave them.
     QString ServerInfo() const;
     // Sends the built message to its recipients over the open session; without
@@ -254,6 +264,7 @@ private:
     std::optional<int> m_optionFlags;
     std::optional<QString> m_mailServer;
     std::optional<int> m_port;
+    std::optional<QString> m_portText;
     std::optional<int> m_timeout;
     std::optional<QString> m_localHostName;
     std::optional<QString> m_userName;

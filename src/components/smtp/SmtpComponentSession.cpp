@@ -4,6 +4,10 @@
 #include "components/smtp/SmtpComponent.h"
 #include "components/smtp/SmtpSession.h"
 
+#include <QRegularExpression>
+
+#include <limits>
+
 namespace {
 
 constexpr int ImplicitTlsPort = 465;
@@ -12,7 +16,9 @@ SmtpSession::Settings settingsOf(const SmtpComponent &component)
 {
     SmtpSession::Settings s;
     s.server = component.mailServer().value_or(QString());
-    s.port = component.port().value_or(25);
+    // A port written as no number has none: the session refuses it by its text.
+    s.port = component.portText() && !component.port() ? 0 : component.port().value_or(25);
+    s.portText = component.portText().value_or(QString());
     s.implicitTls = s.port == ImplicitTlsPort;
     s.timeoutSeconds = component.timeout().value_or(60);
     s.localHostName = component.localHostName().value_or(QString());
@@ -64,6 +70,29 @@ int SmtpComponent::OpenSession(int)
     if (!s.isOpen())
         s.setSettings(settingsOf(*this));
     return s.open();
+}
+
+void SmtpComponent::setPort(const QString &written)
+{
+    if (written.isEmpty())
+        return;
+    m_portText = written;
+    m_port.reset();
+    bool ok = false;
+    const QString trimmed = written.trimmed();
+    if (const int value = trimmed.toInt(&ok); ok) {
+        m_port = value;
+        return;
+    }
+    static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+    if (decimal.match(trimmed).hasMatch())
+        m_port = trimmed.startsWith(u'-') ? std::numeric_limits<int>::min()
+                                          : std::numeric_limits<int>::max();
+}
+
+SmtpSession::OpeningFailure SmtpComponent::openingFailure() const
+{
+    return m_session ? m_session->openingFailure() : SmtpSession::OpeningFailure();
 }
 
 QString SmtpComponent::ServerInfo() const

@@ -1491,9 +1491,13 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
     for (const SmtpComponent::Header &h : c.m_headers)
         head += HeaderEncoder::line(h.name.toLatin1(), HeaderEncoder::unstructured(h.value, headerCs));
 
+    // Every message ends with a line end, which a last line of body text may lack:
+    // the server gets one after it (the DATA rules), and a saved file is the same bytes.
     if (bareText) {
         head += "\r\n";
         head += bareBody;
+        if (!head.endsWith("\r\n"))
+            head += "\r\n";
         return head;
     }
 
@@ -1514,6 +1518,8 @@ QByteArray SmtpMessageWriter::write(const SmtpComponent &c, int *status, bool ei
     out.reserve(head.size() + body->size() + 16);
     out.append(head);
     body->writeTo(out);
+    if (!out.endsWith("\r\n"))
+        out.append("\r\n");
     c.m_encodedParts.dropUnused();
     return out;
 }

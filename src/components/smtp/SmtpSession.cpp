@@ -53,6 +53,14 @@ QByteArray mechanismName(int mode)
     }
 }
 
+// A reply as the user reads it: its code and the text of its lines.
+QString shownReply(const SmtpReply &reply)
+{
+    if (reply.isMalformed())
+        return QString();
+    return QString::number(reply.code()) + QLatin1Char(' ') + QString::fromUtf8(reply.text());
+}
+
 QByteArray notifyParameter(int notify)
 {
     if (notify & 8)
@@ -108,6 +116,7 @@ int SmtpSession::open()
 {
     if (m_busy)
         return Refused;
+    m_openingFailure = {};
     if (!m_open)
         m_authParameterRefused = false;
     // Held even when this first opening fails: the caller means to send many
@@ -121,22 +130,38 @@ int SmtpSession::connectSession()
 {
     if (m_open)
         return Ok;
+    m_failureReason.clear();
+    m_failureReply.clear();
+    m_tlsFailed = false;
+    int status = Ok;
     if (m_settings.server.trimmed().isEmpty()) {
-        logLine(QStringLiteral("No mail server is set."));
-        return NoServer;
+        status = refuseSettings(NoServer, QStringLiteral("No mail server is set."));
+    } else if (m_settings.port < 1 || m_settings.port > 65535) {
+        // A port the socket cannot take would be cut to 16 bits and reach another one;
+        // one that is no number would be the default port, which nobody chose.
+        const QString written = m_settings.portText.isEmpty()
+                                    ? QString::number(m_settings.port)
+                                    : m_settings.portText;
+        status = refuseSettings(ConnectFailed, QStringLiteral("The port %1 is not one from 1 to "
+                                                              "65535.").arg(written));
+    } else if (!m_settings.localHostName.trimmed().isEmpty()
+               && !isValidHostName(m_settings.localHostName.trimmed())) {
+        // A name with anything else would let the setting write SMTP commands of its own.
+        status = refuseSettings(InitiateFailed,
+                                QStringLiteral("The local host name is not valid in a greeting."));
+    } else {
+        status = runCall([this] { startResolve(); });
     }
-    // A port the socket cannot take would be cut to 16 bits and reach another one.
-    if (m_settings.port < 1 || m_settings.port > 65535) {
-        logLine(QStringLiteral("The port %1 is not one from 1 to 65535.").arg(m_settings.port));
-        return ConnectFailed;
-    }
-    // A name with anything else would let the setting write SMTP commands of its own.
-    if (!m_settings.localHostName.trimmed().isEmpty()
-        && !isValidHostName(m_settings.localHostName.trimmed())) {
-        logLine(QStringLiteral("The local host name is not valid in a greeting."));
-        return InitiateFailed;
-    }
-    return runCall([this] { startResolve(); });
+    if (status != Ok)
+        m_openingFailure = {true, m_tlsFailed, m_failureReply, m_failureReason};
+    return status;
+}
+
+int SmtpSession::refuseSettings(int status, const QString &reason)
+{
+    m_failureReason = reason;
+    logLine(reason);
+    return status;
 }
 
 int SmtpSession::send(const QString &sender, const QStringList &recipients,
@@ -150,6 +175,7 @@ int SmtpSession::send(const QString &sender, const QStringList &recipients,
 {
     if (m_busy)
         return Refused;
+    m_openingFailure = {};
     if (recipients.isEmpty()) {
         logLine(QStringLiteral("The message has no recipient."));
         return RecipientRefused;
@@ -157,7 +183,8 @@ int SmtpSession::send(const QString &sender, const QStringList &recipients,
     const bool oneShot = !m_held;
     if (!m_open) {
         // A lost session is opened again once for this message; when that fails
-        // the message fails, and the next one tries again.
+        // the message fails, and openingFailure() tells the caller why, so that
+        // it can stop before it hammers a server that turns every session away.
         if (m_held)
             logLine(QStringLiteral("Opening the session again."));
         if (const int status = connectSession(); status != Ok)
@@ -219,11 +246,49 @@ void SmtpSession::fail(int status, const QString &reason)
 {
     if (callEnded())
         return;
+    if (std::exchange(m_quittingAfterRefusal, false))
+        status = m_pendingStatus;   // the refusal, noted before the QUIT, is the outcome
+    else
+        noteFailure(reason);
     // The status first: a handler of the log line below may call abort().
     m_status = status;
     dropConnection();
     if (!reason.isEmpty())
         logLine(reason);
+}
+
+void SmtpSession::failTls(const QString &why)
+{
+    m_tlsFailed = true;
+    fail(InitiateFailed, QStringLiteral("TLS could not be set up: %1").arg(why));
+}
+
+void SmtpSession::quitThenFail(int status, const QString &reason, bool byReply)
+{
+    m_inAuthExchange = false;
+    if (callEnded())
+        return;
+    noteFailure(reason);
+    if (!byReply)
+        m_failureReply.clear();
+    m_pendingStatus = status;
+    m_quittingAfterRefusal = true;
+    if (!reason.isEmpty())
+        logLine(reason);
+    if (callEnded())
+        return;
+    if (!m_socket) {
+        fail(status, QString());
+        return;
+    }
+    writeCommand("QUIT", Step::Quit);
+}
+
+void SmtpSession::noteFailure(const QString &reason)
+{
+    m_failureReason = reason;
+    // What TLS refused is said by the handshake, never by the reply that began it.
+    m_failureReply = m_replyInHand && !m_tlsFailed ? shownReply(*m_replyInHand) : QString();
 }
 
 void SmtpSession::dropConnection()
@@ -280,6 +345,7 @@ SmtpSession::SocketSignal::~SocketSignal()
 void SmtpSession::startResolve()
 {
     dropConnection();
+    m_quittingAfterRefusal = false;
     m_encrypted = false;
     m_tlsRefused = false;
     m_afterTls = false;
@@ -378,8 +444,7 @@ bool SmtpSession::moveToTlsSocket()
 {
     const int descriptor = ::fcntl(int(m_socket->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
     if (descriptor < 0) {
-        fail(InitiateFailed, QStringLiteral("TLS could not be set up: %1")
-                                 .arg(QString::fromLocal8Bit(std::strerror(errno))));
+        failTls(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     QSslSocket *socket = newSocket();
@@ -387,7 +452,7 @@ bool SmtpSession::moveToTlsSocket()
         const QString reason = socket->errorString();
         delete socket;
         ::close(descriptor);
-        fail(InitiateFailed, QStringLiteral("TLS could not be set up: %1").arg(reason));
+        failTls(reason);
         return false;
     }
     retireSocket();
@@ -487,7 +552,7 @@ void SmtpSession::socketFailed(QAbstractSocket::SocketError error, const QString
         return;
     }
     if (error == QAbstractSocket::SslHandshakeFailedError || m_phase == Phase::Handshake) {
-        fail(InitiateFailed, QStringLiteral("TLS could not be set up: %1").arg(text));
+        failTls(text);
         return;
     }
     if (!m_expected.isEmpty() && m_expected.first() == Step::Rset) {
@@ -580,7 +645,10 @@ void SmtpSession::onReadyRead()
                 protocolFailure(QStringLiteral("The server closed the session."));
             continue;
         }
-        handleReply(reply);
+        {
+            const QScopedValueRollback inHand(m_replyInHand, &reply);
+            handleReply(reply);
+        }
         // The next reply has the whole time-out of its own.
         if (!stopped() && !m_expected.isEmpty())
             restartTimer();
@@ -729,8 +797,7 @@ void SmtpSession::handleReply(const SmtpReply &reply)
 
     case Step::AuthLogin:
         if (!goOn) {
-            m_inAuthExchange = false;
-            fail(reply.code() == 504 ? MechanismNotOffered : LoginRefused, QString());
+            quitThenFail(reply.code() == 504 ? MechanismNotOffered : LoginRefused, QString());
             return;
         }
         writeCommand(m_settings.userName.toUtf8().toBase64(), Step::AuthLoginUser, true);
@@ -738,8 +805,7 @@ void SmtpSession::handleReply(const SmtpReply &reply)
 
     case Step::AuthLoginUser:
         if (!goOn) {
-            m_inAuthExchange = false;
-            fail(LoginRefused, QString());
+            quitThenFail(LoginRefused, QString());
             return;
         }
         writeCommand(m_settings.password.toUtf8().toBase64(), Step::AuthLoginPassword, true);
@@ -747,8 +813,7 @@ void SmtpSession::handleReply(const SmtpReply &reply)
 
     case Step::AuthCramMd5: {
         if (!goOn) {
-            m_inAuthExchange = false;
-            fail(reply.code() == 504 ? MechanismNotOffered : LoginRefused, QString());
+            quitThenFail(reply.code() == 504 ? MechanismNotOffered : LoginRefused, QString());
             return;
         }
         const auto challenge = QByteArray::fromBase64Encoding(
@@ -766,8 +831,7 @@ void SmtpSession::handleReply(const SmtpReply &reply)
 
     case Step::AuthNtlm: {
         if (!goOn) {
-            m_inAuthExchange = false;
-            fail(reply.code() == 504 ? MechanismNotOffered : LoginRefused, QString());
+            quitThenFail(reply.code() == 504 ? MechanismNotOffered : LoginRefused, QString());
             return;
         }
         const auto decoded = QByteArray::fromBase64Encoding(
@@ -797,7 +861,7 @@ void SmtpSession::handleReply(const SmtpReply &reply)
     case Step::AuthNtlmAnswer:
         m_inAuthExchange = false;
         if (!ok) {
-            fail(LoginRefused, QStringLiteral("The log-in was refused."));
+            quitThenFail(LoginRefused, QStringLiteral("The log-in was refused."));
             return;
         }
         loggedIn();
@@ -872,6 +936,10 @@ void SmtpSession::handleReply(const SmtpReply &reply)
         return;
 
     case Step::Quit: {
+        if (m_quittingAfterRefusal) {
+            fail(m_pendingStatus, QString());
+            return;
+        }
         const bool quitOk = reply.code() == 221 && !reply.isMalformed();
         if (m_socket) {
             // Whatever the socket reports about its closing is no news to us now.
@@ -947,21 +1015,24 @@ void SmtpSession::startLogin()
     }
     const QByteArray mechanism = mechanismName(m_settings.authMode);
     if (mechanism.isEmpty()) {
-        fail(MechanismNotOffered, QStringLiteral("No log-in method is chosen."));
+        quitThenFail(MechanismNotOffered, QStringLiteral("No log-in method is chosen."), false);
         return;
     }
     const QList<QByteArray> offered = capability("AUTH").split(' ');
     if (!offered.contains(mechanism)) {
-        fail(MechanismNotOffered,
-             QStringLiteral("The server does not offer AUTH %1.").arg(QString::fromLatin1(mechanism)));
+        quitThenFail(MechanismNotOffered,
+                     QStringLiteral("The server does not offer AUTH %1.")
+                         .arg(QString::fromLatin1(mechanism)),
+                     false);
         return;
     }
     if (m_settings.authMode == AuthLogin && !m_encrypted
         && !mayLogInInTheClear(m_socket->peerAddress())) {
         // LOGIN sends the password itself, only base64-encoded.
-        fail(MechanismNotOffered,
-             QStringLiteral("AUTH LOGIN would send the password in the clear: the server "
-                            "offers no TLS."));
+        quitThenFail(MechanismNotOffered,
+                     QStringLiteral("AUTH LOGIN would send the password in the clear: the "
+                                    "server offers no TLS."),
+                     false);
         return;
     }
     m_inAuthExchange = true;

@@ -63,6 +63,7 @@ public:
     {
         QString server;
         int port = 25;
+        QString portText;               // the port as the user wrote it, named when refused
         bool implicitTls = false;       // TLS from the first byte, as on port 465
         int timeoutSeconds = 60;
         QString localHostName;          // empty: this machine's name
@@ -74,6 +75,16 @@ public:
         int dsnReturn = 0;              // 0: the server's default, no RET
         bool authInMailFrom = true;
         QString trustedCertificateFile; // trusted besides the system's store
+    };
+
+    // Why the last call could not open the session: open(), or a send() that had
+    // to open it again. `failed` is false after a call that found or made one.
+    struct OpeningFailure
+    {
+        bool failed = false;
+        bool tls = false;       // TLS could not be set up: every try fails alike
+        QString reply;          // the server's reply that decided it, code and text
+        QString reason;         // what went wrong, in our words (the TLS reason among them)
     };
 
     explicit SmtpSession(QObject *parent = nullptr);
@@ -105,6 +116,7 @@ public:
     bool isHeld() const { return m_held; }
     bool isBusy() const { return m_busy; }
     bool isEncrypted() const { return m_encrypted; }
+    const OpeningFailure &openingFailure() const { return m_openingFailure; }
     // The greeting and the EHLO (or HELO) reply of the current or last session.
     QString serverInfo() const;
 
@@ -190,12 +202,19 @@ private:
     template<typename Start>
     int runCall(Start start);
     int connectSession();
+    int refuseSettings(int status, const QString &reason);
     int protocolFailureStatus() const;
     void protocolFailure(const QString &reason);
     void retireSocket();
     void closeRetired();
     void finish(int status);
     void fail(int status, const QString &reason);
+    void failTls(const QString &why);
+    // A refusal after which the server still listens: QUIT goes first (RFC 5321
+    // 4.1.1.10), then the call fails with `status` however the QUIT fares.
+    // `byReply`: the reply in hand is the refusal (not a reply it followed).
+    void quitThenFail(int status, const QString &reason, bool byReply = true);
+    void noteFailure(const QString &reason);
     void dropConnection();
     bool callEnded() const { return m_status >= 0; }
 
@@ -266,6 +285,8 @@ private:
     bool m_afterTls = false;
     bool m_loggedIn = false;
     bool m_inAuthExchange = false;
+    // A QUIT is on its way after a refusal; m_pendingStatus is the call's outcome.
+    bool m_quittingAfterRefusal = false;
     // The server refused AUTH= on MAIL FROM once in this session: never again.
     bool m_authParameterRefused = false;
     bool m_batching = false;
@@ -281,6 +302,13 @@ private:
     QList<QByteArray> m_greeting;
     QList<QByteArray> m_helloReply;
     QList<QByteArray> m_capabilities;   // upper-cased EHLO keywords with their arguments
+    const SmtpReply *m_replyInHand = nullptr;   // the reply being handled, if any
+
+    // The last failure of this connection, and the opening failure it made.
+    QString m_failureReason;
+    QString m_failureReply;
+    bool m_tlsFailed = false;
+    OpeningFailure m_openingFailure;
 
     Transaction m_tx;
     qint64 m_bodyTotal = 0;

@@ -714,6 +714,134 @@ private slots:
         QCOMPARE(session.close(), int(SmtpSession::Ok));
     }
 
+    void quitAfterRefusedLogIn_data()
+    {
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("wrongPassword");
+        QTest::addColumn<int>("status");
+        QTest::newRow("LOGIN, wrong password")
+            << QString() << int(SmtpSession::AuthLogin) << true << int(SmtpSession::LoginRefused);
+        QTest::newRow("CRAM-MD5, wrong password")
+            << QString() << int(SmtpSession::AuthCramMd5) << true << int(SmtpSession::LoginRefused);
+        QTest::newRow("NTLM, wrong password")
+            << QStringLiteral("ntlm") << int(SmtpSession::AuthNtlm) << true
+            << int(SmtpSession::LoginRefused);
+        QTest::newRow("NTLM not offered")
+            << QString() << int(SmtpSession::AuthNtlm) << false
+            << int(SmtpSession::MechanismNotOffered);
+        QTest::newRow("no AUTH at all") << QStringLiteral("noauth") << int(SmtpSession::AuthLogin)
+                                        << false << int(SmtpSession::MechanismNotOffered);
+    }
+
+    // A log-in that fails leaves the server listening: the session says QUIT and
+    // hears its answer before it closes (RFC 5321), and the refusal stays the status.
+    void quitAfterRefusedLogIn()
+    {
+        QFETCH(QString, words);
+        QFETCH(int, mode);
+        QFETCH(bool, wrongPassword);
+        QFETCH(int, status);
+        const QString name = TestSmtpServer::ehloName(words);
+        SmtpSession::Settings s = settings(name, true);
+        s.authMode = mode;
+        if (wrongPassword)
+            s.password = QStringLiteral("not the password");
+        SmtpSession session;
+        session.setSettings(s);
+        QSignalSpy log(&session, &SmtpSession::connectLog);
+        QCOMPARE(session.open(), status);
+        QVERIFY(!session.isOpen());
+        const QStringList events = m_server.events(name);
+        QCOMPARE(TestSmtpServer::matching(events, "QUIT").size(), 1);
+        QCOMPARE(events.last(), QStringLiteral("QUIT"));
+        QVERIFY2(joined(log).contains(QLatin1String("\r\nQUIT\r\n221 ")), qPrintable(joined(log)));
+        QCOMPARE(session.close(), int(SmtpSession::Ok));
+        QCOMPARE(TestSmtpServer::matching(m_server.events(name), "QUIT").size(), 1);
+    }
+
+    void openingFailureSaysWhy_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("tls");
+        QTest::addColumn<QString>("reply");     // the start of it
+        QTest::addColumn<QString>("reason");    // the start of it
+        QTest::newRow("421 at the greeting")
+            << "busy" << 18 << false
+            << "421 4.7.0 postrider.test Too many connections, try again later"
+            << "The server is closing the session.";
+        QTest::newRow("certificate not trusted")
+            << "untrusted" << 5 << true << "" << "TLS could not be set up: ";
+        QTest::newRow("certificate not trusted, implicit TLS")
+            << "untrusted,implicit" << 5 << true << "" << "TLS could not be set up: ";
+        QTest::newRow("connection refused") << "closedport" << 9 << false << ""
+                                            << "Could not connect: ";
+        QTest::newRow("wrong password")
+            << "wrongpassword" << 24 << false << "535 " << "The log-in was refused.";
+        QTest::newRow("log-in method not offered")
+            << "ntlm" << 25 << false << "" << "The server does not offer AUTH NTLM.";
+        QTest::newRow("port written as no number")
+            << "portabc" << 9 << false << "" << "The port abc is not one from 1 to 65535.";
+        QTest::newRow("opened") << "" << 0 << false << "" << "";
+    }
+
+    // Why a session could not be opened, for the caller that must decide whether
+    // to try again: by open(), and by a send() that opens it again.
+    void openingFailureSaysWhy()
+    {
+        QFETCH(QString, change);
+        QFETCH(int, status);
+        QFETCH(bool, tls);
+        QFETCH(QString, reply);
+        QFETCH(QString, reason);
+        const QStringList changes = change.split(u',', Qt::SkipEmptyParts);
+        const QString name = TestSmtpServer::ehloName();
+        SmtpSession::Settings s = settings(name, true);
+        if (changes.contains(QLatin1String("busy")))
+            s.port = m_server.busyPort();
+        if (changes.contains(QLatin1String("untrusted")))
+            s.trustedCertificateFile.clear();
+        if (changes.contains(QLatin1String("implicit"))) {
+            s.port = m_server.tlsPort();
+            s.implicitTls = true;
+        }
+        if (changes.contains(QLatin1String("closedport"))) {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost));
+            s.port = probe.serverPort();
+            probe.close();
+        }
+        if (changes.contains(QLatin1String("wrongpassword")))
+            s.password = QStringLiteral("not the password");
+        if (changes.contains(QLatin1String("ntlm")))
+            s.authMode = SmtpSession::AuthNtlm;
+        if (changes.contains(QLatin1String("portabc"))) {
+            s.port = 0;
+            s.portText = QStringLiteral("abc");
+        }
+        SmtpSession session;
+        session.setSettings(s);
+        const auto check = [&] {
+            const SmtpSession::OpeningFailure &failure = session.openingFailure();
+            QCOMPARE(failure.failed, status != 0);
+            QCOMPARE(failure.tls, tls);
+            QVERIFY2(reply.isEmpty() ? failure.reply.isEmpty() : failure.reply.startsWith(reply),
+                     qPrintable(failure.reply));
+            QVERIFY2(reason.isEmpty() ? failure.reason.isEmpty() : failure.reason.startsWith(reason),
+                     qPrintable(failure.reason));
+        };
+        QCOMPARE(session.open(), status);
+        check();
+        // The next message opens the lost session again, with the same outcome.
+        const int sent = session.send(QStringLiteral("a@postrider.test"),
+                                      {QStringLiteral("b@x.test")},
+                                      message(QStringLiteral("b@x.test")));
+        QCOMPARE(sent, status);
+        check();
+        session.close();
+    }
+
     void noPasswordInLog_data()
     {
         QTest::addColumn<int>("mode");

@@ -129,6 +129,9 @@ private slots:
             {0, 0, QStringLiteral(".a line with a dot\r\n.\r\n..\r\nGr\u00fc\u00dfe\r\n"), false},
             {1, 1, QStringLiteral("<html><body><p>.Hello</p>\n.\n<p>\u00e9t\u00e9</p></body></html>"), true},
             {0, 2, QStringLiteral("Base 64 body\r\n.\r\n"), true},
+            // One part whose last line has no line end: Send gives it one.
+            {0, 1, QStringLiteral("No line end after this line"), false},
+            {0, 0, QStringLiteral("Nor after this one"), false},
         };
         QStringList saved;
         for (int i = 0; i < cases.size(); ++i) {
@@ -281,6 +284,46 @@ private slots:
         QTest::qWait(50);
         QVERIFY(!listener.hasPendingConnections());
         QCOMPARE(smtp.CloseSession(0), 0);
+    }
+
+    void portAsWritten_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("refusal");   // the log line, empty when the port is taken
+        QTest::newRow("abc") << "abc" << "The port abc is not one from 1 to 65535.\r\n";
+        QTest::newRow("25x") << "25x" << "The port 25x is not one from 1 to 65535.\r\n";
+        QTest::newRow("past 32 bits")
+            << "99999999999" << "The port 99999999999 is not one from 1 to 65535.\r\n";
+        QTest::newRow("-0025") << "-0025" << "The port -0025 is not one from 1 to 65535.\r\n";
+        QTest::newRow("a listener's, with a blank") << "LISTENER " << "";
+    }
+
+    // A port given as text is refused in the words it was written in, never
+    // taken for the default port 25.
+    void portAsWritten()
+    {
+        QFETCH(QString, port);
+        QFETCH(QString, refusal);
+        QTcpServer listener;
+        QVERIFY(listener.listen(QHostAddress::LocalHost));
+        port.replace(QLatin1String("LISTENER"), QString::number(listener.serverPort()));
+        SmtpComponent smtp;
+        smtp.setMailServer(QStringLiteral("127.0.0.1"));
+        smtp.setTimeout(2);
+        smtp.setPort(port);
+        QString log;
+        connect(&smtp, &SmtpComponent::ConnectLog, &smtp, [&log](const QString &t) { log += t; });
+        const int status = smtp.OpenSession(0);
+        if (refusal.isEmpty()) {
+            // Taken: the listener is reached (and never greets).
+            QCOMPARE(smtp.port(), int(listener.serverPort()));
+            QVERIFY(listener.hasPendingConnections());
+            QVERIFY(status != 0);
+            return;
+        }
+        QCOMPARE(status, 9);
+        QCOMPARE(log, refusal);
+        QCOMPARE(smtp.openingFailure().reason, refusal.trimmed());
     }
 
     void refusedEnvelope_data()
