@@ -155,6 +155,50 @@ private slots:
         QCOMPARE(sent.pictures.size(), 0);
     }
 
+    // The build of a document from outside reads a picture only from its own
+    // folder (a link judged by where it leads) or one the user chose, whatever
+    // the text names; the user's own document reads any.
+    void aConfinedBuildReadsOnlyWhatItMay_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<bool>("confined");
+        QTest::addColumn<bool>("embedded");
+        QTest::newRow("own folder") << "inside.png" << true << true;
+        QTest::newRow("absolute, outside") << "PHOTO" << true << false;
+        QTest::newRow("file address, outside") << "file://PHOTO" << true << false;
+        QTest::newRow("link inside to outside") << "link.png" << true << false;
+        QTest::newRow("chosen by the user") << "CHOSEN" << true << true;
+        QTest::newRow("the user's own document") << "PHOTO" << false << true;
+        QTest::newRow("own document, link") << "link.png" << false << true;
+    }
+
+    void aConfinedBuildReadsOnlyWhatItMay()
+    {
+        QFETCH(QString, source);
+        QFETCH(bool, confined);
+        QFETCH(bool, embedded);
+        const QString folder = m_dir.filePath(QStringLiteral("confined"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString inside = QDir(folder).filePath(QStringLiteral("inside.png"));
+        QVERIFY(QFile::exists(inside) || QFile::copy(m_photo, inside));
+        const QString link = QDir(folder).filePath(QStringLiteral("link.png"));
+        QVERIFY(QFile::exists(link) || QFile::link(m_photo, link));
+        const QString chosen = m_dir.filePath(QStringLiteral("chosen.png"));
+        QVERIFY(QFile::exists(chosen) || QFile::copy(m_photo, chosen));
+        source.replace(QLatin1String("PHOTO"), m_photo).replace(QLatin1String("CHOSEN"), chosen);
+        const QString index = QDir(folder).filePath(QStringLiteral("index.htm"));
+        QVERIFY(save(index, "<p>x</p><img src=\"" + source.toUtf8() + "\">"));
+
+        FileConfinement files;
+        if (confined) {
+            files = FileConfinement::toFolder(folder);
+            files.allow(chosen);
+        }
+        const HtmlBodyImport sent = HtmlBodyImport::read(index, 2, folder, files);
+        QCOMPARE(sent.status, 0);
+        QCOMPARE(sent.pictures.size(), embedded ? 1 : 0);
+    }
+
     // What a browser never reads as markup stays as it was, character for character.
     void theRestOfTheBodyStaysAsItWas()
     {
