@@ -91,6 +91,9 @@ qint64 bareQuery(const QString &group, const QStringList &names, qint64 *rows, q
                                   {found.id});
     } else {
         r = db.SelectGroupRecipients(found.id, found.sortSql);
+        // A sort stopped for its time would make the sorted figures those of no sort.
+        if (const QString dropped = db.DroppedOrderMessage(group); !dropped.isEmpty())
+            std::printf("ORDER NOT USED: %s\n", qPrintable(dropped));
     }
     *first = timer.nsecsElapsed();
     QList<int> columns;

@@ -97,6 +97,77 @@ private:
     QElapsedTimer m_clock;
 };
 
+// The watch on every step of a statement that a group's stored order shapes: it gives
+// the window its turns while the engine works, as TurnsWhileBusy does, and interrupts
+// a step that has worked longer than its limit, so that no order, however costly,
+// holds the program. It can stop the engine only between two of its instructions:
+// functions one call of which can run for hours are refused beforehand
+// (isOrderingFunction).
+class OrderBound final : public RecordSet::StepWatch
+{
+public:
+    OrderBound(sqlite3 *db, std::function<void()> turn, qint64 limitMs)
+        : m_db(db), m_turn(std::move(turn)), m_limitMs(limitMs)
+    {
+    }
+
+    void begin() override
+    {
+        m_expired = false;
+        m_step.start();
+        m_sinceTurn.start();
+        if (m_db)
+            sqlite3_progress_handler(m_db, 1000, &OrderBound::progress, this);
+    }
+    QString end() override
+    {
+        if (m_db)
+            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+        return m_expired ? reason() : QString();
+    }
+    // Whether the last step was interrupted for its time.
+    bool expired() const { return m_expired; }
+    QString reason() const
+    {
+        return QStringLiteral("reading the group in it took longer than %1 seconds")
+            .arg(double(m_limitMs) / 1000.0, 0, 'g', 3);
+    }
+
+private:
+    static int progress(void *self)
+    {
+        auto *bound = static_cast<OrderBound *>(self);
+        if (bound->m_step.elapsed() >= bound->m_limitMs) {
+            bound->m_expired = true;
+            return 1;
+        }
+        if (bound->m_turn && bound->m_sinceTurn.elapsed() >= 25) {
+            bound->m_turn();
+            bound->m_sinceTurn.restart();
+        }
+        return 0;
+    }
+
+    sqlite3 *m_db;
+    std::function<void()> m_turn;
+    qint64 m_limitMs;
+    QElapsedTimer m_step;
+    QElapsedTimer m_sinceTurn;
+    bool m_expired = false;
+};
+
+// The time a step shaped by a stored order may take: two seconds, and as much again
+// for every 100,000 recipients, so that a large group's honest sort (a million rows on
+// disk) still ends in order while a costly order on a small group is stopped at once.
+qint64 orderStepLimitMs = -1;
+
+qint64 orderLimitMs(qint64 rows)
+{
+    if (orderStepLimitMs >= 0)
+        return orderStepLimitMs;
+    return 2000 + rows / 50;
+}
+
 // One term of a group's stored ordering: the column as the statements name it
 // ("[G-LastName]", "[ID]") and "", "ASC" or "DESC".
 struct OrderTerm
@@ -186,12 +257,15 @@ bool isOneOrderClause(QByteArrayView text)
 
 // The functions an ordering may call: they read only their arguments, change nothing,
 // and give no more text than they are given, so that no term can grow without bound.
-// Aggregates (min and max among them) would fold the group into one row.
+// Aggregates (min and max among them) would fold the group into one row. Pattern
+// matching (glob, like) is left out: the engine's matchers backtrack, so one call with
+// a pattern the text writes ('*a*a*a*a*a*a*b') runs for hours, and nothing can stop a
+// call half-way.
 bool isOrderingFunction(const char *name)
 {
     static const char *const allowed[] = {
-        "abs",  "coalesce", "glob",  "ifnull", "instr", "length",  "like",  "lower", "ltrim",
-        "nullif", "round",  "rtrim", "substr", "trim",  "typeof",  "unicode", "upper"};
+        "abs",    "coalesce", "ifnull", "instr",  "length",  "lower", "ltrim", "nullif",
+        "round",  "rtrim",    "substr", "trim",   "typeof",  "unicode", "upper"};
     for (const char *function : allowed) {
         if (name && qstricmp(name, function) == 0)
             return true;
@@ -199,44 +273,65 @@ bool isOrderingFunction(const char *name)
     return false;
 }
 
+// What orderAuthorizer has let through, and why it refused, in the user's words.
+struct OrderCheck
+{
+    int selects = 0;
+    QString refusal;
+};
+
 // The engine's authorizer while a stored ordering is prepared: the statement may be
 // the one SELECT of the group's rows and read [Emails] alone, and the ordering may call
 // only the functions above. No other select, table, function or change gets through.
 int orderAuthorizer(void *data, int action, const char *third, const char *fourth,
                     const char *database, const char *)
 {
-    int &selects = *static_cast<int *>(data);
+    OrderCheck &check = *static_cast<OrderCheck *>(data);
+    const auto refuse = [&check](const QString &why) {
+        if (check.refusal.isEmpty())
+            check.refusal = why;
+        return SQLITE_DENY;
+    };
     switch (action) {
     case SQLITE_SELECT:
-        return ++selects == 1 ? SQLITE_OK : SQLITE_DENY;
+        return ++check.selects == 1 ? SQLITE_OK
+                                    : refuse(QStringLiteral("it holds a query of its own"));
     case SQLITE_READ:
         return third && database && qstricmp(third, "Emails") == 0
                        && qstricmp(database, "main") == 0
                    ? SQLITE_OK
-                   : SQLITE_DENY;
+                   : refuse(QStringLiteral("it reads more than the recipients' own columns"));
     case SQLITE_FUNCTION:
-        return isOrderingFunction(fourth) ? SQLITE_OK : SQLITE_DENY;
+        return isOrderingFunction(fourth)
+                   ? SQLITE_OK
+                   : refuse(QStringLiteral("it calls %1(), which an order may not use")
+                                .arg(QString::fromUtf8(fourth ? fourth : "")));
     default:
-        return SQLITE_DENY;
+        return refuse(QStringLiteral("it does more than order the recipients"));
     }
 }
 
-// Whether `sql`, a select of the group's rows ended by a stored ordering, prepares as
-// one statement under orderAuthorizer.
-bool onlyOrders(sqlite3 *db, const QByteArray &sql)
+// Why `sql`, a select of the group's rows ended by a stored ordering, does not prepare
+// as one statement under orderAuthorizer; empty when it does.
+QString orderRefusal(sqlite3 *db, const QByteArray &sql)
 {
     if (!db)
-        return false;
-    int selects = 0;
-    sqlite3_set_authorizer(db, orderAuthorizer, &selects);
+        return QStringLiteral("not opened");
+    OrderCheck check;
+    sqlite3_set_authorizer(db, orderAuthorizer, &check);
     sqlite3_stmt *statement = nullptr;
     const char *tail = nullptr;
     const bool prepared =
         sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, &tail) == SQLITE_OK
         && statement;
+    const QString engine = QString::fromUtf8(sqlite3_errmsg(db));
     sqlite3_finalize(statement);
     sqlite3_set_authorizer(db, nullptr, nullptr);
-    return prepared && tail && QByteArrayView(tail).trimmed().isEmpty();
+    if (!prepared)
+        return check.refusal.isEmpty() ? engine : check.refusal;
+    if (!tail || !QByteArrayView(tail).trimmed().isEmpty())
+        return QStringLiteral("it is more than one ORDER BY clause");
+    return QString();
 }
 
 // The scratch file of a sort is attached under this name, one at a time per connection.
@@ -347,7 +442,7 @@ QByteArray columnCollation(sqlite3 *db, const QString &column)
 // the order), or when the scratch file cannot be used: the caller then asks the engine.
 std::optional<RecordSet> sortOnDisk(SqlCipherConnection &connection, const QByteArray &columns,
                                     const QList<OrderTerm> &terms, const QByteArray &order,
-                                    qint64 groupId, const std::function<void()> &turn)
+                                    qint64 groupId, OrderBound &bound)
 {
     sqlite3 *db = connection.db();
     if (!db)
@@ -407,8 +502,9 @@ std::optional<RecordSet> sortOnDisk(SqlCipherConnection &connection, const QByte
     if (sqlite3_prepare_v2(db, fill.constData(), int(fill.size()), &statement, nullptr)
         == SQLITE_OK) {
         sqlite3_bind_int64(statement, 1, groupId);
-        TurnsWhileBusy turns(db, turn);
+        bound.begin();
         filled = sqlite3_step(statement) == SQLITE_DONE;
+        bound.end();
     }
     sqlite3_finalize(statement);
     if (!filled)
@@ -439,7 +535,8 @@ bool SearchComparisonFromText(const QString &text, SearchComparison *comparison)
     return false;
 }
 
-QByteArray GroupDatabase::orderClause(const QByteArray &select, const QVariant &sortSql)
+QByteArray GroupDatabase::orderClause(const QByteArray &select, const QVariant &sortSql,
+                                      QString *refusal)
 {
     const QList<OrderTerm> terms = orderTerms(sortSql);
     if (!terms.isEmpty()) {
@@ -452,17 +549,27 @@ QByteArray GroupDatabase::orderClause(const QByteArray &select, const QVariant &
     if (sortSql.isNull())
         return QByteArray();
     const QByteArray text = sortSql.toString().trimmed().toUtf8();
-    if (text.isEmpty() || !isOneOrderClause(text))
+    if (text.isEmpty())
         return QByteArray();
+    if (!isOneOrderClause(text)) {
+        if (refusal)
+            *refusal = QStringLiteral("it is not one ORDER BY clause");
+        return QByteArray();
+    }
     const QByteArray order = QByteArrayLiteral(" ORDER BY ") + text;
-    return onlyOrders(m_connection.db(), select + order) ? order : QByteArray();
+    const QString why = orderRefusal(m_connection.db(), select + order);
+    if (why.isEmpty())
+        return order;
+    if (refusal)
+        *refusal = why;
+    return QByteArray();
 }
 
 QString GroupDatabase::GroupOrderClause(const QVariant &sortSql)
 {
     return QString::fromUtf8(
         orderClause("SELECT [ID], " + recordColumns() + " FROM [Emails] WHERE [G-ID] = ?",
-                    sortSql));
+                    sortSql, nullptr));
 }
 
 GroupDatabase::GroupDatabase(SqlCipherConnection connection, const QString &file)
@@ -601,24 +708,53 @@ qint64 GroupDatabase::CountGroupRows(qint64 groupId, const std::function<void()>
 RecordSet GroupDatabase::sortedQuery(const QByteArray &columns, const QVariant &sortSql,
                                      qint64 groupId, const std::function<void()> &turn)
 {
+    m_droppedOrder.clear();
     const QByteArray select = "SELECT " + columns + " FROM [Emails] WHERE [G-ID] = ?";
-    // An ordering the engine refuses lists the group unordered rather than not at all.
-    const QByteArray order = orderClause(select, sortSql);
+    // An ordering that cannot be used lists the group unordered rather than not at all,
+    // and says why (DroppedOrderMessage).
+    const QByteArray order = orderClause(select, sortSql, &m_droppedOrder);
     if (order.isEmpty())
         return m_connection.query(select, {groupId});
+    const auto bound = std::make_shared<OrderBound>(m_connection.db(), turn,
+                                                    orderLimitMs(CountGroupRows(groupId, turn)));
+    const auto unordered = [&] {
+        m_droppedOrder = bound->reason();
+        return m_connection.query(select, {groupId});
+    };
     // Only a plain column list can be sorted on disk; any other ordering, and any the
     // disk cannot take, goes to the engine's own sort.
     const QList<OrderTerm> terms = orderTerms(sortSql);
     if (!terms.isEmpty()) {
-        if (std::optional<RecordSet> rows =
-                sortOnDisk(m_connection, columns, terms, order, groupId, turn))
+        std::optional<RecordSet> rows = sortOnDisk(m_connection, columns, terms, order, groupId,
+                                                   *bound);
+        if (bound->expired())
+            return unordered();
+        if (rows)
             return std::move(*rows);
     }
     // The engine's own sort stays in memory, as it is built to keep it: its temporary
     // files are not encrypted. It runs, all of it, in the query's first step, on the
-    // caller's thread; the turns keep its window alive.
-    TurnsWhileBusy turns(m_connection.db(), turn);
-    return m_connection.query(select + order, {groupId});
+    // caller's thread; the bound keeps its window alive and stops it in time.
+    RecordSet rows = m_connection.query(select + order, {groupId}, bound);
+    if (bound->expired()) {
+        rows.Close();
+        return unordered();
+    }
+    return rows;
+}
+
+QString GroupDatabase::DroppedOrderMessage(const QString &groupName) const
+{
+    if (m_droppedOrder.isEmpty())
+        return QString();
+    return QStringLiteral("The stored order of the group \"%1\" cannot be used (%2). Its "
+                          "recipients are taken in the order of the database.")
+        .arg(groupName, m_droppedOrder);
+}
+
+void GroupDatabase::setOrderStepLimit(qint64 milliseconds)
+{
+    orderStepLimitMs = milliseconds;
 }
 
 RecordSet GroupDatabase::SelectGroupGridRows(qint64 groupId, const QVariant &sortSql,

@@ -78,10 +78,21 @@ public:
     // scratch file of its own (encrypted, gone when the rows are closed) where the
     // engine's own query would sort; `turn`, when given, is called every few dozen
     // milliseconds while the sort runs, so that a window stays painted and answers.
+    // No step in a stored order may take long (two seconds, more for a large group):
+    // a sort stopped for its time, like an order that cannot be used at all, gives the
+    // group in the database's order, and DroppedOrderMessage says why. A later step
+    // stopped for its time fails the walk.
     RecordSet SelectGroupGridRows(qint64 groupId, const QVariant &sortSql,
                                   const std::function<void()> &turn = {});
     RecordSet SelectGroupRecipients(qint64 groupId, const QVariant &sortSql,
                                     const std::function<void()> &turn = {});
+    // After SelectGroupGridRows or SelectGroupRecipients: when the group's stored order
+    // was not used, what the user is told once, by the window that reads the group;
+    // empty when the order was used or there was none.
+    QString DroppedOrderMessage(const QString &groupName) const;
+    // The time limit of a step in a stored order, for every connection (tests); a
+    // negative value restores the limit that grows with the group.
+    static void setOrderStepLimit(qint64 milliseconds);
     RecordSet FindRecipientByEmail(qint64 groupId, const QString &email);
     // `column` is the position in the record (RecipientColumns); any other gives no rows.
     RecordSet SearchRecipients(qint64 groupId, int column, SearchComparison comparison,
@@ -114,14 +125,16 @@ public:
     QString GroupOrderClause(const QVariant &sortSql);
 
 private:
-    // The ordering checked against `select`, the statement it will end.
-    QByteArray orderClause(const QByteArray &select, const QVariant &sortSql);
+    // The ordering checked against `select`, the statement it will end; empty, with the
+    // reason in `refusal` (where given), when it cannot be used.
+    QByteArray orderClause(const QByteArray &select, const QVariant &sortSql, QString *refusal);
     // `columns`: the list to select, "[G-Email], [G-FirstName]".
     RecordSet sortedQuery(const QByteArray &columns, const QVariant &sortSql, qint64 groupId,
                           const std::function<void()> &turn);
 
     SqlCipherConnection m_connection;
     QString m_file;
+    QString m_droppedOrder;
 };
 
 // The connection of one operation: "Group.mdb" in DataFolder with the configured

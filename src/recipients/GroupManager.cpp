@@ -135,6 +135,7 @@ void GroupManager::ReadGroup()
     }
     bool counted = false;
     RecordSet rows = db.SelectGroupGridRows(found.id, found.sortSql, [&] { turn(); });
+    const QString droppedOrder = db.DroppedOrderMessage(group);
     m_grid.resetToHeader();
     // The grid is hidden while it is read, so the rows reach it in one piece at the
     // end rather than one view update per row. The texts go in as the file holds
@@ -176,6 +177,11 @@ void GroupManager::ReadGroup()
         warn(db.ReadFailureMessage(
             failure, QStringLiteral("Only the first %1 recipients of the group are shown.")
                          .arg(m_total)));
+    // Once per group while the window is open: every read of it would say the same.
+    if (!droppedOrder.isEmpty() && !m_droppedOrdersSaid.contains(group)) {
+        m_droppedOrdersSaid.insert(group);
+        warn(droppedOrder);
+    }
 }
 
 void GroupManager::recolour()

@@ -3,6 +3,7 @@
 #include "recipients/RecipientGridModel.h"
 
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -97,4 +98,6 @@ private:
     int m_progressMaximum = 0;
     int m_timeSliceMs = 20;
     std::function<void()> m_yield;
+    // The groups whose stored order could not be used, said so once.
+    QSet<QString> m_droppedOrdersSaid;
 };

@@ -290,6 +290,8 @@ SendingRun::End SendingRun::Send()
     if (!group.failure.isEmpty())
         return unreadable(group.failure, 0);
     RecordSet rows = db.SelectGroupRecipients(group.id, group.sortSql, [this] { yield(); });
+    if (const QString dropped = db.DroppedOrderMessage(m_composer.toGroup()); !dropped.isEmpty())
+        append(dropped + CrLf);
     const QString firstMessage = m_historyBase + QStringLiteral(".eml");
     // Making sure of the temporary folder changes it on disk: once per run is enough.
     const QString temporary = MessageAssembly::previewDocumentPath();

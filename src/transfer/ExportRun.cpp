@@ -124,6 +124,7 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
     // keeps its turns through that too, and a cancel confirmed meanwhile still
     // leaves the file alone.
     RecordSet rows = db.SelectGroupRecipients(group.id, group.sortSql, turn);
+    outcome.droppedOrder = db.DroppedOrderMessage(choice.groupName);
     if (m_cancelRequested) {
         emit progressChanged(0, maximum);
         return outcome;
@@ -224,8 +225,12 @@ void ExportRun::reportOutcome(const ExportOutcome &outcome)
     UserPrompts &prompts = Platform::prompts();
     switch (outcome.failure) {
     case ExportOutcome::Failure::None:
+        // The file is in the database's order, which the box says beside the count.
         prompts.messageBox(QString::number(outcome.count)
-                               + QStringLiteral(" recipients exported successfully."),
+                               + QStringLiteral(" recipients exported successfully.")
+                               + (outcome.droppedOrder.isEmpty()
+                                      ? QString()
+                                      : QStringLiteral("\r\n\r\n") + outcome.droppedOrder),
                            MessageIcon::Information);
         break;
     case ExportOutcome::Failure::Open:

@@ -25,6 +25,9 @@ struct ExportOutcome
     qint64 count = 0;
     Failure failure = Failure::None;
     QString reason;  // the system's words for a failure; the whole message for Database
+    // Why the group's stored order was not used (GroupDatabase::DroppedOrderMessage);
+    // told after the outcome.
+    QString droppedOrder;
 };
 
 // The export of one group to a delimited text file, one line per recipient in the

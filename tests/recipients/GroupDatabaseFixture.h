@@ -38,6 +38,45 @@ public:
         return db.FindGroupId(name).id;
     }
 
+    // A stored order that calls only what an order may, yet costs each row milliseconds:
+    // `terms` terms, each `depth` lowerings of a text of `width` copies of the recipient's
+    // first address line (within the engine's limits of nesting and expression depth).
+    static QString slowOrder(int terms = 20, int depth = 20, int width = 900)
+    {
+        const QString term = QStringLiteral("lower(").repeated(depth)
+                             + QStringLiteral("[G-Address1] || ").repeated(width)
+                             + QStringLiteral("''") + QStringLiteral(")").repeated(depth);
+        QStringList all;
+        for (int i = 0; i < terms; ++i)
+            all << term;
+        return all.join(QStringLiteral(", "));
+    }
+
+    // The order of the issue that once froze the program: one call of glob that
+    // backtracks for minutes over two hundred letters.
+    static QString backtrackingOrder()
+    {
+        return QStringLiteral("glob('*a*a*a*a*a*a*b', '%1')").arg(QString(200, u'a'));
+    }
+
+    // `rows` recipients z0000@slow.test and on, stored in reverse: the database's order
+    // (by address) is not the order they were added in. Their addresses in that order.
+    QStringList addRecipients(GroupDatabase &db, qint64 groupId, int rows)
+    {
+        QStringList emails;
+        db.BeginTransaction();
+        for (int i = rows - 1; i >= 0; --i) {
+            const QString email = QStringLiteral("z%1@slow.test").arg(i, 4, 10, QLatin1Char('0'));
+            QStringList fields(18, QString(QLatin1String("")));
+            fields[0] = email;
+            fields[7] = QStringLiteral("An address line of fifty characters or so, %1").arg(i);
+            db.InsertRecipient(groupId, fields);
+            emails.prepend(email);
+        }
+        db.CommitTransaction();
+        return emails;
+    }
+
     static QStringList walk(RecordSet rows, const QString &column = QStringLiteral("G-Email"))
     {
         QStringList values;

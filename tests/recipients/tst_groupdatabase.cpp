@@ -352,6 +352,10 @@ private slots:
         QTest::newRow("function with effects") << QVariant("sqlcipher_export('main')") << "";
         QTest::newRow("unbounded function") << QVariant("randomblob(1000000000)") << "";
         QTest::newRow("growing function") << QVariant("replace([G-Email], '', 'x')") << "";
+        // Pattern matching backtracks without bound inside one call.
+        QTest::newRow("glob") << QVariant(GroupDatabaseFixture::backtrackingOrder()) << "";
+        QTest::newRow("glob operator") << QVariant("[G-Email] GLOB '*a*b'") << "";
+        QTest::newRow("like with escape") << QVariant("[G-Email] LIKE '%a%' ESCAPE '!'") << "";
     }
 
     void orderClause()
@@ -364,6 +368,66 @@ private slots:
         // The check leaves the connection as it was: its statements still run.
         QCOMPARE(GroupDatabaseFixture::walk(db.ListGroupNames(), "GroupName"), QStringList{});
         QVERIFY(db.InsertGroup("After"));
+    }
+
+    // An order that cannot be used, or that takes too long, gives every recipient in the
+    // database's order, and says why.
+    void droppedOrderSaysWhy_data()
+    {
+        QTest::addColumn<QString>("sortSql");
+        QTest::addColumn<qint64>("limitMs");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("backtracking glob")
+            << GroupDatabaseFixture::backtrackingOrder() << qint64(-1)
+            << "it calls glob(), which an order may not use";
+        QTest::newRow("like") << "[G-Email] LIKE '%a%a%a%b%' ESCAPE '!'" << qint64(-1)
+                              << "it calls like(), which an order may not use";
+        QTest::newRow("query") << "(SELECT 1)" << qint64(-1) << "it holds a query of its own";
+        QTest::newRow("other table")
+            << "(SELECT [GroupName] FROM [Groups] WHERE [ID] = [G-ID])" << qint64(-1)
+            << "it reads more than the recipients' own columns";
+        QTest::newRow("limit") << "[ID] LIMIT 1" << qint64(-1) << "it is not one ORDER BY clause";
+        QTest::newRow("unknown column") << "[GroupName]" << qint64(-1)
+                                        << "no such column: GroupName";
+        QTest::newRow("slow, in the engine's sort")
+            << GroupDatabaseFixture::slowOrder() << qint64(100)
+            << "reading the group in it took longer than 0.1 seconds";
+        // The on-disk sort stopped in its filling: a plain list is bounded too.
+        QTest::newRow("plain list, on disk") << "[G-Address1] DESC, [G-Email] DESC" << qint64(0)
+                                             << "reading the group in it took longer than 0 seconds";
+    }
+
+    void droppedOrderSaysWhy()
+    {
+        QFETCH(QString, sortSql);
+        QFETCH(qint64, limitMs);
+        QFETCH(QString, reason);
+        QTemporaryDir temp;
+        Folders::setTempFolder(temp.path());
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 id = fx.addGroup(db, "Slow", sortSql);
+        const QStringList emails = fx.addRecipients(db, id, 300);
+        GroupDatabase::setOrderStepLimit(limitMs);
+        const GroupLookup lookup = db.FindGroupId("Slow");
+        RecordSet grid = db.SelectGroupGridRows(lookup.id, lookup.sortSql);
+        const QString message = db.DroppedOrderMessage("Slow");
+        QCOMPARE(GroupDatabaseFixture::walk(std::move(grid)), emails);
+        RecordSet recipients = db.SelectGroupRecipients(lookup.id, lookup.sortSql);
+        QCOMPARE(db.DroppedOrderMessage("Slow"), message);
+        QCOMPARE(GroupDatabaseFixture::walk(std::move(recipients)), emails);
+        GroupDatabase::setOrderStepLimit(-1);
+        Folders::setTempFolder(QString());
+        QCOMPARE(message, QStringLiteral("The stored order of the group \"Slow\" cannot be used "
+                                         "(%1). Its recipients are taken in the order of the "
+                                         "database.")
+                              .arg(reason));
+        // An order that is used says nothing.
+        db.connection().execute("UPDATE [Groups] SET [SortSQL] = '[G-Email] DESC'");
+        QCOMPARE(GroupDatabaseFixture::walk(db.SelectGroupRecipients(lookup.id, "[G-Email] DESC"))
+                     .first(),
+                 emails.last());
+        QCOMPARE(db.DroppedOrderMessage("Slow"), QString());
     }
 
     // A stored ordering that is no plain column list orders the grid and the recipients

@@ -342,6 +342,54 @@ private slots:
         QVERIFY(!form.manager().isReading());
     }
 
+    // A stored order that would hold the window (one that backtracks inside a call, one
+    // that is merely slow, bounded by the real time limit) lists the group in the
+    // database's order, and the window says why once.
+    void costlyOrderListsTheGroupAndSaysWhyOnce_data()
+    {
+        QTest::addColumn<QString>("sortSql");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("backtracking") << GroupDatabaseFixture::backtrackingOrder() << 1
+                                      << "it calls glob(), which an order may not use";
+        QTest::newRow("slow") << GroupDatabaseFixture::slowOrder() << 2000
+                              << "reading the group in it took longer than 2.04 seconds";
+    }
+
+    void costlyOrderListsTheGroupAndSaysWhyOnce()
+    {
+        QFETCH(QString, sortSql);
+        QFETCH(int, rows);
+        QFETCH(QString, reason);
+        QTemporaryDir temp;
+        Folders::setTempFolder(temp.path());
+        RecipientWindowsFixture fx;
+        QStringList emails;
+        {
+            GroupDatabase db = OpenGroupDatabase();
+            emails = fx.addRecipients(db, fx.group("Costly", sortSql), rows);
+        }
+        GroupManagerForm form(&fx.dialogs);
+        int turns = 0;
+        form.manager().setYield([&] { ++turns; });
+        choose(form, "Costly");
+        QCOMPARE(column(form.manager().grid(), 3), emails);
+        QCOMPARE(total(form)->text(), QString::number(rows));
+        const QString said = QStringLiteral("The stored order of the group \"Costly\" cannot be "
+                                            "used (%1). Its recipients are taken in the order "
+                                            "of the database.")
+                                 .arg(reason);
+        QCOMPARE(fx.prompts.messages(), QStringList(said));
+        QCOMPARE(fx.prompts.asked().first().icon, MessageIcon::Exclamation);
+        if (rows > 1)
+            QVERIFY(turns > 0);  // the window kept its turns while the order was tried
+        // Read again: the same rows, and nothing said twice.
+        choose(form, "Costly");
+        QCOMPARE(column(form.manager().grid(), 3), emails);
+        QCOMPARE(fx.prompts.messages(), QStringList(said));
+        Folders::setTempFolder(QString());
+    }
+
     void readFollowsTheGroupsOrdering()
     {
         RecipientWindowsFixture fx;

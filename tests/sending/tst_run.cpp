@@ -650,6 +650,38 @@ private slots:
         QCOMPARE(to, expected);
     }
 
+    // A stored order that would hold the run is not used: the report says why, once,
+    // and every recipient gets the message, in the database's order.
+    void costlyOrderIsSaidAndEveryoneIsSentTo()
+    {
+        RunFixture f;
+        f.addGroup(QStringLiteral("Customers"),
+                   recipients({"c@example.org", "a@example.org", "b@example.org"}));
+        {
+            GroupDatabase db = OpenGroupDatabase();
+            QVERIFY(db.connection().execute(
+                "UPDATE [Groups] SET [SortSQL] = ?",
+                {QStringLiteral("glob('*a*a*a*a*a*a*b', '%1')").arg(QString(200, u'a'))}));
+        }
+        f.composer.subjectText = QStringLiteral("News");
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        QCOMPARE(run.Send(), SendingRun::End::Normal);
+        QCOMPARE(run.sentCount(), 3);
+        const QString report = run.report();
+        const QString said = QStringLiteral(
+            "The stored order of the group \"Customers\" cannot be used (it calls glob(), which "
+            "an order may not use). Its recipients are taken in the order of the database.\r\n");
+        QCOMPARE(report.count(said), 1);
+        QVERIFY(report.indexOf(said) < report.indexOf(QStringLiteral("RCPT TO:")));
+        QStringList rcpt;
+        for (const QString &line : report.split(QStringLiteral("\r\n")))
+            if (line.startsWith(QStringLiteral("RCPT TO:")))
+                rcpt << line;
+        QCOMPARE(rcpt, QStringList({"RCPT TO:<a@example.org>", "RCPT TO:<b@example.org>",
+                                    "RCPT TO:<c@example.org>"}));
+    }
+
     // A subject the charset cannot hold: one report line per recipient, and the
     // messages still go out with the plain subject.
     void subjectEncodingFails()

@@ -559,6 +559,30 @@ private slots:
         QCOMPARE(fx.prompts.asked().first().icon, MessageIcon::Exclamation);
     }
 
+    // A stored order that would hold the window exports the group in the database's
+    // order, and the completion box says why beside the count.
+    void costlyOrderExportsUnorderedAndSaysWhy()
+    {
+        Fixture fx;
+        {
+            GroupDatabase db = OpenGroupDatabase();
+            const qint64 id = fx.addGroup(db, QStringLiteral("Friends"),
+                                          GroupDatabaseFixture::backtrackingOrder());
+            fx.addRecipients(db, id, 3);
+        }
+        ExportRun run;
+        const ExportOutcome outcome = run.run(fx.choice());
+        QCOMPARE(outcome.failure, ExportOutcome::Failure::None);
+        QCOMPARE(fileBytes(fx.output()),
+                 QByteArray("z0000@slow.test\r\nz0001@slow.test\r\nz0002@slow.test\r\n"));
+        ExportRun::reportOutcome(outcome);
+        QCOMPARE(fx.prompts.messages(),
+                 QStringList("3 recipients exported successfully.\r\n\r\nThe stored order of "
+                             "the group \"Friends\" cannot be used (it calls glob(), which an "
+                             "order may not use). Its recipients are taken in the order of the "
+                             "database."));
+    }
+
     void missingGroupWritesAnEmptyFile()
     {
         Fixture fx;
