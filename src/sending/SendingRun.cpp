@@ -212,13 +212,15 @@ std::optional<QString> SendingRun::stopAfterOpening(int status)
             text += u'.';
         return text;
     };
-    // The server's words where it gave any, else ours.
-    const QString last = !failure.reply.isEmpty()
-                             ? QStringLiteral(" The server's last reply: ") + sentence(failure.reply)
-                         : !failure.reason.isEmpty()
-                             ? QStringLiteral(" The last attempt: ") + sentence(failure.reason)
-                             : QStringLiteral(" The last attempt: ")
-                                   + WriteSendStatus::statusRow(status);
+    // The server's words where it gave any, else ours; on a line of their own,
+    // since the report does not wrap.
+    const QString last =
+        CrLf
+        + (!failure.reply.isEmpty()
+               ? QStringLiteral("The server's last reply: ") + sentence(failure.reply)
+           : !failure.reason.isEmpty()
+               ? QStringLiteral("The last attempt: ") + sentence(failure.reason)
+               : QStringLiteral("The last attempt: ") + WriteSendStatus::statusRow(status));
     // The same certificate, or the same password, fails every session alike.
     if (failure.tls)
         return sentence(failure.reason);

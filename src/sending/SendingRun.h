@@ -65,7 +65,7 @@ public:
     static constexpr char UnreadLine[] =
         " messages not sent: the process was stopped because the recipients could not be read.";
     static constexpr char StoppedUntriedLine[] = " messages not sent: the process was stopped.";
-    // "%1" why, a sentence of its own.
+    // "%1" why: a sentence, and the server's last reply on a line of its own.
     static constexpr char StoppedLine[] = "The process was stopped: %1";
     // Openings of the session that may fail with no message accepted in between
     // before the run stops: a server that turns every session away would otherwise

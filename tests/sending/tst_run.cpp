@@ -479,7 +479,7 @@ private slots:
         const QString report = run.report();
         QVERIFY2(report.endsWith(
                      "\r\nThe process was stopped: the session with the mail server could not be "
-                     "opened 3 times with no message accepted in between. The server's last "
+                     "opened 3 times with no message accepted in between.\r\nThe server's last "
                      "reply: 421 4.7.0 postrider.test Too many connections, try again later.\r\n"
                      "Personal Sending process has been completed.\r\n"
                      "2 messages failed during process.\r\n"

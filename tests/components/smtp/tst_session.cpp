@@ -828,7 +828,8 @@ private slots:
             QCOMPARE(failure.tls, tls);
             QVERIFY2(reply.isEmpty() ? failure.reply.isEmpty() : failure.reply.startsWith(reply),
                      qPrintable(failure.reply));
-            QVERIFY2(reason.isEmpty() ? failure.reason.isEmpty() : failure.reason.startsWith(reason),
+            QVERIFY2(reason.isEmpty() ? failure.reason.isEmpty()
+                                      : failure.reason.startsWith(reason),
                      qPrintable(failure.reason));
         };
         QCOMPARE(session.open(), status);
