@@ -5,6 +5,7 @@
 #include "platform/KeyboardLocks.h"
 #include "platform/Platform.h"
 #include "platform/SettingsStore.h"
+#include "platform/UserPrompts.h"
 #include "platform/WindowsVersion.h"
 #include "recipients/GroupDatabase.h"
 #include "shell/CleanUp.h"
@@ -394,6 +395,13 @@ void MainForm::loadToList(GroupDatabase &database)
     }
     groups.Close();
     m_to->setCurrentIndex(m_to->count() > 0 ? 0 : -1);
+    // A list cut short by a failed read must not pass for all the groups. A database
+    // that did not open is told by the send checks.
+    if (database.isOpen() && groups.failed())
+        Platform::prompts().messageBox(
+            database.ReadFailureMessage(groups.failure(),
+                                        QStringLiteral("Not every group can be listed.")),
+            MessageIcon::Exclamation);
 }
 
 void MainForm::hookMinimumSize()

@@ -390,6 +390,30 @@ private slots:
         Folders::setTempFolder(QString());
     }
 
+    // A group list whose read fails part-way lists the groups read and says so.
+    void damagedGroupListIsSaidToBeCut()
+    {
+        RecipientWindowsFixture fx;
+        {
+            GroupDatabase db = OpenGroupDatabase();
+            db.BeginTransaction();
+            for (int i = 0; i < 300; ++i)
+                db.InsertGroup(
+                    QStringLiteral("Group with a name long enough to fill pages %1").arg(i));
+            db.CommitTransaction();
+        }
+        const int readable = damageTable(fx.fileName(), GroupDatabase::password(), "Groups");
+        QVERIFY(readable > 0);
+        GroupManagerForm form(&fx.dialogs);
+        QCOMPARE(groupList(form)->count(), readable);
+        const QStringList messages = fx.prompts.messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(
+                     QLatin1String("The recipient database could not be read (")),
+                 qPrintable(messages.first()));
+        QVERIFY(messages.first().endsWith(QLatin1String("Not every group can be listed.")));
+    }
+
     void readFollowsTheGroupsOrdering()
     {
         RecipientWindowsFixture fx;

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "support/DamagedGroup.h"
 
 #include "platform/KeyboardLocks.h"
 #include "platform/WindowsVersion.h"
@@ -112,6 +113,28 @@ private slots:
         QCOMPARE(listed, groups);
         QCOMPARE(form->ToComboBox()->currentIndex(), groups.isEmpty() ? -1 : 0);
         QCOMPARE(form->composer().toGroup(), groups.value(0));
+    }
+
+    // A group list whose read fails part-way lists the groups read and says that they
+    // are not all.
+    void damagedGroupListIsSaidToBeCut()
+    {
+        ShellFixture f;
+        QStringList groups;
+        for (int i = 0; i < 300; ++i)
+            groups << QStringLiteral("Group with a name long enough to fill pages %1").arg(i);
+        QVERIFY(f.installDatabase(groups));
+        const int readable = damageTable(GroupDatabase::fileName(), GroupDatabase::password(),
+                                         "Groups");
+        QVERIFY(readable > 0);
+        auto form = makeForm();
+        QCOMPARE(form->ToComboBox()->count(), readable);
+        const QStringList messages = f.prompts.messages();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(
+                     QLatin1String("The recipient database could not be read (")),
+                 qPrintable(messages.first()));
+        QVERIFY(messages.first().endsWith(QLatin1String("Not every group can be listed.")));
     }
 
     void missingDatabaseGivesAnEmptyList()

@@ -100,3 +100,50 @@ inline DamagedGroup makeDamagedGroup(const QString &file, const QString &passwor
     }
     return group;
 }
+
+// Damages one page of `table` in the database file so that a walk over all of its rows
+// reads some and then fails; the number it reads, 0 when no page did.
+inline int damageTable(const QString &file, const QString &password, const QByteArray &table)
+{
+    qint64 pageSize = 0;
+    {
+        GroupDatabase db = OpenGroupDatabase(file, password);
+        pageSize = db.connection().query("PRAGMA page_size").Fields(QStringLiteral("page_size"))
+                       .toLongLong();
+    }
+    QFile disk(file);
+    if (pageSize <= 0 || !disk.open(QIODevice::ReadWrite))
+        return 0;
+    const qint64 pages = disk.size() / pageSize;
+    for (qint64 page = 2; page <= pages; ++page) {
+        const qint64 offset = (page - 1) * pageSize + pageSize / 2;
+        disk.seek(offset);
+        const QByteArray original = disk.read(32);
+        QByteArray damaged = original;
+        for (char &byte : damaged)
+            byte = char(~byte);
+        disk.seek(offset);
+        disk.write(damaged);
+        disk.flush();
+        int read = 0;
+        int rc = SQLITE_OK;
+        {
+            GroupDatabase db = OpenGroupDatabase(file, password);
+            sqlite3_stmt *statement = nullptr;
+            const QByteArray sql = "SELECT * FROM [" + table + "]";
+            rc = sqlite3_prepare_v2(db.connection().db(), sql.constData(), -1, &statement,
+                                    nullptr);
+            if (rc == SQLITE_OK) {
+                while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+                    ++read;
+            }
+            sqlite3_finalize(statement);
+        }
+        if (rc != SQLITE_DONE && rc != SQLITE_OK && read > 0)
+            return read;
+        disk.seek(offset);
+        disk.write(original);
+        disk.flush();
+    }
+    return 0;
+}
