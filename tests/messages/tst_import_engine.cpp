@@ -242,6 +242,13 @@ private slots:
                                      QStringLiteral("image/gif")}));
         QCOMPARE(partBytes(parts.at(2).toObject()),
                  QByteArray::fromBase64(MessageFixtures::gifBase64()));
+        // Nor does the message name them, for the recipients' programs to look for
+        // (text that only mentions a name, an "alt", may stay).
+        const QString html = QString::fromUtf8(partBytes(parts.at(1).toObject()));
+        const QRegularExpression named(
+            QStringLiteral("\\s(src|srcset|background|href)=\"[^\"]*%1")
+                .arg(QRegularExpression::escape(m_home)));
+        QVERIFY2(!html.contains(named), qPrintable(html));
         QCOMPARE(watch.opened(), QStringList());
     }
 

@@ -709,6 +709,12 @@ bool DocumentReferences::reachesOutside(const QString &value)
 
 QString DocumentReferences::withoutOutsideReferences(const QString &html)
 {
+    return withoutOutsideReferences(html, {});
+}
+
+QString DocumentReferences::withoutOutsideReferences(
+    const QString &html, const std::function<bool(const QString &)> &keep)
+{
     struct Cut
     {
         qsizetype start;
@@ -717,7 +723,7 @@ QString DocumentReferences::withoutOutsideReferences(const QString &html)
     };
     std::vector<Cut> cuts;
     for (const Reference &r : read(html)) {
-        if (reachesOutside(r.value))
+        if (reachesOutside(r.value) && !(keep && keep(r.value)))
             cuts.push_back({r.start, r.end, r.kind == Kind::Css && r.name.isEmpty()});
     }
     if (cuts.empty())

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 // The addresses an HTML document names, read as a browser reads them: the
 // document is tokenized as the HTML standard says (attributes in every form a
 // browser accepts, character references decoded), and style sheets in style
@@ -57,4 +59,7 @@ public:
     // The document without its references to files outside its folder; the rest
     // of it stays as it was, character for character.
     static QString withoutOutsideReferences(const QString &html);
+    // The same, keeping the outside references for which `keep` says so.
+    static QString withoutOutsideReferences(const QString &html,
+                                            const std::function<bool(const QString &)> &keep);
 };

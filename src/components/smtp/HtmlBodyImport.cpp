@@ -158,6 +158,15 @@ HtmlBodyImport HtmlBodyImport::fromBytes(const QByteArray &bytes, const QString 
         return result;
     }
     const QString base = baseFolder.isEmpty() ? QFileInfo(path).absolutePath() : baseFolder;
+    // A document from outside names no file outside its folder in the message
+    // either, but those the user chose: the engine may have made an ordinary
+    // reference of text the import's filter read as text.
+    if (files.isBound()) {
+        html = DocumentReferences::withoutOutsideReferences(html, [&](const QString &address) {
+            const QString file = DocumentReferences::localPath(address, base);
+            return !file.isEmpty() && files.allows(file);
+        });
+    }
 
     if (flags & 2) {
         // Only the document's own references are looked at, before any merge
