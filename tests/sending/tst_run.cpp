@@ -488,6 +488,29 @@ private slots:
         QCOMPARE(report.count(WriteSendStatus::statusRow(18)), 3);
     }
 
+    // Openings that fail count only in a row: a message taken in between starts the
+    // count again, so a server that turns two sessions of three away is not given up.
+    void failedOpeningsCountOnlyInARow()
+    {
+        RunFixture f;
+        f.ehloName = TestSmtpServer::ehloName(QStringLiteral("thirds"));
+        const QStringList addresses = {"one@example.org",  "two@example.org",
+                                       "three@example.org", "four@example.org",
+                                       "five@example.org", "six@example.org",
+                                       "seven@example.org"};
+        f.addGroup(QStringLiteral("Customers"), recipients(addresses));
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        QCOMPARE(run.Send(), SendingRun::End::Normal);
+        const QStringList events = f.server.events(f.ehloName);
+        const int taken = TestSmtpServer::matching(events, "DATA").size();
+        QCOMPARE(run.sentCount(), taken);
+        QVERIFY2(taken >= 2, qPrintable(events.join(u'\n')));
+        QCOMPARE(run.sentCount() + run.failedCount(), addresses.size());
+        QVERIFY2(!run.report().contains(QStringLiteral("The process was stopped")),
+                 qPrintable(run.report()));
+    }
+
     // A certificate that is not trusted fails every session alike: the run stops
     // after the first, with the reason, before any message.
     void untrustedCertificateStopsAtOnce()

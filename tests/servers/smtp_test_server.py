@@ -44,6 +44,9 @@ recipient addresses.
                  authparam555  MAIL carrying AUTH= refused with 555 (also
                  authparam501  501 and 504): a server that offers AUTH but
                  authparam504  does not take the parameter on MAIL FROM
+                 thirds        only every third connection of this name is served:
+                               the others have EHLO and HELO refused, and a served
+                               one is closed after its first message is taken
                  once          the faults above only on the first connection that
                                greets with this name; later ones are served normally
     recipients   a local part starting with "refuse" is refused with 550
@@ -105,7 +108,7 @@ class Handler:
         server.take_name(hostname)
         words = server.words
         server.log_event("EHLO", hostname)
-        if "refuseehlo" in words or "refusehelo" in words:
+        if "refuseehlo" in words or "refusehelo" in words or server.turned_away():
             return ["502 5.5.2 EHLO not accepted here"]
         session.host_name = hostname
         tls_active = server.implicit_tls or server._tls_protocol is not None
@@ -127,7 +130,7 @@ class Handler:
     async def handle_HELO(self, server, session, envelope, hostname):
         server.take_name(hostname)
         server.log_event("HELO", hostname)
-        if "refusehelo" in server.words:
+        if "refusehelo" in server.words or server.turned_away():
             return "502 5.5.2 HELO not accepted here"
         session.host_name = hostname
         return f"250 {server.hostname}"
@@ -237,6 +240,7 @@ class TestSMTP(SMTP):
         self.message_count = 0
 
     first_connection = {}
+    connections_of_name = {}
 
     server_faults = set()
 
@@ -253,6 +257,16 @@ class TestSMTP(SMTP):
             first = TestSMTP.first_connection.setdefault(hostname, self.connection_id)
             if first != self.connection_id:
                 self.words = set()
+
+    def turned_away(self):
+        # "thirds": the connections of a name are counted (one may greet twice, before
+        # and after STARTTLS); all but every third are turned away at the greeting.
+        if "thirds" not in self.words:
+            return False
+        seen = TestSMTP.connections_of_name.setdefault(self.ehlo_name, [])
+        if self.connection_id not in seen:
+            seen.append(self.connection_id)
+        return (seen.index(self.connection_id) + 1) % 3 != 0
 
     def log_event(self, event, details=""):
         self.log.write(self, event, details)
@@ -347,6 +361,9 @@ class TestSMTP(SMTP):
             self.transport.close()
             return
         await super().smtp_DATA(arg)
+        if "thirds" in self.words and self.message_count > 0:
+            self.log_event("DROP")
+            self.transport.close()
 
     async def auth_CRAM__MD5(self, server, args):
         challenge = f"<{time.time_ns()}.{os.getpid()}@postrider.test>".encode()
