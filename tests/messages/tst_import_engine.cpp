@@ -252,15 +252,17 @@ private slots:
         QCOMPARE(watch.opened(), QStringList());
     }
 
-    // The engine really reads these differently from the filter: its HTML names the
-    // picture as an ordinary one, which only the confinement keeps at home.
-    void theEngineNamesThePictureTheFilterDidNotSee()
+    // Where foreign content gives way to HTML the engine reads "<![CDATA[" as a
+    // comment that ends at the first ">": the filter reads it so too, and the
+    // picture after it comes into the editor without its outside address.
+    void aCdataSectionIsReadAsTheEngineReadsIt()
     {
         const QByteArray body = "<p>Hello</p><svg><desc><![CDATA[><img src=\""
             + QFile::encodeName(m_photo) + "\">]]></desc></svg>";
         QCOMPARE(import(htmlMessage(body)), MessageImport::Outcome::Imported);
         const QString html = m_composer->editorWidget.DocumentHTML();
-        QVERIFY2(html.contains(QStringLiteral("<img src=\"%1\">").arg(m_photo)), qPrintable(html));
+        QVERIFY2(html.contains(QLatin1String("<!--[CDATA[--><img")), qPrintable(html));
+        QVERIFY2(!html.contains(m_photo), qPrintable(html));
         QVERIFY(m_composer->editorWidget.confinement().isBound());
     }
 

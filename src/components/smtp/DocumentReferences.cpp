@@ -452,7 +452,18 @@ QString refreshAddress(const QString &value)
 class HtmlReader
 {
 public:
-    explicit HtmlReader(const QString &html) : source(html), text(html) {}
+    explicit HtmlReader(const QString &html) : source(html), text(html)
+    {
+        // "<![CDATA[" becomes a bogus comment, as the engine reads it where foreign
+        // content gives way to HTML, so the reader sees the markup after its first
+        // ">" as the engine does; and the tokenizer's CDATA text inside a table
+        // fails an assertion that ends the program. Same length: offsets stay.
+        qsizetype at = 0;
+        while ((at = text.bytes.indexOf("<![CDATA[", at)) >= 0) {
+            text.bytes[at + 2] = '_';
+            at += 9;
+        }
+    }
 
     QList<Reference> run()
     {

@@ -199,6 +199,18 @@ private slots:
         QCOMPARE(sent.pictures.size(), embedded ? 1 : 0);
     }
 
+    // A CDATA section inside a table made the tokenizer fail an assertion that
+    // ended the program in the import's filter.
+    void aCdataSectionInATableIsRead()
+    {
+        QByteArray bytes = related();
+        bytes.replace("<html><body><p>Look:</p>", "<table><svg><desc><![CDATA[s]]>\"");
+        MailMessage message;
+        message.setTempFolder(m_dir.filePath(QStringLiteral("cdata")));
+        QCOMPARE(message.LoadData(bytes, MailMessage::Html, MailMessage::DecodeHtmlBody), 0);
+        QVERIFY(!message.HtmlBodyFolder().isEmpty());
+    }
+
     // What a browser never reads as markup stays as it was, character for character.
     void theRestOfTheBodyStaysAsItWas()
     {
