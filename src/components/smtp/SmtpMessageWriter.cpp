@@ -962,6 +962,16 @@ private:
             e.pieces.push_back({true, 0, b.encoded.size()});
             return true;
         }
+        const auto sameEdit = [](const MergedText::Edit &x, const MergedText::Edit &y) {
+            return x.at == y.at && x.length == y.length && x.value == y.value;
+        };
+        if (std::equal(merge.edits.begin(), merge.edits.end(), b.lastEdits.begin(),
+                       b.lastEdits.end(), sameEdit)) {
+            e.content = b.lastContent;
+            for (size_t k = 0; k + 2 < b.lastPieces.size(); k += 3)
+                e.pieces.push_back({b.lastPieces[k] != 0, b.lastPieces[k + 1], b.lastPieces[k + 2]});
+            return true;
+        }
         qsizetype grown = 0;
         for (const MergedText::Edit &edit : merge.edits)
             grown += edit.value.size() * 9;
@@ -1051,6 +1061,11 @@ private:
         }
         if (b.encoded.size() > copied)
             e.pieces.push_back({true, copied, b.encoded.size() - copied});
+        b.lastEdits = merge.edits;
+        b.lastContent = e.content;
+        b.lastPieces.clear();
+        for (const Entity::Piece &p : e.pieces)
+            b.lastPieces.insert(b.lastPieces.end(), {qsizetype(p.fromKept), p.from, p.size});
         return true;
     }
 

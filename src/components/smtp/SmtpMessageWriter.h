@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/smtp/MergedText.h"
 #include "components/smtp/QuotedPrintable.h"
 
 #include <QByteArray>
@@ -8,7 +9,6 @@
 
 #include <vector>
 
-class MergedText;
 class SmtpComponent;
 
 // Turns the component's message model into the bytes that are saved and sent:
@@ -75,6 +75,13 @@ public:
             qsizetype firstLine = 0;            // lines before it go as one (the HTML head)
             qsizetype headEnd = 0;              // no value may stand before it
             bool used = true;
+            // The last merge made from it and its content, the lines encoded anew
+            // and the pieces (from the kept encoding or not, where, how long):
+            // the same message saved and then sent, or sent again, is not
+            // encoded again.
+            QList<MergedText::Edit> lastEdits = {};
+            QByteArray lastContent = {};
+            std::vector<qsizetype> lastPieces = {};
         };
         MergeBase *findMergeBase(const QString &base, const QString &charset, int kind, int wrap);
         MergeBase &keepMergeBase(MergeBase base);

@@ -1265,6 +1265,8 @@ void TestSmtpComponent::mergedRunsAsFreshMessages()
         QVERIFY(!sent.isEmpty());
         SmtpComponent fresh;
         QCOMPARE(comparable(sent), comparable(build(fresh, v)));
+        // The same message written again, as a run saves and then sends it.
+        QCOMPARE(run.messageBytes(), sent);
     }
     // The last message as a reader sees it: no token is left in either part.
     const QJsonObject m = save(run, QStringLiteral("merged.eml"));
