@@ -26,6 +26,47 @@ inline QString damagedGroupEmail(int i)
     return QStringLiteral("r%1@damaged.test").arg(i, 4, 10, QLatin1Char('0'));
 }
 
+// Turns over 32 bytes in the middle of `page` (counted from 1), as a failing disk
+// leaves it; gives the bytes that stood there, for repairPage.
+inline QByteArray damagePage(QFile &disk, qint64 page, qint64 pageSize)
+{
+    const qint64 offset = (page - 1) * pageSize + pageSize / 2;
+    disk.seek(offset);
+    const QByteArray original = disk.read(32);
+    QByteArray damaged = original;
+    for (char &byte : damaged)
+        byte = char(~byte);
+    disk.seek(offset);
+    disk.write(damaged);
+    disk.flush();
+    return original;
+}
+
+inline void repairPage(QFile &disk, qint64 page, qint64 pageSize, const QByteArray &original)
+{
+    disk.seek((page - 1) * pageSize + pageSize / 2);
+    disk.write(original);
+    disk.flush();
+}
+
+// The rows a statement's steps give, with the engine's own calls and apart from the
+// program's readers; *rc is the code of the step that ended the walk. `id`, where not
+// negative, is bound to the statement's one parameter.
+inline int countRows(sqlite3 *db, const QByteArray &sql, qint64 id, int *rc)
+{
+    sqlite3_stmt *statement = nullptr;
+    int read = 0;
+    *rc = sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
+    if (*rc == SQLITE_OK) {
+        if (id >= 0)
+            sqlite3_bind_int64(statement, 1, id);
+        while ((*rc = sqlite3_step(statement)) == SQLITE_ROW)
+            ++read;
+    }
+    sqlite3_finalize(statement);
+    return read;
+}
+
 // Adds the group `name` of `total` recipients to the database file, then damages one
 // page of its rows. Gives a DamagedGroup with `readable` 0 when no page did.
 inline DamagedGroup makeDamagedGroup(const QString &file, const QString &password,
@@ -57,36 +98,15 @@ inline DamagedGroup makeDamagedGroup(const QString &file, const QString &passwor
     const qint64 pages = disk.size() / pageSize;
     // The group's rows fill the file's later pages; one from their middle on.
     for (qint64 page = pages / 2; page <= pages; ++page) {
-        const qint64 offset = (page - 1) * pageSize + pageSize / 2;
-        disk.seek(offset);
-        const QByteArray original = disk.read(32);
-        QByteArray damaged = original;
-        for (char &byte : damaged)
-            byte = char(~byte);
-        disk.seek(offset);
-        disk.write(damaged);
-        disk.flush();
-
-        // Checked with the engine's own steps, apart from the program's readers.
+        const QByteArray original = damagePage(disk, page, pageSize);
         GroupDatabase db = OpenGroupDatabase(file, password);
-        const auto walk = [&](const char *columns, int *rc) {
-            const QByteArray sql = QByteArrayLiteral("SELECT ") + columns
-                                   + " FROM [Emails] WHERE [G-ID] = ?";
-            sqlite3_stmt *statement = nullptr;
-            int read = 0;
-            *rc = sqlite3_prepare_v2(db.connection().db(), sql.constData(), -1, &statement,
-                                     nullptr);
-            if (*rc == SQLITE_OK) {
-                sqlite3_bind_int64(statement, 1, group.id);
-                while ((*rc = sqlite3_step(statement)) == SQLITE_ROW)
-                    ++read;
-            }
-            sqlite3_finalize(statement);
-            return read;
-        };
         int indexEnd = 0, rowsEnd = 0;
-        const int counted = walk("[G-Email]", &indexEnd);
-        const int read = walk("[G-Email], [G-Address1]", &rowsEnd);
+        const int counted = countRows(db.connection().db(),
+                                      "SELECT [G-Email] FROM [Emails] WHERE [G-ID] = ?",
+                                      group.id, &indexEnd);
+        const int read = countRows(db.connection().db(),
+                                   "SELECT [G-Email], [G-Address1] FROM [Emails] WHERE [G-ID] = ?",
+                                   group.id, &rowsEnd);
         db.Close();
         if (indexEnd == SQLITE_DONE && counted == total && rowsEnd != SQLITE_DONE && read > 0
             && read < total) {
@@ -94,9 +114,7 @@ inline DamagedGroup makeDamagedGroup(const QString &file, const QString &passwor
             group.unreadableEmail = damagedGroupEmail(read + 1);
             return group;
         }
-        disk.seek(offset);
-        disk.write(original);
-        disk.flush();
+        repairPage(disk, page, pageSize, original);
     }
     return group;
 }
@@ -116,34 +134,16 @@ inline int damageTable(const QString &file, const QString &password, const QByte
         return 0;
     const qint64 pages = disk.size() / pageSize;
     for (qint64 page = 2; page <= pages; ++page) {
-        const qint64 offset = (page - 1) * pageSize + pageSize / 2;
-        disk.seek(offset);
-        const QByteArray original = disk.read(32);
-        QByteArray damaged = original;
-        for (char &byte : damaged)
-            byte = char(~byte);
-        disk.seek(offset);
-        disk.write(damaged);
-        disk.flush();
+        const QByteArray original = damagePage(disk, page, pageSize);
         int read = 0;
         int rc = SQLITE_OK;
         {
             GroupDatabase db = OpenGroupDatabase(file, password);
-            sqlite3_stmt *statement = nullptr;
-            const QByteArray sql = "SELECT * FROM [" + table + "]";
-            rc = sqlite3_prepare_v2(db.connection().db(), sql.constData(), -1, &statement,
-                                    nullptr);
-            if (rc == SQLITE_OK) {
-                while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-                    ++read;
-            }
-            sqlite3_finalize(statement);
+            read = countRows(db.connection().db(), "SELECT * FROM [" + table + "]", -1, &rc);
         }
         if (rc != SQLITE_DONE && rc != SQLITE_OK && read > 0)
             return read;
-        disk.seek(offset);
-        disk.write(original);
-        disk.flush();
+        repairPage(disk, page, pageSize, original);
     }
     return 0;
 }
