@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -128,6 +129,37 @@ FileRead::Result FileRead::read(const QString &path, qint64 maxBytes)
     ::close(fd);
     if (got > maxBytes)
         return tooLarge(maxBytes);
+    data.resize(got);
+    result.bytes = std::move(data);
+    return result;
+}
+
+FileRead::Result FileRead::readTail(const QString &path, qint64 maxBytes)
+{
+    int fd = -1;
+    qint64 size = 0;
+    Result result = openChecked(path, std::numeric_limits<qint64>::max(), &fd, &size);
+    if (fd < 0)
+        return result;
+    const qint64 from = qMax<qint64>(0, size - maxBytes);
+    QByteArray data(qsizetype(size - from), Qt::Uninitialized);
+    qsizetype got = 0;
+    // Up to the size the file had when it was opened: what is added meanwhile is
+    // not part of the end that was asked for.
+    while (got < data.size()) {
+        const ssize_t n = ::pread(fd, data.data() + got, size_t(data.size() - got), from + got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return failure(Failure::CannotRead, systemReason(error));
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
     data.resize(got);
     result.bytes = std::move(data);
     return result;

@@ -39,6 +39,9 @@ public:
 
     // The whole file, at most `maxBytes` of it: a larger file fails as TooLarge.
     static Result read(const QString &path, qint64 maxBytes);
+    // The last `maxBytes` of a file of any size (all of a smaller one), for a reader
+    // that looks only at how a file ends.
+    static Result readTail(const QString &path, qint64 maxBytes);
     // What read() would find, without reading the content: for a file that another
     // reader (the web engine) is to read.
     static Result check(const QString &path, qint64 maxBytes);

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 HistoryManager::HistoryManager(const QString &folder)
     : m_folder(Folders::withSlash(folder.isEmpty() ? RunHistory::folder() : folder))
 {
@@ -18,26 +20,63 @@ HistoryManager::HistoryManager(const QString &folder)
 void HistoryManager::load()
 {
     m_files.clear();
+    m_incomplete.clear();
     const QDir dir(m_folder);
-    // By name, letter case aside, as the user's file manager lists them: the file
-    // system's own order (a hash on most) would put the runs in no order at all.
-    const QStringList names = dir.entryList({QStringLiteral("*.txt")}, QDir::Files,
-                                            QDir::Name | QDir::IgnoreCase);
-    for (const QString &name : names) {
-        m_files.append(name);
-        const QString path = dir.filePath(name);
+    struct Report
+    {
+        QString name;
+        QDateTime run;
+        QDateTime modified;
+    };
+    QList<Report> reports;
+    for (const QFileInfo &info : dir.entryInfoList({QStringLiteral("*.txt")}, QDir::Files))
+        reports.append({info.fileName(), runTime(info.fileName()), info.lastModified()});
+    // Newest run first: the names begin with month, day and year, so their own
+    // order would put a January above the December before it. Runs of the same
+    // second by when their reports were last written; names that are not a run's
+    // last, by name.
+    std::stable_sort(reports.begin(), reports.end(), [](const Report &a, const Report &b) {
+        if (a.run.isValid() != b.run.isValid())
+            return a.run.isValid();
+        if (!a.run.isValid())
+            return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+        if (a.run != b.run)
+            return a.run > b.run;
+        if (a.modified != b.modified)
+            return a.modified > b.modified;
+        return a.name > b.name;
+    });
+    for (const Report &report : reports) {
+        const QString path = dir.filePath(report.name);
         QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ReadOwner
                                         | QFileDevice::WriteOwner);
+        m_files.append(report.name);
+        m_incomplete.append(report.run.isValid() && !RunHistory::ReportIsWhole(path));
     }
 }
 
-QString HistoryManager::rowText(const QString &fileName)
+QDateTime HistoryManager::runTime(const QString &fileName)
+{
+    const QStringList pieces = fileName.split(QLatin1Char('_'));
+    if (pieces.size() < 3)
+        return {};
+    // Read as the clock showed it: an hour that a change to summer time skipped is
+    // still a time to order by.
+    const QDate date = QDate::fromString(pieces[0], QStringLiteral("MM-dd-yyyy"));
+    const QTime time = QTime::fromString(pieces[1], QStringLiteral("HH-mm-ss"));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QString HistoryManager::rowText(const QString &fileName, bool incomplete)
 {
     const QStringList pieces = fileName.left(fileName.size() - 4).split(QLatin1Char('_'));
     if (pieces.size() < 3)
         return QString();
     return QStringLiteral("Date = ") + pieces[0] + QStringLiteral("  -  Time = ") + pieces[1]
-        + QStringLiteral(" - Subject = ") + pieces[2];
+        + QStringLiteral(" - Subject = ") + pieces[2]
+        + (incomplete ? QLatin1String(IncompleteMark) : QLatin1String());
 }
 
 void HistoryManager::open(int row, const QString &extension, const char *missing) const

@@ -67,7 +67,11 @@ HistoryManagerForm::HistoryManagerForm(QWidget *parent, const QString &folder)
         auto *number = new QTableWidgetItem(QString::number(n));
         number->setBackground(Qt::white);
         m_grid->setItem(n - 1, 0, number);
-        m_grid->setItem(n - 1, 1, new QTableWidgetItem(HistoryManager::rowText(files[n - 1])));
+        const bool incomplete = m_manager.isIncomplete(n);
+        auto *details = new QTableWidgetItem(HistoryManager::rowText(files[n - 1], incomplete));
+        if (incomplete)
+            details->setToolTip(QLatin1String(HistoryManager::IncompleteTip));
+        m_grid->setItem(n - 1, 1, details);
     }
     if (files.isEmpty())
         m_grid->setEnabled(false);

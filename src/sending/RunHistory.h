@@ -25,4 +25,11 @@ public:
     // The report and one CR LF, UTF-8, replacing an existing file; false when it
     // cannot be written.
     static bool WriteReport(const QString &historyBase, const QString &report);
+
+    // Whether a report file ends as a run ends it: the line that the run has been
+    // completed, its counts after it, and the closing CR LF. A run killed half-way,
+    // or whose disk filled up, leaves a report that stops before; read as whole it
+    // would count as never sent everyone the run reached after the cut. False too
+    // when the file cannot be read.
+    static bool ReportIsWhole(const QString &reportPath);
 };

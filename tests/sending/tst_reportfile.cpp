@@ -1,6 +1,7 @@
 #include "RunFixture.h"
 #include "support/FullDisk.h"
 
+#include "sending/HistoryManager.h"
 #include "sending/RunHistory.h"
 
 #include <QApplication>
@@ -100,6 +101,7 @@ private slots:
         QCOMPARE(run.reportPath(), run.historyBase() + ".txt");
         QCOMPARE(fileBytes(run.reportPath()), shown.toUtf8() + "\r\n");
         QCOMPARE(run.report(), shown);
+        QVERIFY(RunHistory::ReportIsWhole(run.reportPath()));
     }
 
     // A report rewritten on a full disk: the old one stays whole, the failure is told.
@@ -158,6 +160,10 @@ private slots:
         // on file as they happened.
         QVERIFY(report.endsWith("\r\n"));
         QVERIFY(!report.contains("completed"));
+        // Read later, it would count everyone after the kill as never sent.
+        HistoryManager listed(history.path());
+        listed.load();
+        QVERIFY(listed.isIncomplete(1));
     }
 
     // Killed right after the server took a message, before its reply came: the
@@ -220,6 +226,38 @@ private slots:
         // A recipient the conversation names keeps the lead line as it was.
         QCOMPARE(shown.count("There was an error sending your message"), 1);
         QCOMPARE(fileBytes(run.reportPath()), shown.toUtf8() + "\r\n");
+    }
+
+    // The disk fills up half-way through the run: the report file stops where the
+    // disk did, and the history lists it as incomplete, not as a run whose later
+    // recipients were never sent.
+    void reportCutByAFullDisk()
+    {
+        FullDisk disk;
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.reason()));
+        RunFixture f;
+        f.addGroup(QStringLiteral("Customers"), recipients(60));
+        f.composer.formatText = QStringLiteral("Text");
+        QVERIFY(disk.fill(8192));
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        run.setHistoryFolder(disk.path());
+        QString shown;
+        connect(&run, &SendingRun::reportAppended, this, [&](const QString &t) { shown += t; });
+        QCOMPARE(run.Send(), SendingRun::End::Normal);
+        QCOMPARE(run.sentCount(), 60);
+        QVERIFY2(shown.contains("This process could not be kept in the history"), qPrintable(shown));
+        const QByteArray kept = fileBytes(run.reportPath());
+        QVERIFY(!kept.isEmpty());
+        QVERIFY(kept.size() < shown.toUtf8().size());
+        disk.empty();
+        HistoryManager listed(disk.path());
+        listed.load();
+        QCOMPARE(listed.files().size(), 1);
+        QVERIFY(listed.isIncomplete(1));
+        QVERIFY(HistoryManager::rowText(listed.files()[0], true)
+                    .endsWith(QLatin1String(HistoryManager::IncompleteMark)));
     }
 
     // The history folder on a full disk: the mail still goes out and counts as
