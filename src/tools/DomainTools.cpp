@@ -71,7 +71,14 @@ QString DomainTools::whois(const QString &domain, const QString &extension)
     DnsComponent dns;
     setUp(dns);
     dns.setWhoisServer(whoisHosts().value(extension));
-    return withCrLf(dns.Whois(domain + extension));
+    QString reply = dns.Whois(domain + extension);
+    // Said under what came, so that a part is never taken for the whole record.
+    if (const QString cut = dns.whoisCutShort(); !cut.isEmpty()) {
+        if (!reply.endsWith(QLatin1Char('\n')))
+            reply += QLatin1Char('\n');
+        reply += QStringLiteral("\n[The reply was cut short: %1.]\n").arg(cut);
+    }
+    return withCrLf(reply);
 }
 
 QString DomainTools::nameToAddress(const QString &name)
@@ -104,6 +111,11 @@ QString DomainTools::mxReport(const QString &dnsServer, const QString &domain)
         return QStringLiteral("Invalid Parameter");
     default:
         break;
+    }
+    if (count == 0) {
+        return dns.mxDomainNotFound()
+            ? QStringLiteral("The domain %1 was not found.").arg(domain)
+            : QStringLiteral("The domain %1 has no mail servers.").arg(domain);
     }
     QString report;
     for (int i = 1; i <= count; ++i)

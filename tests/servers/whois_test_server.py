@@ -9,9 +9,13 @@ was asked and what it was sent. The query chooses the reply's shape:
   silent...  the host never answers and never closes
   empty...   the host closes without a reply
   big...     a reply of 3 MiB
+  reset...   the first lines of a reply, then the connection is reset
+  stall...   the first lines of a reply, then nothing, and the host never closes
 """
 import asyncio
 import json
+import socket
+import struct
 import sys
 
 
@@ -34,6 +38,16 @@ def handler(index):
         text = query.decode("latin-1")
         if text.startswith("silent"):
             await asyncio.sleep(60)
+        elif text.startswith(("reset", "stall")):
+            writer.write(reply_for(index, query))
+            await writer.drain()
+            await asyncio.sleep(0.3 if text.startswith("reset") else 60)
+            if text.startswith("reset"):
+                # Closing with a zero linger time sends a reset, not an end.
+                writer.get_extra_info("socket").setsockopt(
+                    socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+                writer.transport.abort()
+                return
         elif not text.startswith("empty"):
             writer.write(reply_for(index, query))
             await writer.drain()

@@ -23,6 +23,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 // Prints go to a PDF file instead of a printer.
@@ -73,7 +76,7 @@ private slots:
                                    "--mx-host=mail.test,mx1.mail.test,10",
                                    "--mx-host=mail.test,mx3.mail.test,30",
                                    "--host-record=host.test,10.1.2.3",
-                                   "--address=/nomx.test/10.9.9.9"});
+                                   "--host-record=nomx.test,10.9.9.9"});
         QVERIFY2(m_dns->port() != 0, m_dns->log().constData());
         // Six WHOIS hosts, one per host of the table (".com" and ".net" share one).
         m_whois = new WhoisTestServer(6);
@@ -170,6 +173,20 @@ private slots:
         extension->setCurrentText(".name");
         child<QPushButton>(&form, "WhoisButton")->click();
         QVERIFY(form.reply().startsWith("Host: 5\r\r\nQuery: 'crlf-Site.name"));
+        QVERIFY(!form.reply().contains("cut short"));
+
+        // A reply that a reset cut off is shown with what came, and says so under it.
+        domain->setText("reset-Site");
+        extension->setCurrentText(".org");
+        child<QPushButton>(&form, "WhoisButton")->click();
+        QVERIFY2(form.reply().startsWith("Host: 1\r\nQuery: 'reset-Site.org\\r\\n'\r\n"),
+                 qPrintable(form.reply()));
+        QVERIFY2(form.reply().endsWith(
+                     QStringLiteral("Domain Name: RESET-SITE.ORG\r\n\r\n[The reply was cut short: "
+                                    "the connection broke off: %1 (socket error %2).]\r\n")
+                         .arg(QString::fromLocal8Bit(std::strerror(ECONNRESET)))
+                         .arg(ECONNRESET)),
+                 qPrintable(form.reply()));
         for (const char *name : {"DomainTextBox", "ExtensionComboBox", "WhoisButton",
                                  "SaveButton", "PrintButton", "MXLookupButton"})
             QVERIFY2(child<QWidget>(&form, name)->isEnabled(), name);
@@ -303,8 +320,12 @@ private slots:
         QTest::newRow("three servers")
             << "nameserver 127.0.0.1\n" << true << "mail.test" << "" << ""
             << "mx1.mail.test\r\nmx2.mail.test\r\nmx3.mail.test\r\n";
+        // An empty box would read as a look-up that did nothing.
         QTest::newRow("no mail servers") << "nameserver 127.0.0.1\n" << true << "nomx.test"
-                                         << "" << "" << "";
+                                         << "" << ""
+                                         << "The domain nomx.test has no mail servers.";
+        QTest::newRow("no such domain") << "nameserver 127.0.0.1\n" << true << "missing.test"
+                                        << "" << "" << "The domain missing.test was not found.";
         QTest::newRow("closed port") << "nameserver 127.0.0.1\n" << true << "mail.test" << ""
                                      << "" << "No DNS";
         // A broken answer is the server's fault, not the user's.

@@ -11,6 +11,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -177,6 +178,7 @@ DnsComponent::~DnsComponent() = default;
 
 QString DnsComponent::Whois(const QString &domain)
 {
+    m_whoisCutShort.clear();
     QString host;
     int port = 43;
     splitHostPort(m_whoisServer, 43, host, port);
@@ -189,40 +191,95 @@ QString DnsComponent::Whois(const QString &domain)
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             return errorText(QStringLiteral("The query holds a control character."));
     }
+    const QString server = QStringLiteral("The WHOIS server %1").arg(host);
 
     QDeadlineTimer deadline(m_whoisTimeout);
     QTcpSocket socket;
     socket.connectToHost(host, quint16(port));
     if (!socket.waitForConnected(int(deadline.remainingTime()))) {
         const int number = socketErrorNumber(socket.error());
-        return errorText(number ? QStringLiteral("%1 (socket error %2)")
-                                      .arg(socket.errorString())
-                                      .arg(number)
-                                : socket.errorString());
+        return errorText(server + QStringLiteral(" cannot be reached: ")
+                         + (number ? QStringLiteral("%1 (socket error %2)")
+                                         .arg(socket.errorString())
+                                         .arg(number)
+                                   : socket.errorString()));
     }
-    socket.write(domain.toUtf8() + "\r\n");
+    // Past the connection the exchange is read from the socket itself: Qt reports a
+    // connection reset as an ordinary end, and a reply cut off by one must not be
+    // shown as the whole.
+    const int fd = int(socket.socketDescriptor());
+    const auto socketError = [](int error) {
+        return QStringLiteral("%1 (socket error %2)")
+            .arg(QString::fromLocal8Bit(std::strerror(error)))
+            .arg(error);
+    };
+    const auto wait = [&](short events) {
+        for (;;) {
+            pollfd p{fd, events, 0};
+            const int ready = ::poll(&p, 1, int(deadline.remainingTime()));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            return ready > 0;
+        }
+    };
+    const int seconds = qMax(1, m_whoisTimeout / 1000);
+    const QString timedOut = seconds == 1
+        ? QStringLiteral("it did not end within 1 second")
+        : QStringLiteral("it did not end within %1 seconds").arg(seconds);
+    const QByteArray query = domain.toUtf8() + "\r\n";
+    for (qsizetype sent = 0; sent < query.size();) {
+        const ssize_t n = ::send(fd, query.constData() + sent, size_t(query.size() - sent),
+                                 MSG_NOSIGNAL);
+        if (n >= 0) {
+            sent += n;
+        } else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) {
+            return errorText(server + QStringLiteral(" did not take the query: ")
+                             + socketError(errno));
+        } else if (errno != EINTR && !wait(POLLOUT)) {
+            return errorText(server + QStringLiteral(" did not take the query in time (socket "
+                                                     "error %1)").arg(ETIMEDOUT));
+        }
+    }
+
     QByteArray reply;
-    while (socket.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
-        if (socket.bytesToWrite() > 0)
-            socket.waitForBytesWritten(int(deadline.remainingTime()));
-        if (socket.bytesAvailable() == 0
-            && !socket.waitForReadyRead(int(deadline.remainingTime())))
+    QString cut;
+    char buffer[16 * 1024];
+    for (;;) {
+        if (reply.size() >= m_maxWhoisReply) {
+            cut = QStringLiteral("only its first %1 bytes are kept").arg(m_maxWhoisReply);
             break;
-        reply += socket.read(m_maxWhoisReply - reply.size());
-        if (reply.size() >= m_maxWhoisReply)
+        }
+        const ssize_t n = ::recv(fd, buffer,
+                                 size_t(qMin<qint64>(qint64(sizeof buffer),
+                                                     m_maxWhoisReply - reply.size())),
+                                 0);
+        if (n > 0) {
+            reply.append(buffer, n);
+            continue;
+        }
+        if (n == 0)
+            break;   // the host closed the connection: its reply is whole
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            cut = QStringLiteral("the connection broke off: ") + socketError(errno);
             break;
+        }
+        if (!wait(POLLIN)) {
+            cut = timedOut;
+            break;
+        }
     }
-    if (reply.size() < m_maxWhoisReply)
-        reply += socket.read(m_maxWhoisReply - reply.size());
-    const bool timedOut = socket.state() == QAbstractSocket::ConnectedState
-        && reply.size() < m_maxWhoisReply;
     socket.abort();
     if (reply.isEmpty()) {
-        if (timedOut)
-            return errorText(QStringLiteral("The WHOIS host did not answer in time (socket error %1)")
-                                 .arg(ETIMEDOUT));
-        return errorText(QStringLiteral("The WHOIS host closed the connection without a reply."));
+        if (cut == timedOut)
+            return errorText(server + QStringLiteral(" did not answer in time (socket error %1)")
+                                          .arg(ETIMEDOUT));
+        if (!cut.isEmpty())
+            return errorText(server + QStringLiteral(" sent no reply: ") + cut);
+        return errorText(server + QStringLiteral(" closed the connection without a reply."));
     }
+    m_whoisCutShort = cut;
     return decodeReply(reply);
 }
 
@@ -298,6 +355,7 @@ QString DnsComponent::GetNameFromIP(const QString &address)
 int DnsComponent::MXLookup(const QString &dnsServer, const QString &domain)
 {
     m_mxServers.clear();
+    m_mxDomainNotFound = false;
     const QHostAddress server(dnsServer.trimmed());
     if (server.isNull() || domain.isEmpty() || m_dnsPort <= 0 || m_dnsPort > 65535)
         return InvalidParameter;
@@ -352,8 +410,10 @@ int DnsComponent::MXLookup(const QString &dnsServer, const QString &domain)
     case ARES_SUCCESS:
         break;
     case ARES_ENODATA:
+        return 0;   // the domain is there, with no mail servers
     case ARES_ENOTFOUND:
-        return 0;   // no mail servers, or no such domain
+        m_mxDomainNotFound = true;
+        return 0;
     case ARES_ECONNREFUSED:
     case ARES_ETIMEOUT:
     case ARES_ECANCELLED:

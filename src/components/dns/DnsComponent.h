@@ -44,6 +44,10 @@ public:
     // RFC 3912: the query and CR LF to the WHOIS host, the reply read until the host
     // closes the connection.
     QString Whois(const QString &domain);
+    // Why the last Whois reply is not the whole of what the host meant to send (the
+    // time ran out, the connection broke off, the reply was longer than is kept);
+    // empty when the host ended it itself.
+    QString whoisCutShort() const { return m_whoisCutShort; }
 
     // The first IPv4 address of the host, dotted; the hosts file counts.
     QString GetIPFromName(const QString &hostName);
@@ -53,6 +57,9 @@ public:
     // Asks only `dnsServer` (no search list, no other server) for the domain's MX
     // records; returns their number or a negative MxStatus.
     int MXLookup(const QString &dnsServer, const QString &domain);
+    // After an MXLookup that found no mail server: whether the server said that the
+    // domain itself does not exist (rather than that it has no MX records).
+    bool mxDomainNotFound() const { return m_mxDomainNotFound; }
     // The host of mail server `index` (from 1) of the last MXLookup, lowest
     // preference first; "" outside the range.
     QString MXServerList(int index) const;
@@ -64,5 +71,7 @@ private:
     QStringList m_dnsServers;
     int m_dnsPort = 53;
     int m_dnsTimeout = 3000;
+    QString m_whoisCutShort;
     QStringList m_mxServers;
+    bool m_mxDomainNotFound = false;
 };

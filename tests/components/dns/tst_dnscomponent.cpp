@@ -4,6 +4,8 @@
 
 #include <QTest>
 
+#include <cerrno>
+
 // The DNS component against servers of its own on 127.0.0.1: dnsmasq for names,
 // addresses and mail exchangers, the WHOIS test server for WHOIS.
 class DnsComponentTest : public QObject
@@ -136,13 +138,34 @@ private slots:
         dns.setMaxWhoisReply(100000);
         dns.setWhoisTimeout(10000);
         QCOMPARE(dns.Whois("big.com").size(), 100000);
+        QCOMPARE(dns.whoisCutShort(), QString("only its first 100000 bytes are kept"));
+
+        // A reply cut off by a reset or by the time-out is kept, and said to be cut.
+        QString whole = dns.Whois("example.com");
+        QVERIFY(dns.whoisCutShort().isEmpty());
+        QCOMPARE(dns.Whois("reset.com"), whole.replace("example", "reset").replace("EXAMPLE",
+                                                                                   "RESET"));
+        QVERIFY2(dns.whoisCutShort().contains(QStringLiteral("(socket error %1)").arg(ECONNRESET)),
+                 qPrintable(dns.whoisCutShort()));
+        dns.setWhoisTimeout(1500);
+        QVERIFY(dns.Whois("stall.com").startsWith("Host: 0\n"));
+        QCOMPARE(dns.whoisCutShort(), QString("it did not end within 1 second"));
 
         DnsComponent closed;
         closed.setWhoisServer(QStringLiteral("127.0.0.1:%1").arg(DnsTestServer::freeUdpPort()));
         const QString refused = closed.Whois("example.com");
         QVERIFY2(refused.startsWith("[ERROR]") && refused.contains("111"), qPrintable(refused));
+        QVERIFY(refused.contains("The WHOIS server 127.0.0.1"));
         DnsComponent none;
         QVERIFY(none.Whois("example.com").startsWith("[ERROR]"));
+        // A host that cannot be found is named, not only the failure.
+        DnsComponent unknown;
+        unknown.setWhoisServer(QStringLiteral("whois.no-such-host.invalid"));
+        unknown.setWhoisTimeout(3000);
+        const QString notFound = unknown.Whois("example.com");
+        QVERIFY2(notFound.startsWith("[ERROR] The WHOIS server whois.no-such-host.invalid "
+                                     "cannot be reached: "),
+                 qPrintable(notFound));
     }
 };
 
