@@ -138,6 +138,13 @@ void UpdateMainForm::checkClicked()
         finish(QStringLiteral("You already have the most recent version of Postrider on your "
                               "system."),
                QStringLiteral("Please click Cancel to quit."), QString());
+    } else if (outcome && outcome->result == QLatin1String(UpdateCheck::MyVersion)) {
+        // The check worked: the site only has not caught up with this version yet.
+        finish(QStringLiteral("You already have the most recent version of Postrider on your "
+                              "system."),
+               QStringLiteral("The version published (%1) is older than the one installed (%2).")
+                   .arg(outcome->published, UpdateCheck::runningVersion()),
+               QStringLiteral("Please click Cancel to quit."));
     } else {
         finish(QLatin1String(FailedTexts[0]), QLatin1String(FailedTexts[1]),
                QLatin1String(FailedTexts[2]));

@@ -186,7 +186,12 @@ void TestUpdate::checkAgainstTheServer_data()
     large.replace(0, 9, "9.9.8+12 ");
     QTest::newRow("newer") << "newer" << QByteArray("9.9.8+12") << Newer.arg("9.9.8", "12");
     QTest::newRow("same") << "same" << QByteArray("9.9.7+12") << Same;
-    QTest::newRow("older") << "older" << QByteArray("9.9.6+12") << Failed;
+    // An older version on the site is no failure of the check.
+    QTest::newRow("older") << "older" << QByteArray("9.9.6+12")
+                           << QStringLiteral("You already have the most recent version of "
+                                             "Postrider on your system.|The version published "
+                                             "(9.9.6) is older than the one installed (9.9.7).|"
+                                             "Please click Cancel to quit.");
     QTest::newRow("32767 bytes") << "large" << large
                                  << Newer.arg("9.9.8", "12 " + QString(32767 - 9, u' '));
     QTest::newRow("32768 bytes") << "larger" << large + ' ' << Failed;
