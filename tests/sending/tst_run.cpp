@@ -3,12 +3,14 @@
 #include "support/DamagedGroup.h"
 
 #include "platform/FormRegistry.h"
+#include "platform/QtUserPrompts.h"
 #include "sending/SendingForms.h"
 #include "sending/SendMailForm1.h"
 #include "sending/WriteSendStatus.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -259,6 +261,68 @@ private slots:
         // Idle again: Close closes.
         QTest::mouseClick(window.CancelButton(), Qt::LeftButton);
         QVERIFY(!window.isVisible());
+    }
+
+    // While the question whether to cancel is up, the run waits for the answer: no
+    // further message goes out, and No lets it go on from where it stood.
+    void runWaitsForTheCancelQuestion()
+    {
+        // The program's own box, answered No by the user a while after it shows.
+        class SlowAnswer : public QtUserPrompts
+        {
+        public:
+            std::function<void()> whileAsked;
+            QStringList texts;
+            MessageAnswer messageBox(const QString &text, MessageIcon icon,
+                                     MessageButtons buttons, const QString &caption,
+                                     MessageAnswer defaultAnswer) override
+            {
+                texts << text;
+                QTimer::singleShot(1500, [this] {
+                    if (whileAsked)
+                        whileAsked();
+                    for (QWidget *w : QApplication::topLevelWidgets()) {
+                        if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                            box->button(QMessageBox::No)->click();
+                    }
+                });
+                return QtUserPrompts::messageBox(text, icon, buttons, caption, defaultAnswer);
+            }
+        } slow;
+        RunFixture f;
+        Platform::setPrompts(&slow);
+        QStringList addresses;
+        for (int i = 0; i < 40; ++i)
+            addresses << QStringLiteral("r%1@example.org").arg(i);
+        f.addGroup(QStringLiteral("Customers"), recipients(addresses));
+        SendMailForm1 window(f.composer);
+        window.run().setComponentFactory(f.factory());
+        window.show();
+        qint64 handled = 0;
+        qint64 whenAsked = -1;
+        qint64 whenAnswered = -1;
+        qsizetype receivedWhenAnswered = -1;
+        slow.whileAsked = [&] {
+            whenAnswered = handled;
+            receivedWhenAnswered = f.server.messageFiles(f.ehloName).size();
+        };
+        connect(&window.run(), &SendingRun::overallProgress, this, [&](qint64 n, qint64) {
+            handled = n;
+            if (n == 3 && whenAsked < 0) {
+                whenAsked = n;
+                QTimer::singleShot(0, window.CancelButton(), [&] {
+                    QTest::mouseClick(window.CancelButton(), Qt::LeftButton);
+                });
+            }
+        });
+        QTest::mouseClick(window.SendButton(), Qt::LeftButton);
+        Platform::setPrompts(&f.prompts);
+
+        QCOMPARE(slow.texts, QStringList{SendMailForm1::CancelQuestion});
+        QCOMPARE(whenAsked, 3);
+        QCOMPARE(whenAnswered, 3);
+        QCOMPARE(receivedWhenAnswered, 3);
+        QCOMPARE(window.run().sentCount(), 40);
     }
 
     void focusAtBothEnds_data()
