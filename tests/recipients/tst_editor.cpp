@@ -163,6 +163,12 @@ private slots:
         QTest::newRow("no at sign") << "ann.example.com" << Invalid << true;
         QTest::newRow("one letter after the dot") << "ann@example.c" << Invalid << true;
         QTest::newRow("two addresses") << "ann@example.com, bo@example.com" << Invalid << true;
+        // Never stored as the address someone else may have: only a piece of the text is one.
+        QTest::newRow("semicolon inside") << "john;smith@example.com" << Invalid << true;
+        QTest::newRow("blank inside") << "mary jones@example.com" << Invalid << true;
+        QTest::newRow("brackets inside") << "br[a]ck@x.com" << Invalid << true;
+        QTest::newRow("address in other text") << "mailto:John.Doe@Example.com" << Invalid
+                                               << true;
         QTest::newRow("same group") << "taken@example.com" << Duplicate << false;
         QTest::newRow("same group other case") << "TAKEN@Example.COM" << Duplicate << false;
         QTest::newRow("same group with a name")
@@ -195,7 +201,8 @@ private slots:
     }
 
     // The e-mail field stores the address alone, as the import stores such a value, in
-    // both modes; the texts handed back to the grid are what was stored.
+    // both modes, and the address as it was typed; the texts handed back to the grid are
+    // what was stored.
     void storesTheAddressAlone_data()
     {
         QTest::addColumn<bool>("modify");
@@ -207,8 +214,8 @@ private slots:
                 << modify << "John Doe <john@example.com>" << "john@example.com";
             QTest::addRow("%sblanks around it", mode)
                 << modify << "  john@example.com " << "john@example.com";
-            QTest::addRow("%saddress in other text", mode)
-                << modify << "mailto:John.Doe@Example.com" << "John.Doe@Example.com";
+            QTest::addRow("%sas RFC 5322 writes it", mode)
+                << modify << "per%cent@x.com" << "per%cent@x.com";
             QTest::addRow("%sletters beyond ASCII", mode)
                 << modify << "Björn <björn@example.de>" << "björn@example.de";
         }

@@ -101,11 +101,22 @@ private slots:
             << QStringList{"o'neil@x.com", "john+news@x.museum"} << QStringList{"O'Neil", "John"}
             << QStringList{"Email Added : o'neil@x.com", "Email Added : john+news@x.museum"};
         QTest::newRow("name and address: the address alone")
-            << QByteArray("John <j@x.com>,John\r\nj@x.com j2@x.com,Two\r\nemail=k@y.org,K")
-            << emailName << false << QStringList{"j@x.com", "k@y.org"}
-            << QStringList{"John", "K"}
+            << QByteArray("John <j@x.com>,John\r\nj@x.com j2@x.com,Two\r\nk@y.org (K),K\r\n"
+                          "\"K L\" l@y.org,L")
+            << emailName << false << QStringList{"j@x.com", "k@y.org", "l@y.org"}
+            << QStringList{"John", "K", "L"}
             << QStringList{"Email Added : j@x.com", "Email Ignored : j@x.com j2@x.com",
-                           "Email Added : k@y.org"};
+                           "Email Added : k@y.org", "Email Added : l@y.org"};
+        // Stored as written, or refused and named: never a piece cut out of the text.
+        QTest::newRow("whole addresses only")
+            << QByteArray("per%cent@x.com,P\r\nemail=k@y.org,K\r\njohn;smith@example.com,J\r\n"
+                          "mary jones@example.com,M\r\nbr[a]ck@x.com,B\r\nmailto:m@x.com,T")
+            << emailName << false << QStringList{"per%cent@x.com", "email=k@y.org"}
+            << QStringList{"P", "K"}
+            << QStringList{"Email Added : per%cent@x.com", "Email Added : email=k@y.org",
+                           "Email Ignored : john;smith@example.com",
+                           "Email Ignored : mary jones@example.com",
+                           "Email Ignored : br[a]ck@x.com", "Email Ignored : mailto:m@x.com"};
         QTest::newRow("LF line ends") << QByteArray("a@x.com,A\nb@x.com,B\nc@x.com,C\n")
                                       << emailName << false
                                       << QStringList{"a@x.com", "b@x.com", "c@x.com"}
