@@ -188,7 +188,8 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
             if (i > 0)
                 block += delimiter;
             AppendDelimitedValue(&block, rows.TextBytes(positions.at(i)), delimiter,
-                                 choice.selectFields);
+                                 choice.selectFields,
+                                 i == 0 && outcome.count == 0 && lineEnds.empty());
         }
         block += "\r\n";
         lineEnds.push_back(block.size());

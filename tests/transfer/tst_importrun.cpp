@@ -49,6 +49,29 @@ QByteArray utf16le(QStringView text)
     return bytes;
 }
 
+// The records of a delimited file as Python's csv reads them (`options` for its reader);
+// none when Python could not read it.
+QList<QStringList> pythonCsvRecords(const QString &file,
+                                    const QString &encoding = QStringLiteral("utf-8"),
+                                    const QString &options = QString())
+{
+    QProcess python;
+    python.start(QStringLiteral(POSTRIDER_PYTHON),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, json, sys\n"
+                                 "csv.field_size_limit(1 << 30)\n"
+                                 "with open(sys.argv[1], newline='', encoding=sys.argv[2]) as f:\n"
+                                 "    json.dump(list(csv.reader(f%1)), sys.stdout)\n")
+                      .arg(options),
+                  file, encoding});
+    QList<QStringList> records;
+    if (!python.waitForFinished(60000) || python.exitCode() != 0)
+        return records;
+    for (const QJsonValue &row : QJsonDocument::fromJson(python.readAllStandardOutput()).array())
+        records << row.toVariant().toStringList();
+    return records;
+}
+
 ImportRequest addressesRequest(const QString &file)
 {
     ImportRequest request;
@@ -528,20 +551,9 @@ private slots:
             ImportFixture fx;
             ImportRun run(fieldsRequest(fx.file(bytes), {1, 0, 2, 3}, u',', true));
             QCOMPARE(run.run(), ImportRun::Result::Completed);
-            QProcess python;
-            python.start(QStringLiteral(POSTRIDER_PYTHON),
-                         {QStringLiteral("-c"),
-                          QStringLiteral("import csv, json, sys\n"
-                                         "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-                                         "    json.dump(list(csv.reader(f, skipinitialspace=True)),"
-                                         " sys.stdout)\n"),
-                          fx.file(bytes, QStringLiteral("python.csv"))});
-            QVERIFY(python.waitForFinished(30000));
-            QCOMPARE(python.exitCode(), 0);
-            QList<QStringList> expected;
-            for (const QJsonValue &row :
-                 QJsonDocument::fromJson(python.readAllStandardOutput()).array())
-                expected << row.toVariant().toStringList();
+            const QList<QStringList> expected = pythonCsvRecords(
+                fx.file(bytes, QStringLiteral("python.csv")), QStringLiteral("utf-8"),
+                QStringLiteral(", skipinitialspace=True"));
             QCOMPARE(expected.size(), rows);
             QList<QStringList> stored;
             const QStringList emails = fx.column();
@@ -552,6 +564,42 @@ private slots:
             QCOMPARE(stored, expected);
             QCOMPARE(run.counts().added, rows);
         }
+    }
+
+    // A first value that begins with U+FEFF is written in quotation marks, so that no
+    // reader takes it for the file's byte-order mark: the import and Python's csv (which
+    // drops a mark, as "utf-8-sig") read it back whole.
+    void leadingU_FEFFSurvivesExportAndImport()
+    {
+        ImportFixture fx;
+        const QString ann = QChar(0xFEFF) + QStringLiteral("Ann");
+        qint64 again = 0;
+        {
+            GroupDatabase db = OpenGroupDatabase();
+            QStringList row(RecipientColumnCount, QString());
+            row[0] = QStringLiteral("a@x.com");
+            row[2] = ann;
+            QVERIFY(db.InsertRecipient(fx.groupId, row));
+            again = fx.addGroup(db, QStringLiteral("Again"));
+        }
+        ExportChoice choice;
+        choice.groupEntries = 2;
+        choice.groupName = QStringLiteral("Friends");
+        choice.outputPath = fx.dir.filePath(QStringLiteral("bom.csv"));
+        choice.selectFields = true;
+        choice.columns = {2, 0};
+        choice.delimiter = u',';
+        ExportRun exporter;
+        QCOMPARE(exporter.run(choice).count, 1);
+
+        ImportRequest request = fieldsRequest(choice.outputPath, {2, 0, 1}, u',', true);
+        request.groupName = QStringLiteral("Again");
+        ImportRun run(request);
+        QCOMPARE(run.run(), ImportRun::Result::Completed);
+        QCOMPARE(fx.column(QStringLiteral("G-FirstName"), again), QStringList{ann});
+
+        QCOMPARE(pythonCsvRecords(choice.outputPath, QStringLiteral("utf-8-sig")),
+                 (QList<QStringList>{{ann, "a@x.com"}}));
     }
 
     // Recipients that cannot be stored (the database on a full disk): the summary gives
@@ -635,19 +683,7 @@ private slots:
         QCOMPARE(exportTo(QStringLiteral("Again"), second).count, rows.size());
         QCOMPARE(fileBytes(second), fileBytes(first));
 
-        QProcess python;
-        python.start(QStringLiteral(POSTRIDER_PYTHON),
-                     {QStringLiteral("-c"),
-                      QStringLiteral("import csv, json, sys\n"
-                                     "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-                                     "    json.dump(list(csv.reader(f)), sys.stdout)\n"),
-                      first});
-        QVERIFY(python.waitForFinished(30000));
-        QCOMPARE(python.exitCode(), 0);
-        QList<QStringList> read;
-        for (const QJsonValue &row : QJsonDocument::fromJson(python.readAllStandardOutput()).array())
-            read << row.toVariant().toStringList();
-        QCOMPARE(read, rows);
+        QCOMPARE(pythonCsvRecords(first), rows);
     }
 
     // The window's summary says so too, and the records it did import stay.
