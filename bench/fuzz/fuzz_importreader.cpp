@@ -117,8 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     while (records.readRecord(&record)) {
         ++count;
         require(record.size() <= ImportRecordReader::MaxRecordBytes + ImportLineReader::MaxLineBytes);
-        // Only a quoted field holds a line end, and a malformed record is one line.
-        if (!quoted || records.flaw() == ImportRecordReader::Flaw::Unclosed)
+        // Only a quoted field holds a line end, and of a malformed record only its first
+        // line is given.
+        if (!quoted || records.flaw() != ImportRecordReader::Flaw::None)
             require(!record.contains(u'\r') && !record.contains(u'\n'));
         const QStringList fields = SplitImportLine(record, delimiter, quoted);
         require(record.isEmpty() == fields.isEmpty());

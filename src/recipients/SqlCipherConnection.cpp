@@ -161,7 +161,7 @@ SqlCipherConnection SqlCipherConnection::open(const QString &fileName, const QSt
     // Set before the first read: a connection opened while another one sets up the
     // shared log (two operations at once, a helper thread beside its window) waits its
     // turn instead of counting the file as unreadable.
-    sqlite3_busy_timeout(db, 5000);
+    handle->waitWhenBusy();
     // The key is only tried by the first read: a wrong password or a file that is no
     // database fails here, and so does a file whose write-ahead log cannot be set up
     // (a folder that cannot be written, a full disk); the connection counts as not opened.
@@ -249,6 +249,12 @@ void SqlCipherConnection::rollbackTransaction()
 {
     if (inTransaction())
         execute(QByteArrayLiteral("ROLLBACK"));
+}
+
+void SqlCipherConnection::renewBusyWait()
+{
+    if (m_handle)
+        m_handle->renewBusyWait();
 }
 
 bool SqlCipherConnection::inTransaction() const

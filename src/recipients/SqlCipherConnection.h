@@ -52,6 +52,11 @@ public:
     void rollbackTransaction();
     bool inTransaction() const;
 
+    // A database that another connection holds is waited for once per connection, and
+    // a loop of statements then fails at once with its reason; a new operation on a
+    // connection kept open renews the wait.
+    void renewBusyWait();
+
     qint64 lastInsertId() const;
     sqlite3 *db() const;
 

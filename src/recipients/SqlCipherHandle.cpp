@@ -2,6 +2,8 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <iterator>
+
 namespace {
 // Orderings and searches build their text; keep the cache from growing without end.
 constexpr qsizetype MaxIdleStatements = 64;
@@ -10,6 +12,29 @@ constexpr qsizetype MaxIdleStatements = 64;
 SqlCipherHandle::SqlCipherHandle(sqlite3 *db)
     : m_db(db)
 {
+}
+
+void SqlCipherHandle::waitWhenBusy()
+{
+    sqlite3_busy_handler(m_db, &SqlCipherHandle::busy, this);
+}
+
+int SqlCipherHandle::busy(void *handle, int count)
+{
+    auto *self = static_cast<SqlCipherHandle *>(handle);
+    if (count == 0) {
+        if (self->m_waitSpent)
+            return 0;
+        self->m_waiting.start();
+    }
+    if (self->m_waiting.elapsed() >= BusyWaitMs) {
+        self->m_waitSpent = true;
+        return 0;
+    }
+    // Short steps first: the other connection mostly lets go within milliseconds.
+    static constexpr int steps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    sqlite3_sleep(steps[count < int(std::size(steps)) ? count : int(std::size(steps)) - 1]);
+    return 1;
 }
 
 SqlCipherHandle::~SqlCipherHandle()

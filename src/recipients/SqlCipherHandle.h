@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 
 struct sqlite3;
@@ -25,7 +26,19 @@ public:
     sqlite3_stmt *take(const QByteArray &sql);
     void release(sqlite3_stmt *statement);
 
+    // A statement that finds the database held by another connection waits for it, up
+    // to BusyWaitMs, once: after a wait that ran out every later statement fails at
+    // once, so that a loop of writes stops after one wait rather than waiting per row.
+    // `renewBusyWait` lets a new operation on a connection kept open wait again.
+    static constexpr int BusyWaitMs = 5000;
+    void waitWhenBusy();
+    void renewBusyWait() { m_waitSpent = false; }
+
 private:
+    static int busy(void *handle, int count);
+
     sqlite3 *m_db;
     QHash<QByteArray, sqlite3_stmt *> m_idle;
+    QElapsedTimer m_waiting;
+    bool m_waitSpent = false;
 };

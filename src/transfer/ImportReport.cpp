@@ -40,7 +40,8 @@ void ImportReport::recordLines(std::string_view lines)
     write(lines);
 }
 
-void ImportReport::finish(qint64 processedBytes, const ImportCounts &counts, bool withIgnored)
+void ImportReport::finish(qint64 processedBytes, const ImportCounts &counts, bool withIgnored,
+                          const QString &notAddedReason)
 {
     // "#,##0": grouped by the user's locale, no decimals; the C locale groups as well.
     QLocale locale;
@@ -55,6 +56,8 @@ void ImportReport::finish(qint64 processedBytes, const ImportCounts &counts, boo
            + QStringLiteral("\r\n");
     if (counts.notAdded > 0)
         end += QStringLiteral("Not Added : ") + QString::number(counts.notAdded)
+               + (notAddedReason.isEmpty() ? QString()
+                                           : QStringLiteral(" (%1)").arg(notAddedReason))
                + QStringLiteral("\r\n");
     end += QStringLiteral("\r\n----------------\r\nImport Completed");
     write(end);

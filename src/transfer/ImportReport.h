@@ -33,9 +33,11 @@ public:
     // Records' lines in UTF-8, each with its CR LF: "Email Added : j@x.com\r\n".
     void recordLines(std::string_view lines);
     // The end lines: the size of the file processed, in bytes with the digit grouping
-    // of the user's locale, and the counts; "Ignored" only for imports by fields.
+    // of the user's locale, and the counts; "Ignored" only for imports by fields, "Not
+    // Added" only when there are such records, with why they could not be stored.
     // A report that could not be written whole is removed.
-    void finish(qint64 processedBytes, const ImportCounts &counts, bool withIgnored);
+    void finish(qint64 processedBytes, const ImportCounts &counts, bool withIgnored,
+                const QString &notAddedReason = QString());
 
 private:
     void write(const QString &text);

@@ -23,11 +23,26 @@
 namespace {
 
 // Why a record read by fields is not one to store, for its report line.
-QString flawReason(ImportRecordReader::Flaw flaw, qint64 line)
+QString flawReason(const ImportRecordReader &reader)
 {
-    if (flaw == ImportRecordReader::Flaw::Overlong)
-        return QStringLiteral(" (line %1 is longer than 1 MiB)").arg(line);
-    return QStringLiteral(" (line %1: a quotation mark is never closed)").arg(line);
+    const qint64 first = reader.lineNumber();
+    const qint64 last = reader.lastLineNumber();
+    switch (reader.flaw()) {
+    case ImportRecordReader::Flaw::Overlong:
+        if (last == first)
+            return QStringLiteral(" (line %1 is longer than 1 MiB)").arg(first);
+        return QStringLiteral(" (lines %1 to %2: line %3 is longer than 1 MiB)")
+            .arg(first)
+            .arg(last)
+            .arg(reader.stopLineNumber());
+    case ImportRecordReader::Flaw::TooLong:
+        return QStringLiteral(" (lines %1 to %2: longer than 4 MiB from line %3 on)")
+            .arg(first)
+            .arg(last)
+            .arg(reader.stopLineNumber());
+    default:
+        return QStringLiteral(" (line %1: a quotation mark is never closed)").arg(first);
+    }
 }
 
 // One record's report line, "Email Added : j@x.com" and its line end, added to `lines`.
@@ -81,6 +96,8 @@ ImportRun::Result ImportRun::run()
         return Result::NoDatabase;
     }
     m_groupId = group.id;
+    m_databaseHeld = false;
+    m_db.connection().renewBusyWait();
     if (m_groupId == 0) {
         m_db.Close();
         return Result::NoGroup;
@@ -111,8 +128,8 @@ ImportRun::Result ImportRun::run()
     commitBatch();
     m_inBatch = false;
     m_inserter.reset();
-    if (m_cancelRequested)
-        m_bytesRead = m_bytesCounted;  // a cancel stops short on purpose
+    if (m_cancelRequested || m_databaseHeld)
+        m_bytesRead = m_bytesCounted;  // a cancel stops short on purpose, and so does a stop
     if (m_checkpointer) {
         m_checkpointer->stop();
         while (m_yield && !m_checkpointer->finished()) {
@@ -129,7 +146,8 @@ ImportRun::Result ImportRun::run()
     // The bytes read (all of the file's, also after a cancel: the first reading took
     // them), not the size of whatever file has the name by now.
     m_report.finish(m_bytesRead, m_counts,
-                    m_request.mode == ImportMode::SelectFields || m_counts.ignored > 0);
+                    m_request.mode == ImportMode::SelectFields || m_counts.ignored > 0,
+                    m_storeFailure);
     m_db.Close();
     emit progressChanged(m_progressValue, m_progressMaximum);
     if (m_cancelRequested)
@@ -256,9 +274,7 @@ bool ImportRun::importFields()
         const QString email = EmailFieldAddress(values.first());
         if (reader.flaw() != ImportRecordReader::Flaw::None) {
             // Never a record made of a piece of a line or of a file.
-            recordOutcome(Outcome::Ignored,
-                          (values.first() + flawReason(reader.flaw(), reader.lineNumber()))
-                              .toUtf8());
+            recordOutcome(Outcome::Ignored, (values.first() + flawReason(reader)).toUtf8());
         } else if (email.isEmpty()) {
             recordOutcome(Outcome::Ignored, values.first().toUtf8());
         } else {
@@ -307,9 +323,15 @@ void ImportRun::recordStored(RecipientInserter::Result result, QByteArrayView em
         return;
     }
     const bool stored = result == RecipientInserter::Result::Added;
-    if (!stored && m_storeFailure.isEmpty())
-        m_storeFailure = SqlCipherConnection::statementFailure(
-            m_db.connection().db(), sqlite3_extended_errcode(m_db.connection().db()));
+    if (!stored) {
+        const int code = sqlite3_extended_errcode(m_db.connection().db());
+        if (m_storeFailure.isEmpty())
+            m_storeFailure = SqlCipherConnection::statementFailure(m_db.connection().db(), code);
+        // Another program holds the database and the wait for it ran out: every later
+        // record would find it so too.
+        if ((code & 0xFF) == SQLITE_BUSY || (code & 0xFF) == SQLITE_LOCKED)
+            m_databaseHeld = true;
+    }
     recordOutcome(stored ? Outcome::Added : Outcome::NotAdded, email);
     // Some failures take the whole transaction with them.
     if (!stored && m_inBatch && !m_db.connection().inTransaction()) {
@@ -342,6 +364,11 @@ bool ImportRun::recordDone()
     if (m_inBatch && ++m_batchRecords >= m_recordsPerCommit) {
         commitBatch();
         beginBatch();
+    }
+    if (m_databaseHeld) {
+        // The run stops; the records it did not come to are not stored either.
+        m_counts.notAdded += qMax<qint64>(0, m_progressMaximum - m_progressValue);
+        return false;
     }
     if (m_cancelRequested)
         return false;

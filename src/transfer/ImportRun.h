@@ -153,6 +153,8 @@ private:
     qint64 m_bytesCounted = 0;
     qint64 m_bytesRead = 0;
     QString m_storeFailure;
+    // The database was held by another connection past the one wait: the run stopped.
+    bool m_databaseHeld = false;
 
     std::unique_ptr<WalCheckpointer> m_checkpointer;
     int m_logFrames = 0;

@@ -123,14 +123,33 @@ QByteArray ImportByteSource::utf8FromUtf16(QByteArrayView bytes)
 void ImportByteSource::close()
 {
     m_file.close();
+    m_raw.clear();
+    startOver();
+    m_bytesRead = 0;
+    m_readBefore = 0;
+}
+
+bool ImportByteSource::rewind()
+{
+    // The file that was opened and judged, never another one under its name.
+    if (!m_file.isOpen() || !m_file.seek(0)) {
+        m_failed = true;
+        return false;
+    }
+    m_readBefore = qMax(m_readBefore, m_bytesRead);
+    m_bytesRead = 0;
+    startOver();
+    return true;
+}
+
+void ImportByteSource::startOver()
+{
     m_kind = Kind::Bytes;
     m_decoder = QStringDecoder();
     m_bigEndian = false;
-    m_raw.clear();
     m_carry.clear();
     m_started = false;
     m_failed = false;
-    m_bytesRead = 0;
 }
 
 bool ImportByteSource::read(QByteArray *piece)
@@ -198,8 +217,13 @@ bool ImportLineReader::open(const QString &fileName)
 void ImportLineReader::close()
 {
     m_source.close();
-    m_buffer.clear();
     m_piece.clear();
+    startOver();
+}
+
+void ImportLineReader::startOver()
+{
+    m_buffer.clear();
     m_pos = 0;
     m_end = false;
     m_overlong = false;
@@ -212,6 +236,20 @@ void ImportLineReader::unread(std::deque<Line> lines)
 {
     for (auto line = lines.rbegin(); line != lines.rend(); ++line)
         m_again.push_front(std::move(*line));
+}
+
+bool ImportLineReader::rewindTo(qint64 lineNumber)
+{
+    startOver();
+    if (!m_source.rewind()) {
+        m_end = true;
+        return false;
+    }
+    QByteArray skipped;
+    while (m_number < lineNumber)
+        if (!readLine(&skipped))
+            return false;
+    return true;
 }
 
 bool ImportLineReader::fill()
@@ -230,7 +268,7 @@ bool ImportLineReader::fill()
     return true;
 }
 
-bool ImportLineReader::readLine(QByteArray *line)
+bool ImportLineReader::readLine(QByteArray *line, const Scan &scan)
 {
     if (!m_again.empty()) {
         Line &again = m_again.front();
@@ -239,6 +277,8 @@ bool ImportLineReader::readLine(QByteArray *line)
         m_overlong = false;
         m_number = again.number;
         m_again.pop_front();
+        if (scan)
+            scan(*line);
         return true;
     }
     if (!m_source.isOpen())
@@ -267,9 +307,16 @@ bool ImportLineReader::readLine(QByteArray *line)
         }
         // A CR that ends what has been read may have its LF in the next piece.
         const bool crAtEdge = hit != end && *hit == '\r' && hit + 1 == end && !m_end;
+        // The dropped part of an overlong line is still shown, a quotation mark in it
+        // may close a field.
+        if (m_overlong && scan)
+            scan(QByteArrayView(begin, length));
         if (hit != end && !crAtEdge) {
-            if (!m_overlong)
+            if (!m_overlong) {
                 setLine(line, begin, length);
+                if (scan)
+                    scan(*line);
+            }
             m_pos += length + 1;
             if (*hit == '\n') {
                 m_lineEnd = "\n";
@@ -296,8 +343,11 @@ bool ImportLineReader::readLine(QByteArray *line)
             continue;  // m_end is set now, so the CR ends the line
         if (!m_overlong && m_buffer.size() - m_pos == 0)
             return false;
-        if (!m_overlong)
+        if (!m_overlong) {
             setLine(line, m_buffer.constData() + m_pos, m_buffer.size() - m_pos);
+            if (scan)
+                scan(*line);
+        }
         m_pos = m_buffer.size();
         m_lineEnd = {};
         ++m_number;
@@ -312,6 +362,9 @@ bool ImportRecordReader::open(const QString &fileName, QChar delimiter, bool quo
     m_quoted = quoted;
     m_flaw = Flaw::None;
     m_lineNumber = 0;
+    m_lastLineNumber = 0;
+    m_stopLineNumber = 0;
+    m_openToEnd = false;
     m_held.clear();
     return m_lines.open(fileName);
 }
@@ -357,61 +410,77 @@ QuoteState scanQuotes(QByteArrayView line, QuoteState state, char delimiter)
 bool ImportRecordReader::next()
 {
     m_flaw = Flaw::None;
-    if (!m_lines.readLine(&m_line))
+    QuoteState state = QuoteState::FieldStart;
+    ImportLineReader::Scan scan;
+    if (m_quoted)
+        scan = [this, &state](QByteArrayView bytes) {
+            state = scanQuotes(bytes, state, m_delimiter);
+        };
+    if (!m_lines.readLine(&m_line, scan))
         return false;
     m_lineNumber = m_lines.lineNumber();
+    m_lastLineNumber = m_lineNumber;
+    m_stopLineNumber = 0;
     m_bytes = m_line;
-    if (m_lines.overlong()) {
-        m_flaw = Flaw::Overlong;
+    const bool overlong = m_lines.overlong();
+    if (overlong)
+        m_stopLineNumber = m_lineNumber;
+    if (state != QuoteState::Quoted) {
+        if (overlong)
+            m_flaw = Flaw::Overlong;
         return true;
     }
-    if (!m_quoted)
+    if (m_openToEnd) {
+        // Open at its line end, as the field found open to the end of the file was
+        // there: from here on both read alike, so this one never closes either.
+        m_flaw = Flaw::Unclosed;
         return true;
-    QuoteState state = scanQuotes(m_line, QuoteState::FieldStart, m_delimiter);
-    if (state != QuoteState::Quoted)
-        return true;
+    }
     // A line end inside quotation marks is the field's text. The lines after the first
-    // are kept, to be read again as lines of their own if the mark is never closed.
+    // are kept while the record is within its bound, to be read again as lines of their
+    // own if the mark is never closed; past the bound the record is only read on, so
+    // that none of its lines is ever taken for a record.
+    Flaw tooLong = overlong ? Flaw::Overlong : Flaw::None;
     m_record = m_line;
     m_held.clear();
     for (;;) {
         const QByteArrayView end = m_lines.lineEnd();
         ImportLineReader::Line line;
-        if (end.isEmpty() || m_record.size() + end.size() > MaxRecordBytes
-            || !m_lines.readLine(&line.bytes)) {
-            m_flaw = Flaw::Unclosed;
+        if (end.isEmpty() || !m_lines.readLine(&line.bytes, scan))
             break;
-        }
         line.end = m_lines.lineEnd();
         line.number = m_lines.lineNumber();
-        if (m_lines.overlong()) {
-            // The rest of the field cannot be read: the record ends with this line.
-            m_record += end;
-            m_record += line.bytes;
-            m_bytes = m_record;
-            m_held.clear();
-            m_flaw = Flaw::Overlong;
-            return true;
+        m_lastLineNumber = line.number;
+        if (tooLong == Flaw::None) {
+            if (m_lines.overlong()
+                || m_record.size() + end.size() + line.bytes.size() > MaxRecordBytes) {
+                tooLong = m_lines.overlong() ? Flaw::Overlong : Flaw::TooLong;
+                m_stopLineNumber = line.number;
+                m_held.clear();
+                m_record.clear();
+            } else {
+                m_record += end;
+                m_record += line.bytes;
+                m_held.push_back(std::move(line));
+            }
         }
-        m_record += end;
-        m_record += line.bytes;
-        if (m_record.size() > MaxRecordBytes) {
-            m_held.push_back(std::move(line));
-            m_flaw = Flaw::Unclosed;
-            break;
-        }
-        state = scanQuotes(line.bytes, state, m_delimiter);
-        m_held.push_back(std::move(line));
         if (state != QuoteState::Quoted) {
             m_held.clear();
-            m_bytes = m_record;
+            m_flaw = tooLong;
+            if (tooLong == Flaw::None)
+                m_bytes = m_record;
             return true;
         }
     }
-    // Malformed: the first line alone, then the lines after it as they came.
-    m_record.truncate(m_line.size());
-    m_bytes = m_line;
-    m_lines.unread(std::move(m_held));
+    // Never closed: the first line alone, then the lines after it as they came.
+    m_flaw = Flaw::Unclosed;
+    m_openToEnd = true;
+    m_lastLineNumber = m_lineNumber;
+    m_stopLineNumber = 0;
+    if (tooLong == Flaw::None)
+        m_lines.unread(std::move(m_held));
+    else if (!m_lines.failed())
+        m_lines.rewindTo(m_lineNumber);
     m_held.clear();
     return true;
 }

@@ -44,14 +44,19 @@ public:
     bool read(QByteArray *piece);
     bool failed() const { return m_failed; }
     bool isOpen() const { return m_file.isOpen(); }
-    // Bytes taken from the file so far (before any conversion).
-    qint64 bytesRead() const { return m_bytesRead; }
+    // Bytes taken from the file so far (before any conversion); a part read again
+    // after `rewind` is not counted twice.
+    qint64 bytesRead() const { return qMax(m_bytesRead, m_readBefore); }
+    // Reads the same open file again from its start.
+    bool rewind();
     void close();
 
 private:
     enum class Kind { Bytes, Utf16 };
 
     QByteArray utf8FromUtf16(QByteArrayView bytes);
+    // Back to how reading starts: no byte-order mark seen, nothing carried.
+    void startOver();
 
     QFile m_file;
     Kind m_kind = Kind::Bytes;
@@ -63,6 +68,7 @@ private:
     bool m_started = false;
     bool m_failed = false;
     qint64 m_bytesRead = 0;
+    qint64 m_readBefore = 0;
 };
 
 // Reads a recipient file a line at a time, holding no more of it than the line in
@@ -77,6 +83,9 @@ class ImportLineReader
 public:
     static constexpr qsizetype MaxLineBytes = 1024 * 1024;
 
+    // Is shown every byte of a line in order, also the dropped part of an overlong one.
+    using Scan = std::function<void(QByteArrayView bytes)>;
+
     struct Line
     {
         QByteArray bytes;
@@ -86,7 +95,7 @@ public:
 
     bool open(const QString &fileName);
     // The next line's bytes; false at the end of the file or when reading failed.
-    bool readLine(QByteArray *line);
+    bool readLine(QByteArray *line, const Scan &scan = {});
     // How the last line read ended: CR LF, CR, LF, or nothing (the end of the file).
     QByteArrayView lineEnd() const { return m_lineEnd; }
     // The last line read was longer than MaxLineBytes and holds only its start.
@@ -95,6 +104,8 @@ public:
     qint64 lineNumber() const { return m_number; }
     // Lines to be read again before the rest of the file, the first of them next.
     void unread(std::deque<Line> lines);
+    // Reads the file again from the line after `lineNumber`; false when it cannot.
+    bool rewindTo(qint64 lineNumber);
     // Reading stopped on an error rather than at the end of the file.
     bool failed() const { return m_source.failed(); }
     qint64 bytesRead() const { return m_source.bytesRead(); }
@@ -102,6 +113,8 @@ public:
 
 private:
     bool fill();
+    // Back to the first line: nothing buffered, nothing to read again.
+    void startOver();
 
     ImportByteSource m_source;
     QByteArray m_buffer;
@@ -118,16 +131,19 @@ private:
 // With quotation (the "Input fields are enclosed in double quotation marks" option) a
 // field that starts with a quotation mark (after blanks) runs to its closing one, and a
 // line end inside it belongs to the field, so the record goes on over the next lines.
-// A record whose quoted field is still open at the end of the file, or past
-// `MaxRecordBytes`, is malformed: it is its first line alone, and reading goes on with
-// the line after that one. A record holding a line longer than the line bound is
-// overlong. Either is still one record, to be reported rather than stored.
+// A record holding a line longer than the line bound is overlong, one longer than
+// `MaxRecordBytes` too long: it is still read to its closing quotation mark, without
+// being kept, and is one record to be reported rather than stored. A quoted field still
+// open at the end of the file is unclosed: the record is its first line alone, and
+// reading goes on with the line after that one; a record that starts later and goes
+// past its first line would then run to the end of the file in the same way, so it is
+// unclosed at once, and the file is read in linear time.
 class ImportRecordReader
 {
 public:
     static constexpr qsizetype MaxRecordBytes = 4 * 1024 * 1024;
 
-    enum class Flaw { None, Overlong, Unclosed };
+    enum class Flaw { None, Overlong, TooLong, Unclosed };
 
     bool open(const QString &fileName, QChar delimiter, bool quoted);
     // The record's text, decoded as a whole, the line ends inside it kept as they stand.
@@ -140,6 +156,10 @@ public:
     // What is wrong with the last record read, and the number of its first line.
     Flaw flaw() const { return m_flaw; }
     qint64 lineNumber() const { return m_lineNumber; }
+    // The number of its last line, and for an overlong or too long record the line
+    // where it stopped being kept.
+    qint64 lastLineNumber() const { return m_lastLineNumber; }
+    qint64 stopLineNumber() const { return m_stopLineNumber; }
     bool failed() const { return m_lines.failed(); }
     qint64 bytesRead() const { return m_lines.bytesRead(); }
     void close() { m_lines.close(); }
@@ -156,6 +176,10 @@ private:
     bool m_quoted = false;
     Flaw m_flaw = Flaw::None;
     qint64 m_lineNumber = 0;
+    qint64 m_lastLineNumber = 0;
+    qint64 m_stopLineNumber = 0;
+    // A quoted field was found open to the end of the file.
+    bool m_openToEnd = false;
 };
 
 // What the first reading of a file finds: how many records it has, and how many bytes

@@ -12,6 +12,7 @@
 #include "transfer/ExportRun.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
@@ -566,6 +567,83 @@ private slots:
         }
     }
 
+    // A note of 80,000 lines in one quoted field, past the record bound: Python's csv
+    // reads the file as two records, and so does the import, which leaves the first out
+    // and names it once; none of the note's lines becomes a recipient.
+    void longQuotedFieldAsPythonReadsIt()
+    {
+        QByteArray bytes = "first@example.com,\"";
+        for (int i = 0; i < 80000; ++i)
+            bytes += "contact evil" + QByteArray::number(i) + "@example.com,Name"
+                     + QByteArray::number(i) + " (met at the fair)\r\n";
+        bytes += "\",One\r\nsecond@example.com,\"A note\",Two\r\n";
+        QVERIFY(bytes.size() > 4500000);
+        ImportFixture fx;
+        ImportRun run(fieldsRequest(fx.file(bytes), {1, 0, 3}, u',', true));
+        QCOMPARE(run.run(), ImportRun::Result::Completed);
+        QStringList firstFields;
+        for (const QStringList &record :
+             pythonCsvRecords(fx.file(bytes, QStringLiteral("python.csv"))))
+            firstFields << record.first();
+        QCOMPARE(firstFields, (QStringList{"first@example.com", "second@example.com"}));
+        QCOMPARE(run.progressMaximum(), firstFields.size());
+        QCOMPARE(run.counts().added + run.counts().ignored, firstFields.size());
+        QCOMPARE(fx.column(), QStringList{"second@example.com"});
+        QCOMPARE(fx.column(QStringLiteral("G-FirstName")), QStringList{"Two"});
+        const QStringList records = ImportFixture::reportRecords();
+        QCOMPARE(records.size(), 2);
+        QVERIFY2(records[0].startsWith(QStringLiteral(
+                     "Email Ignored : first@example.com (lines 1 to 80001: longer than 4 MiB "
+                     "from line ")),
+                 qPrintable(records[0]));
+        QCOMPARE(records[1], QStringLiteral("Email Added : second@example.com"));
+    }
+
+    // Another program holds the database: the run waits for it once, then stops with
+    // the reason, the record it tried named and every record not stored counted.
+    void heldDatabase_data()
+    {
+        QTest::addColumn<bool>("fields");
+        QTest::newRow("only email address") << false;
+        QTest::newRow("select fields") << true;
+    }
+
+    void heldDatabase()
+    {
+        QFETCH(bool, fields);
+        ImportFixture fx;
+        GroupDatabase other = OpenGroupDatabase();
+        QVERIFY(other.connection().execute("BEGIN EXCLUSIVE"));
+        QByteArray bytes;
+        for (int i = 0; i < 6; ++i)
+            bytes += "r" + QByteArray::number(i) + "@x.com,R\r\n";
+        RecipientImport import;
+        ImportChoices choices;
+        choices.fileName = fx.file(bytes);
+        choices.groupCount = 1;
+        choices.groupName = QStringLiteral("Friends");
+        choices.selectFields = fields;
+        choices.delimiterName = QStringLiteral("Comma");
+        choices.mappingCounts.fill(3);
+        choices.mappingTexts.fill(QStringLiteral("Ignore"));
+        choices.mappingTexts[0] = QStringLiteral("Field 1 = x");
+        QElapsedTimer timer;
+        timer.start();
+        import.import(choices);
+        const qint64 took = timer.elapsed();
+        other.connection().rollbackTransaction();
+        // One wait of five seconds, not one per record.
+        QVERIFY2(took < 15000, qPrintable(QString::number(took)));
+        QCOMPARE(fx.column(), QStringList{});
+        QCOMPARE(ImportFixture::reportRecords(), QStringList{"Email Not Added : r0@x.com"});
+        QVERIFY(ImportFixture::report().contains("\r\nNot Added : 6 (database is locked)\r\n"));
+        const QString summary = fx.prompts.messages().last();
+        QVERIFY2(summary.endsWith(
+                     QStringLiteral("6 recipients could not be stored (database is locked).")),
+                 qPrintable(summary));
+        QCOMPARE(fx.prompts.asked().last().icon, MessageIcon::Exclamation);
+    }
+
     // A first value that begins with U+FEFF is written in quotation marks, so that no
     // reader takes it for the file's byte-order mark: the import and Python's csv (which
     // drops a mark, as "utf-8-sig") read it back whole.
@@ -1009,7 +1087,8 @@ private slots:
         QCOMPARE(ImportFixture::reportRecords(),
                  QStringList({"Email Added : a@x.com", "Email Not Added : bad@x.com",
                               "Email Added : c@x.com"}));
-        QVERIFY(ImportFixture::report().contains("Duplicates : 0\r\nNot Added : 1\r\n\r\n"));
+        QVERIFY(ImportFixture::report().contains(
+            "Duplicates : 0\r\nNot Added : 1 (refused)\r\n\r\n"));
     }
 
     // A failure that takes the open transaction with it: the records stored in it are

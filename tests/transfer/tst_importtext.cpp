@@ -251,53 +251,83 @@ private slots:
         QCOMPARE(SurveyImportFile(name, u',', true).lines, records.size());
     }
 
-    // What the reader says of each record: the flaw and the number of its first line.
+    // What the reader says of each record: the flaw and the numbers of its first and
+    // last lines. A line past the bound inside a quoted field is read on, not kept, up to
+    // the field's closing mark, also where that mark lies in the line's dropped part.
     void malformedRecords()
     {
         QTemporaryDir dir;
         const QByteArray big(ImportLineReader::MaxLineBytes + 10, 'x');
-        // A line past the bound inside a quoted field ends the record with it.
         const QString name = writeFile(dir, "a,\"1\r\n2\"\r\nc," + big + "\r\nd,\"x\n" + big
-                                                + "\"\ne\nb,\"open\r\nf");
+                                                + "\"\ne\nd2,\"y\r\n" + big + "\r\ne,f\r\n\"\r\ng"
+                                                + "\nb,\"open\r\nf");
         ImportRecordReader reader;
         QVERIFY(reader.open(name, u',', true));
         using Flaw = ImportRecordReader::Flaw;
-        const QList<std::pair<Flaw, qint64>> expected = {
-            {Flaw::None, 1},     {Flaw::Overlong, 3}, {Flaw::Overlong, 4},
-            {Flaw::None, 6},     {Flaw::Unclosed, 7}, {Flaw::None, 8}};
-        QList<std::pair<Flaw, qint64>> read;
+        using Read = std::tuple<Flaw, qint64, qint64>;
+        const QList<Read> expected = {
+            {Flaw::None, 1, 2},     {Flaw::Overlong, 3, 3}, {Flaw::Overlong, 4, 5},
+            {Flaw::None, 6, 6},     {Flaw::Overlong, 7, 10}, {Flaw::None, 11, 11},
+            {Flaw::Unclosed, 12, 12}, {Flaw::None, 13, 13}};
+        QList<Read> read;
         QString record;
         while (reader.readRecord(&record))
-            read.append({reader.flaw(), reader.lineNumber()});
+            read.append({reader.flaw(), reader.lineNumber(), reader.lastLineNumber()});
         QCOMPARE(read, expected);
         QCOMPARE(record, QStringLiteral("f"));
+        QCOMPARE(SurveyImportFile(name, u',', true).lines, expected.size());
     }
 
-    // A quoted field still open past the record bound is malformed too.
+    // A quoted field past the record bound is left out whole when its mark closes, the
+    // record named by its first line and the line where it stopped being kept; only a
+    // mark never closed before the end of the file makes its first line a record alone,
+    // and the lines after it records of their own.
+    void recordBound_data()
+    {
+        QTest::addColumn<QByteArray>("last");
+        QTest::addColumn<QList<ImportRecordReader::Flaw>>("flaws");
+        QTest::addColumn<QStringList>("records");
+        using Flaw = ImportRecordReader::Flaw;
+        const QString y(1000 * 1000, u'y');
+        QTest::newRow("closed past the bound")
+            << QByteArray("b,\"closed\"") << QList<Flaw>{Flaw::TooLong, Flaw::None}
+            << QStringList{"a,\"open", "c,d"};
+        QTest::newRow("never closed")
+            << QByteArray("b,closed")
+            << QList<Flaw>{Flaw::Unclosed, Flaw::None, Flaw::None, Flaw::None, Flaw::None,
+                           Flaw::None, Flaw::None, Flaw::None}
+            << QStringList{"a,\"open", y, y, y, y, y, "b,closed", "c,d"};
+    }
+
     void recordBound()
     {
+        QFETCH(QByteArray, last);
+        QFETCH(QList<ImportRecordReader::Flaw>, flaws);
+        QFETCH(QStringList, records);
         QTemporaryDir dir;
         QByteArray bytes = "a,\"open\r\n";
-        const QByteArray line(1000 * 1000, 'y');
         for (int i = 0; i < 5; ++i)
-            bytes += line + "\r\n";
-        bytes += "b,\"closed\"";
+            bytes += QByteArray(1000 * 1000, 'y') + "\r\n";
+        bytes += last + "\r\nc,d";
         const QString name = writeFile(dir, bytes);
         ImportRecordReader reader;
         QVERIFY(reader.open(name, u',', true));
+        QList<ImportRecordReader::Flaw> readFlaws;
+        QStringList read;
         QString record;
-        QVERIFY(reader.readRecord(&record));
-        QCOMPARE(record, QStringLiteral("a,\"open"));
-        QCOMPARE(reader.flaw(), ImportRecordReader::Flaw::Unclosed);
-        for (int i = 0; i < 5; ++i) {
-            QVERIFY(reader.readRecord(&record));
-            QCOMPARE(record.size(), line.size());
-            QCOMPARE(reader.flaw(), ImportRecordReader::Flaw::None);
+        while (reader.readRecord(&record)) {
+            readFlaws << reader.flaw();
+            read << record;
+            if (reader.flaw() == ImportRecordReader::Flaw::TooLong) {
+                QCOMPARE(reader.lineNumber(), 1);
+                QCOMPARE(reader.stopLineNumber(), 6);
+                QCOMPARE(reader.lastLineNumber(), 7);
+            }
         }
-        QVERIFY(reader.readRecord(&record));
-        QCOMPARE(record, QStringLiteral("b,\"closed\""));
-        QVERIFY(!reader.readRecord(&record));
-        QCOMPARE(SurveyImportFile(name, u',', true).lines, 7);
+        QCOMPARE(readFlaws, flaws);
+        QCOMPARE(read, records);
+        QCOMPARE(reader.bytesRead(), bytes.size());
+        QCOMPARE(SurveyImportFile(name, u',', true).lines, records.size());
     }
 
     void splitQuoted_data()
