@@ -18,6 +18,8 @@
 
 #include <QTest>
 
+#include <string_view>
+
 namespace {
 
 QStringList record(const QString &email, const QString &first, const QString &last)
@@ -802,6 +804,41 @@ private slots:
         QVERIFY2(db.isOpen(), qPrintable(db.openFailure()));
         QVERIFY(waited.elapsed() >= 250);
         QCOMPARE(db.GroupNames(), QStringList("Held"));
+    }
+
+    // A database another connection holds is waited for once: the statement after a
+    // wait that ran out fails at once with the same reason, so a loop of writes (a
+    // delete, an import) stops after one wait; a new operation may wait again.
+    void heldDatabaseIsWaitedForOnce()
+    {
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        GroupDatabase holder = OpenGroupDatabase();
+        QVERIFY(holder.connection().execute("BEGIN EXCLUSIVE"));
+        const auto insert = [&db](const char *name) {
+            QElapsedTimer took;
+            took.start();
+            const bool done = db.InsertGroup(QString::fromLatin1(name));
+            return std::pair{done, took.elapsed()};
+        };
+        for (const char *name : {"One", "Two", "Three"}) {
+            const auto [done, took] = insert(name);
+            QVERIFY(!done);
+            QCOMPARE(db.connection().lastFailure(), QStringLiteral("database is locked"));
+            if (name == std::string_view("One"))
+                QVERIFY2(took >= 4000, qPrintable(QString::number(took)));
+            else
+                QVERIFY2(took < 1000, qPrintable(QString::number(took)));
+        }
+        db.connection().renewBusyWait();
+        std::thread release([&holder] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            holder.connection().rollbackTransaction();
+        });
+        const auto [done, took] = insert("Four");
+        release.join();
+        QVERIFY(done);
+        QVERIFY(took >= 250);
     }
 
     // The reason in the system's words, never the silence of an empty group.
