@@ -34,7 +34,8 @@ constexpr std::array<unsigned char, 256> characterClasses()
         const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         const bool domain = letter || (c >= '0' && c <= '9') || c == '_' || c == '.'
                             || c == '-';
-        const bool local = domain || c == '+';
+        // "%" separates no addresses in any text; it is part of one ("per%cent@x.com").
+        const bool local = domain || c == '+' || c == '%';
         classes[size_t(c)] = (letter ? Letter : 0) | (domain ? DomainChar | PlainDomain : 0)
                              | (local ? LocalChar | PlainLocal : 0)
                              | (c < 0x80 && !local && c != '\'' && c != '@' ? Separator : 0);

@@ -9,7 +9,7 @@
 #include <string>
 
 // Finds the e-mail addresses in a text, left to right and none overlapping, the way
-// the address-only import takes them: a local part of letters, digits and "_ . - +"
+// the address-only import takes them: a local part of letters, digits and "_ . - + %"
 // (an apostrophe too where a letter stands on each side of it), "@", a domain of
 // letters, digits and "_ . -" that ends in a dot and at least two letters. The text
 // around an address is not part of it: "email=j@x.com" and "<j@x.com>" give "j@x.com".

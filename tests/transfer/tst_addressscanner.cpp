@@ -16,12 +16,12 @@ QStringList texts(const QList<QByteArray> &addresses)
 }
 
 // The rule written as a backtracking expression: the local part of letters, digits
-// and "_ . + -" with apostrophes only between two of its letters; the last label of
+// and "_ . + - %" with apostrophes only between two of its letters; the last label of
 // two or more letters.
 const QRegularExpression &reference()
 {
     static const QRegularExpression pattern(QStringLiteral(
-        R"((?:[a-zA-Z0-9_.+\-]*[a-zA-Z]'(?=[a-zA-Z]))*[a-zA-Z0-9_.+\-]+)"
+        R"((?:[a-zA-Z0-9_.+%\-]*[a-zA-Z]'(?=[a-zA-Z]))*[a-zA-Z0-9_.+%\-]+)"
         R"(@[a-zA-Z0-9_.\-]+\.[a-zA-Z]{2,})"));
     return pattern;
 }
@@ -110,6 +110,7 @@ private slots:
             << QByteArray("a@x.com,b@y.org; c.d@mail.example.co.uk\r\ne_f-1@z.info")
             << QStringList{"a@x.com", "b@y.org", "c.d@mail.example.co.uk", "e_f-1@z.info"};
         QTest::newRow("plus") << QByteArray("john+news@x.com") << QStringList{"john+news@x.com"};
+        QTest::newRow("percent") << QByteArray("per%cent@x.com") << QStringList{"per%cent@x.com"};
         QTest::newRow("apostrophe") << QByteArray("o'neil@x.com")
                                     << QStringList{"o'neil@x.com"};
         QTest::newRow("two apostrophes") << QByteArray("d'arcy.o'neil@x.com")
@@ -168,7 +169,7 @@ private slots:
     {
         static const char *const tokens[] = {
             "a", "b", "Z", "x", "co", "com", "museum", "1", "_", ".", "-", "+", "'", "'",
-            "@", "@", "@", " ", "<", ">", "\"", "=", "|", ":", ",", ";", "\t", "\r\n", "\n",
+            "@", "@", "@", " ", "<", ">", "\"", "=", "|", ":", ",", ";", "\t", "\r\n", "\n", "%",
             "\xC3\xA9", "\xF6", ".c", "o'n", "@x.", "a@b.cd", ".museum", "''", "\x01", "\xE2\x80",
             "\x99", "\xC3", "a@b.cd \xC3\xA9"};
         QRandomGenerator random(20261217);

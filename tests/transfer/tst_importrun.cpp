@@ -240,10 +240,10 @@ private slots:
             << QStringList{"Email Added : a@x.com", "Email Added : b@y.org",
                            "Email Added : c@z.net", "Email Duplicated : A@X.COM"};
         QTest::newRow("as written")
-            << QByteArray("john+news@x.com o'neil@x.com a@x.museum")
-            << QStringList{"john+news@x.com", "o'neil@x.com", "a@x.museum"}
+            << QByteArray("john+news@x.com o'neil@x.com a@x.museum per%cent@x.com")
+            << QStringList{"john+news@x.com", "o'neil@x.com", "a@x.museum", "per%cent@x.com"}
             << QStringList{"Email Added : john+news@x.com", "Email Added : o'neil@x.com",
-                           "Email Added : a@x.museum"};
+                           "Email Added : a@x.museum", "Email Added : per%cent@x.com"};
         QTest::newRow("LF file") << QByteArray("a@x.com\nb@x.com\n")
                                  << QStringList{"a@x.com", "b@x.com"}
                                  << QStringList{"Email Added : a@x.com",
