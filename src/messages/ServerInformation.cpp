@@ -3,6 +3,7 @@
 #include "components/smtp/SmtpComponent.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
+#include "sending/AccountSettings.h"
 #include "sending/GetComputerName.h"
 #include "sending/SessionConfiguration.h"
 #include "sending/WriteSendStatus.h"
@@ -11,11 +12,10 @@ QString ServerInformation::refusal(const QString &server, const QString &port)
 {
     if (server.isEmpty())
         return QStringLiteral("Please enter your mail server.");
+    // The account's rule for a port, in this window's words: an empty box is no port.
     if (port.isEmpty())
         return QStringLiteral("Please enter your port.");
-    bool number = false;
-    const int value = port.toInt(&number);
-    if (!number || value < 1 || value > 65535)
+    if (!AccountSettings::portNumber(port))
         return QStringLiteral("Please enter a valid port.");
     return QString();
 }

@@ -28,3 +28,21 @@ bool AccountSettings::accountGate(const QString &key, const QString &defaultValu
 {
     return SettingAsNumber(account(key, defaultValue)) == 1;
 }
+
+std::optional<int> AccountSettings::portNumber(const QString &text)
+{
+    bool ok = false;
+    const qlonglong port = text.trimmed().toLongLong(&ok);
+    if (!ok || port < 1 || port > 65535)
+        return std::nullopt;
+    return int(port);
+}
+
+bool AccountSettings::accountComplete()
+{
+    for (const char *key : {"Name", "Email", "Server", "Port"}) {
+        if (account(QLatin1String(key)).isEmpty())
+            return false;
+    }
+    return true;
+}

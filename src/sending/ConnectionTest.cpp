@@ -3,6 +3,7 @@
 #include "components/smtp/SmtpComponent.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
+#include "sending/AccountSettings.h"
 #include "sending/ComponentFactory.h"
 #include "sending/EmailManager.h"
 #include "sending/GetComputerName.h"
@@ -13,8 +14,8 @@ void ConnectionTest::configure(SmtpComponent &smtp, const AccountFields &f)
 {
     SessionConfiguration::applyThreadMode(smtp);
     smtp.setMailServer(f.server);
-    // As typed: the component refuses a port out of range or no number at all
-    // rather than going to its default. An empty box gives none.
+    // As typed: the component refuses a port out of range, no number at all or
+    // none rather than going to its default.
     smtp.setPort(f.port);
     for (int minutes = 1; minutes <= 10; ++minutes) {
         if (f.timeout == QString::number(minutes))
@@ -36,11 +37,13 @@ void ConnectionTest::configure(SmtpComponent &smtp, const AccountFields &f)
 
 bool ConnectionTest::refusesPort(const AccountFields &f)
 {
-    if (f.port.isEmpty())
-        return false;
-    bool ok = false;
-    const qlonglong port = f.port.trimmed().toLongLong(&ok);
-    if (ok && port >= 1 && port <= 65535)
+    // An empty box is refused as the run refuses an account without a port.
+    if (f.port.isEmpty()) {
+        Platform::prompts().messageBox(QString::fromLatin1(AccountSettings::IncompleteMessage),
+                                       MessageIcon::Exclamation);
+        return true;
+    }
+    if (AccountSettings::portNumber(f.port))
         return false;
     Platform::prompts().messageBox(QStringLiteral("Please enter a valid port."),
                                    MessageIcon::Exclamation);
@@ -57,11 +60,12 @@ int ConnectionTest::run(const AccountFields &fields, SmtpComponent **inFlight, Q
     if (inFlight)
         *inFlight = smtp.get();
     status = smtp->OpenSession(0);
-    // "Error 5" alone reads as a fault of the server's conversation; a certificate
-    // that is not trusted is something the user can act on.
-    if (const SmtpSession::OpeningFailure failure = smtp->openingFailure();
-        detail && failure.tls)
-        *detail = failure.reason;
+    // A status row alone hides what the user can act on: the server's own reply
+    // (a 454 to STARTTLS, a 421, a 535 to the log-in) or our reason (a certificate
+    // that is not trusted, a port that is none).
+    if (const SmtpSession::Failure failure = smtp->lastFailure(); detail && status != 0)
+        *detail = WriteSendStatus::failureLines(failure.reply, failure.reason)
+                      .join(QLatin1Char('\n'));
     smtp->CloseSession(0);
     if (inFlight)
         *inFlight = nullptr;

@@ -17,15 +17,15 @@ public:
 
     // A port outside 1 to 65535, or a text that is no number, is refused with the
     // account dialog's OK message (true): the connection would go to the number
-    // wrapped round to another port, or to the default port. An empty box is left
-    // to the component's default.
+    // wrapped round to another port, or to the default port. An empty box is
+    // refused as the run refuses an account without a port.
     static bool refusesPort(const AccountFields &fields);
 
     // Opens and closes the session; the opening's status. A component that cannot
     // be made counts as a failure, never as success. While the session opens,
     // `inFlight` (when given) points at the component, so that it can be aborted.
-    // `detail` (when given) gets what the status row alone does not say: why TLS
-    // could not be set up.
+    // `detail` (when given) gets what the status row alone does not say, a line
+    // each: our reason and the server's reply (WriteSendStatus::failureLines).
     static int run(const AccountFields &fields, SmtpComponent **inFlight = nullptr,
                    QString *detail = nullptr);
 

@@ -133,8 +133,7 @@ std::optional<EmailManager::Refusal> EmailManager::refuse(const AccountFields &f
         return refused("Please enter your mail server.", MailAccountTab, "ServerTextBox");
     if (f.port.isEmpty())
         return refused("Please enter your port.", MailAccountTab, "PortTextBox");
-    const std::optional<qlonglong> port = number(f.port);
-    if (!port || *port < 1 || *port > 65535)
+    if (!AccountSettings::portNumber(f.port))
         return refused("Please enter a valid port.", MailAccountTab, "PortTextBox");
     if (f.auth && f.userName.isEmpty())
         return refused("You must enter the username.", MailAccountTab, "UsernameTextBox");

@@ -24,6 +24,13 @@ namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
 
+QString sentence(QString text)
+{
+    if (!text.endsWith(u'.'))
+        text += u'.';
+    return text;
+}
+
 // A refused log-in fails the same way for every recipient; trying it again for
 // each of thousands locks the account and gets the sender blocked.
 bool isLoginFailure(int status)
@@ -145,7 +152,8 @@ int SendingRun::ConfigureSession()
 
     const int status = smtp.OpenSession(0);
     if (status != 0)
-        WriteSendStatus::AppendSendErrorToReport(status, [this](const QString &t) { append(t); });
+        WriteSendStatus::AppendSendErrorToReport(
+            status, [this](const QString &t) { append(t); }, smtp.lastFailure().reply);
     m_report.handOver();
     return status;
 }
@@ -165,7 +173,8 @@ SendingRun::End SendingRun::normalEnd()
     m_smtp->Finish();
     const int status = m_smtp->CloseSession(0);
     if (status != 0)
-        WriteSendStatus::AppendSendErrorToReport(status, [this](const QString &t) { append(t); });
+        WriteSendStatus::AppendSendErrorToReport(
+            status, [this](const QString &t) { append(t); }, m_smtp->lastFailure().reply);
     summary();
     finishHistory();
     m_smtp.reset();
@@ -177,7 +186,8 @@ SendingRun::End SendingRun::cancelEnd(qint64 untried, const char *why)
 {
     const int status = m_smtp->CloseSession(0);
     if (status != 0)
-        WriteSendStatus::AppendSendErrorToReport(status, [this](const QString &t) { append(t); });
+        WriteSendStatus::AppendSendErrorToReport(
+            status, [this](const QString &t) { append(t); }, m_smtp->lastFailure().reply);
     summary();
     // The counts above leave out whom the run never reached.
     if (untried > 0)
@@ -207,11 +217,6 @@ std::optional<QString> SendingRun::stopAfterOpening(int status)
     if (!failure.failed || m_cancelled)
         return std::nullopt;
     ++m_failedOpenings;
-    const auto sentence = [](QString text) {
-        if (!text.endsWith(u'.'))
-            text += u'.';
-        return text;
-    };
     // The server's words where it gave any, else ours; on a line of their own,
     // since the report does not wrap.
     const QString last =
@@ -236,6 +241,30 @@ std::optional<QString> SendingRun::stopAfterOpening(int status)
            + last;
 }
 
+std::optional<QString> SendingRun::stopAfterRefusedSender(int status)
+{
+    if (status == 0) {
+        m_refusedSenders = 0;
+        return std::nullopt;
+    }
+    const SmtpSession::Failure failure = m_smtp->lastFailure();
+    if (!failure.sender || m_cancelled || ++m_refusedSenders < MaxRefusedSenders)
+        return std::nullopt;
+    QString why = QStringLiteral("the server refused the sender %1 times with no message "
+                                 "accepted in between.")
+                      .arg(m_refusedSenders);
+    if (failure.reply.startsWith(QLatin1String("530"))) {
+        why = QStringLiteral("the server takes mail only after a log-in, and refused the sender "
+                             "%1 times.")
+                  .arg(m_refusedSenders);
+        // The account sends without one: where the user changes that.
+        if (!m_smtp->userName())
+            why += QStringLiteral(" Tick \"My server requires authentication\" in Email Manager "
+                                  "and enter the user name and password of your account.");
+    }
+    return why + CrLf + QStringLiteral("The server's last reply: ") + sentence(failure.reply);
+}
+
 SendingRun::End SendingRun::Send()
 {
     m_cancelled = false;
@@ -245,6 +274,7 @@ SendingRun::End SendingRun::Send()
     m_sentCount = 0;
     m_failedCount = 0;
     m_failedOpenings = 0;
+    m_refusedSenders = 0;
     m_firstMessageFailure.clear();
     emit messageProgress(0, 0);
     emit overallProgress(0, -1);
@@ -317,6 +347,7 @@ SendingRun::End SendingRun::Send()
         }
 
         const int status = smtp.Send();
+        const QString reply = status != 0 ? smtp.lastFailure().reply : QString();
         if (status == 0) {
             ++m_sentCount;
             append(QLatin1String(SentLine) + CrLf + CrLf);
@@ -325,16 +356,18 @@ SendingRun::End SendingRun::Send()
             // A recipient that failed before its RCPT TO went out is named here, or
             // nowhere in the report.
             if (m_recipientNamed)
-                WriteSendStatus::AppendSendErrorToReport(status, report);
+                WriteSendStatus::AppendSendErrorToReport(status, report, reply);
             else
                 WriteSendStatus::AppendSendErrorToReport(
-                    status, row.value(QStringLiteral("G-Email")).toString(), report);
+                    status, row.value(QStringLiteral("G-Email")).toString(), report, reply);
         }
         // This recipient's lines are in the file before the next one starts.
         m_report.handOver();
         emit overallProgress(++handled, m_recipientCount);
         smtp.ResetMessage(3);
-        const std::optional<QString> stop = stopAfterOpening(status);
+        std::optional<QString> stop = stopAfterOpening(status);
+        if (const std::optional<QString> refused = stopAfterRefusedSender(status); !stop)
+            stop = refused;
         rows.MoveNext();
         if (m_cancelled) {
             rows.Close();

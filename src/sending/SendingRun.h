@@ -71,6 +71,10 @@ public:
     // before the run stops: a server that turns every session away would otherwise
     // get one connection per recipient, and block the sender for it.
     static constexpr int MaxFailedOpenings = 3;
+    // Refusals of the sender (MAIL FROM) with no message accepted in between before
+    // the run stops: a server that wants a log-in, or holds back a sender over its
+    // rate, refuses every recipient alike.
+    static constexpr int MaxRefusedSenders = 3;
     // "%1" the History folder, "%2" what could not be kept, each with its reason.
     static constexpr char NotKeptLine[] = "This process could not be kept in the history (%1): %2.";
 
@@ -101,6 +105,9 @@ private:
     // After a call that may have opened the session: why the run must stop now,
     // or nothing when it goes on.
     std::optional<QString> stopAfterOpening(int status);
+    // After a send: why the run must stop because the server keeps refusing the
+    // sender, or nothing.
+    std::optional<QString> stopAfterRefusedSender(int status);
     void summary();
     void setRunning(bool running);
     void yield();
@@ -123,6 +130,8 @@ private:
     qint64 m_recipientCount = 0;
     // Openings of the session that failed since a message was last accepted.
     int m_failedOpenings = 0;
+    // Refusals of the sender since a message was last accepted.
+    int m_refusedSenders = 0;
     QString m_historyBase;
     // The recipient being handled has a RCPT TO line in the report.
     bool m_recipientNamed = false;

@@ -40,6 +40,18 @@ const QList<QPair<int, QString>> &statusTable()
     return rows;
 }
 
+// A text from outside as one line of the report: no control character or line
+// break of its own.
+QString oneLine(QString text)
+{
+    for (QChar &c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
 } // namespace
 
 QString WriteSendStatus::statusRow(int status, bool withRow6)
@@ -53,44 +65,64 @@ QString WriteSendStatus::statusRow(int status, bool withRow6)
     return QStringLiteral("Error ") + QString::number(status) + QStringLiteral(": Unknown Error.");
 }
 
-QString WriteSendStatus::SendErrorText(int status)
+QStringList WriteSendStatus::failureLines(const QString &reply, const QString &reason)
 {
-    return QLatin1String(LeadLine) + QStringLiteral("\r\n") + statusRow(status);
+    QStringList lines;
+    if (!reason.isEmpty())
+        lines.append(reason);
+    if (reply.isEmpty())
+        return lines;
+    // The server's text, on one line of its own whatever it holds.
+    const QString shown = oneLine(reply);
+    lines.append(QString::fromLatin1(ReplyLine).arg(shown));
+    // RFC 4954: 530 is the answer to a command that needs a log-in first.
+    if (shown.startsWith(QLatin1String("530")))
+        lines.append(QString::fromLatin1(LogInNeededLine));
+    return lines;
+}
+
+QString WriteSendStatus::SendErrorText(int status, const QString &reply, const QString &reason)
+{
+    QString text = QLatin1String(LeadLine) + QStringLiteral("\r\n") + statusRow(status);
+    for (const QString &line : failureLines(reply, reason))
+        text += QStringLiteral("\r\n") + line;
+    return text;
 }
 
 namespace {
 
-// The failure's lead line, then its status row and a blank line, as two appends.
-void appendSendError(const QString &lead, int status,
+// The failure's lead line, then its status row, the server's reply and a blank
+// line, as two appends.
+void appendSendError(const QString &lead, int status, const QString &reply,
                      const std::function<void(const QString &)> &append)
 {
     if (!append)
         return;
     append(lead + QStringLiteral("\r\n"));
-    append(WriteSendStatus::statusRow(status) + QStringLiteral("\r\n\r\n"));
+    QString block = WriteSendStatus::statusRow(status) + QStringLiteral("\r\n");
+    for (const QString &line : WriteSendStatus::failureLines(reply))
+        block += line + QStringLiteral("\r\n");
+    append(block + QStringLiteral("\r\n"));
 }
 
 } // namespace
 
 void WriteSendStatus::AppendSendErrorToReport(int status,
-                                              const std::function<void(const QString &)> &append)
+                                              const std::function<void(const QString &)> &append,
+                                              const QString &reply)
 {
-    appendSendError(QLatin1String(LeadLine), status, append);
+    appendSendError(QLatin1String(LeadLine), status, reply, append);
 }
 
 void WriteSendStatus::AppendSendErrorToReport(int status, const QString &address,
-                                              const std::function<void(const QString &)> &append)
+                                              const std::function<void(const QString &)> &append,
+                                              const QString &reply)
 {
     if (!append)
         return;
     // An address from the database is shown on one line of its own, whatever it holds.
-    QString shown = address;
-    for (QChar &c : shown) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f || c == QChar::LineSeparator
-            || c == QChar::ParagraphSeparator)
-            c = QChar::ReplacementCharacter;
-    }
+    const QString shown = oneLine(address);
     appendSendError(QStringLiteral("There was an error sending your message to <") + shown
                         + QStringLiteral(">."),
-                    status, append);
+                    status, reply, append);
 }

@@ -31,11 +31,7 @@ SendChecks::SendChecks(RecipientCounter counter)
 
 bool SendChecks::accountComplete()
 {
-    const SettingsStore &settings = Platform::settings();
-    for (const char *key : {"Name", "Email", "Server", "Port"})
-        if (settings.GetSetting(QStringLiteral("Account"), QString::fromLatin1(key)).isEmpty())
-            return false;
-    return true;
+    return AccountSettings::accountComplete();
 }
 
 bool SendChecks::looksLikeReplyOrForward(const QString &subject)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "recipients/GroupCount.h"
+#include "sending/AccountSettings.h"
 
 #include <QString>
 
@@ -33,7 +34,8 @@ public:
     // Runs the checks, asking through the program's prompts; `None` means send.
     Focus run(const Message &message) const;
 
-    // Account\Name, Email, Server and Port all hold something; nothing else is tested.
+    // Account\Name, Email, Server and Port all hold something; nothing else is tested
+    // (AccountSettings::accountComplete, the rule of every operation with the account).
     static bool accountComplete();
     // "RE:", "RE :", "FW:" or "FW :" at the start, in any letter case.
     static bool looksLikeReplyOrForward(const QString &subject);
@@ -41,8 +43,8 @@ public:
     // feeds are text. A body of pictures only has no text and is blank.
     static bool isBlankBody(const QString &text);
 
-    static constexpr char AccountMessage[] =
-        "Please fill out the Mail Account section in Email Manager.";
+    // The one message for an account without a name, address, server or port.
+    static constexpr const char *AccountMessage = AccountSettings::IncompleteMessage;
     static constexpr char NoGroupsMessage[] = "Please create at least one group of recipients.";
     static constexpr char NoGroupMessage[] = "Please specify a group in the To field.";
     static constexpr char EmptyGroupMessage[] =

@@ -160,6 +160,13 @@ void SupportForm::okClicked()
         m_description->setFocus();
         return;
     }
+    // Read now, as the send reads it: an account without a port (or another of
+    // its four values) is refused as the run refuses it, never sent to port 25.
+    if (!AccountSettings::accountComplete()) {
+        prompts.messageBox(QString::fromLatin1(AccountSettings::IncompleteMessage),
+                           MessageIcon::Exclamation);
+        return;
+    }
     lock(true);
 
     SupportRequest::Request request;
@@ -171,7 +178,8 @@ void SupportForm::okClicked()
     request.includeSettings = m_settings->isChecked();
     request.copyToSender = m_copy->isChecked();
     setSending(true);
-    const int status = SupportRequest::send(request, mainComposer());
+    SmtpSession::Failure failure;
+    const int status = SupportRequest::send(request, mainComposer(), &failure);
     setSending(false);
 
     if (status == 0) {
@@ -180,7 +188,9 @@ void SupportForm::okClicked()
                            MessageIcon::Information);
         return;
     }
-    prompts.messageBox(WriteSendStatus::SendErrorText(status), MessageIcon::Exclamation);
+    // The server's reply or our reason: a status row alone hides what to mend.
+    prompts.messageBox(WriteSendStatus::SendErrorText(status, failure.reply, failure.reason),
+                       MessageIcon::Exclamation);
     const MessageAnswer answer = prompts.messageBox(
         QStringLiteral("Sending your support request to Brisvane failed.\n"
                        "Would you like to visit the online support form instead?"),

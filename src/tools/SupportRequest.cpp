@@ -169,11 +169,15 @@ void SupportRequest::configure(SmtpComponent &smtp, const Request &request, Comp
                           AccountSettings::account(QStringLiteral("Email")), SmtpComponent::Cc);
 }
 
-int SupportRequest::send(const Request &request, Composer *composer)
+int SupportRequest::send(const Request &request, Composer *composer,
+                         SmtpSession::Failure *failure)
 {
     const std::unique_ptr<SmtpComponent> smtp = makeSmtpComponent();
     if (!smtp)
         return SmtpComponent::Exception;
     configure(*smtp, request, composer);
-    return smtp->Send();
+    const int status = smtp->Send();
+    if (failure)
+        *failure = smtp->lastFailure();
+    return status;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/smtp/SmtpSession.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -40,7 +42,9 @@ public:
     static QString body(const Request &request);
 
     // Configures a new component as the support request does and sends; the
-    // status of the send (1 when no component could be made).
-    static int send(const Request &request, Composer *composer);
+    // status of the send (1 when no component could be made). `failure` (when
+    // given) gets why the send failed: the server's reply and our reason.
+    static int send(const Request &request, Composer *composer,
+                    SmtpSession::Failure *failure = nullptr);
     static void configure(SmtpComponent &smtp, const Request &request, Composer *composer);
 };

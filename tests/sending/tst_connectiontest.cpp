@@ -17,6 +17,8 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <optional>
+
 namespace {
 
 // Every property the test may give, "-" when unset.
@@ -155,29 +157,54 @@ void TestConnectionTest::componentThatCannotBeMade()
 
 void TestConnectionTest::againstTheTestServer_data()
 {
-    QTest::addColumn<QStringList>("edits");   // "Control=value"; "PORT" is the server's port
+    // "Control=value"; "PORT" is the server's port, "BUSY" its port that turns every
+    // session away with 421, "OWN" the port of a server of the row's own with `faults`
+    QTest::addColumn<QStringList>("edits");
+    QTest::addColumn<QString>("faults");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("no log-in") << QStringList{"PortTextBox=PORT"}
+    const QStringList logIn = {"AuthCheckBox=1", "UsernameTextBox=USER",
+                               "PasswordTextBox=PASSWORD", "AuthModeComboBox=CRAM MD5"};
+    QTest::newRow("no log-in") << QStringList{"PortTextBox=PORT"} << ""
                                << "Your SMTP settings appear to be functioning correctly.";
-    QTest::newRow("log-in") << QStringList{"PortTextBox=PORT", "AuthCheckBox=1",
-                                           "UsernameTextBox=USER", "PasswordTextBox=PASSWORD",
-                                           "AuthModeComboBox=CRAM MD5"}
+    QTest::newRow("log-in") << QStringList{"PortTextBox=PORT"} + logIn << ""
                             << "Your SMTP settings appear to be functioning correctly.";
     QTest::newRow("refused log-in") << QStringList{"PortTextBox=PORT", "AuthCheckBox=1",
                                                    "UsernameTextBox=USER",
                                                    "PasswordTextBox=wrong password"}
-                                    << "Error 24: ESMTP Authentication failed.";
-    QTest::newRow("no listener") << QStringList{"PortTextBox=CLOSED"}
+                                    << ""
+                                    << "Error 24: ESMTP Authentication failed.\n"
+                                       "The log-in was refused.\n"
+                                       "The server's reply: 535 5.7.8 Authentication credentials "
+                                       "invalid";
+    QTest::newRow("no listener") << QStringList{"PortTextBox=CLOSED"} << ""
                                  << "Error 9: There was an error connecting to the SMTP mail "
-                                    "server.";
+                                    "server.\nCould not connect: Connection refused";
+    QTest::newRow("421 at the greeting")
+        << QStringList{"PortTextBox=BUSY"} << ""
+        << "Error 18: Connected but server sent back bad response.\n"
+           "The server is closing the session.\n"
+           "The server's reply: 421 4.7.0 postrider.test Too many connections, try again later";
+    QTest::newRow("454 to STARTTLS") << QStringList{"PortTextBox=OWN"} + logIn
+                                     << "refusetls,noauth"
+                                     << "Error 25: The selected ESMTP Authentication mode is not "
+                                        "supported by the server.\n"
+                                        "The server refused STARTTLS, and without TLS it does not "
+                                        "offer AUTH CRAM-MD5.\n"
+                                        "The server's reply: 454 4.7.0 TLS not available right now";
 }
 
 void TestConnectionTest::againstTheTestServer()
 {
     QFETCH(QStringList, edits);
+    QFETCH(QString, faults);
     QFETCH(QString, message);
     QVERIFY2(m_server.isRunning(), "the SMTP test server fixture is not running");
+    std::optional<OwnSmtpServer> own;
+    if (!faults.isEmpty()) {
+        own.emplace(faults);
+        QVERIFY(own->server().isRunning());
+    }
 
     // A port that nobody listens on: taken, then given back.
     QTcpServer probe;
@@ -192,6 +219,9 @@ void TestConnectionTest::againstTheTestServer()
         QString value = edit.section(u'=', 1);
         value.replace(QLatin1String("PORT"), QString::number(m_server.port()));
         value.replace(QLatin1String("CLOSED"), closedPort);
+        value.replace(QLatin1String("BUSY"), QString::number(m_server.busyPort()));
+        if (own)
+            value.replace(QLatin1String("OWN"), QString::number(own->server().port()));
         value.replace(QLatin1String("USER"), m_server.user());
         value.replace(QLatin1String("PASSWORD"), m_server.password());
         QWidget *w = form.findChild<QWidget *>(name);
@@ -239,16 +269,25 @@ void TestConnectionTest::closingDuringTheTestEndsItUnheard()
 void TestConnectionTest::portOutsideTheRangeIsRefused_data()
 {
     QTest::addColumn<QString>("port");
-    QTest::newRow("65561, which wraps to 25") << "65561";
-    QTest::newRow("0") << "0";
-    QTest::newRow("beyond 32 bits") << "99999999999";
-    QTest::newRow("no number") << "abc";
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("log");     // the component's, given the port straight
+    const QString invalid = QStringLiteral("Please enter a valid port.");
+    const QString notOne = QStringLiteral("The port %1 is not one from 1 to 65535.\r\n");
+    QTest::newRow("65561, which wraps to 25") << "65561" << invalid << notOne.arg("65561");
+    QTest::newRow("0") << "0" << invalid << notOne.arg("0");
+    QTest::newRow("beyond 32 bits") << "99999999999" << invalid << notOne.arg("99999999999");
+    QTest::newRow("no number") << "abc" << invalid << notOne.arg("abc");
+    // Refused as the run refuses an account without a port, never taken for port 25.
+    QTest::newRow("empty") << "" << "Please fill out the Mail Account section in Email Manager."
+                           << "No port is set.\r\n";
 }
 
 // The account dialog's OK refuses these ports; the test must not try a wrapped one.
 void TestConnectionTest::portOutsideTheRangeIsRefused()
 {
     QFETCH(QString, port);
+    QFETCH(QString, message);
+    QFETCH(QString, log);
     QTcpServer listener;
     QVERIFY(listener.listen(QHostAddress::LocalHost));
     EmailManagerForm form;
@@ -258,7 +297,7 @@ void TestConnectionTest::portOutsideTheRangeIsRefused()
     QVERIFY(QTest::qWaitForWindowActive(&form));
     auto *test = form.findChild<QPushButton *>("TestPushButton");
     test->click();
-    QCOMPARE(m_fixture.prompts->messages(), QStringList{"Please enter a valid port."});
+    QCOMPARE(m_fixture.prompts->messages(), QStringList{message});
     QVERIFY(test->isEnabled());
     QCOMPARE(QApplication::focusWidget(), form.findChild<QLineEdit *>("PortTextBox"));
 
@@ -268,12 +307,12 @@ void TestConnectionTest::portOutsideTheRangeIsRefused()
     AccountFields fields;
     fields.server = QStringLiteral("127.0.0.1");
     fields.port = port;
-    QString log;
-    connect(&smtp, &SmtpComponent::ConnectLog, &smtp, [&log](const QString &t) { log += t; });
+    QString said;
+    connect(&smtp, &SmtpComponent::ConnectLog, &smtp, [&said](const QString &t) { said += t; });
     ConnectionTest::configure(smtp, fields);
     QVERIFY(smtp.port() || smtp.portText());
     QCOMPARE(smtp.OpenSession(0), 9);
-    QCOMPARE(log, QStringLiteral("The port %1 is not one from 1 to 65535.\r\n").arg(port));
+    QCOMPARE(said, log);
     QVERIFY(!listener.hasPendingConnections());
 }
 

@@ -163,7 +163,8 @@ private slots:
                                 "3 messages sent during process.\r\n"
                                 "1 messages failed during process.\r\n"));
         QCOMPARE(report.count("Message sent successfully.\r\n\r\n"), 3);
-        const QString block = WriteSendStatus::SendErrorText(8) + "\r\n\r\n";
+        const QString block = WriteSendStatus::SendErrorText(8)
+                              + "\r\nThe server's reply: 550 5.1.1 No such user here\r\n\r\n";
         QCOMPARE(report.count(block), 1);
         QVERIFY(report.indexOf(block) > report.indexOf("Message sent successfully."));
         QVERIFY(report.indexOf(block) < report.lastIndexOf("Message sent successfully."));
@@ -450,7 +451,9 @@ private slots:
         QVERIFY2(run.Send() == SendingRun::End::Cancelled, qPrintable(run.report()));
         const QString report = run.report();
         QCOMPARE(report.count(WriteSendStatus::LeadLine), 1);
-        QVERIFY2(report.contains("Error 24: ESMTP Authentication failed.\r\n\r\n"), qPrintable(report));
+        QVERIFY2(report.contains("Error 24: ESMTP Authentication failed.\r\nThe server's reply: 535 "
+                                 "5.7.8 Authentication credentials invalid\r\n\r\n"),
+                 qPrintable(report));
         // Stopped before the first message: every recipient counts as failed.
         QVERIFY2(report.endsWith("\r\nPersonal Sending process has been completed.\r\n"
                                  "2 messages failed during process.\r\n"),
@@ -550,6 +553,88 @@ private slots:
                      "4 messages not sent: the process was stopped.\r\n"),
                  qPrintable(report));
         QCOMPARE(report.count(WriteSendStatus::statusRow(18)), 3);
+    }
+
+    void refusedSenderStopsTheRun_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("login");      // Account\Auth
+        QTest::addColumn<QString>("pipeline");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("why");
+        const QString times = QStringLiteral("the server refused the sender 3 times with no "
+                                             "message accepted in between.");
+        QTest::newRow("530, no log-in set")
+            << "mail530" << "0" << "0" << "530 5.7.0 Authentication required"
+            << "the server takes mail only after a log-in, and refused the sender 3 times. Tick "
+               "\"My server requires authentication\" in Email Manager and enter the user name "
+               "and password of your account.";
+        QTest::newRow("450") << "mail450" << "1" << "0" << "450 4.7.1 too much mail" << times;
+        QTest::newRow("450, pipelined") << "mail450" << "1" << "1" << "450 4.7.1 too much mail"
+                                        << times;
+    }
+
+    // A server that refuses the sender refuses every recipient alike: each failure
+    // shows the server's reply under its status row, and after three in a row the
+    // run stops, names the reply and counts whom it never tried.
+    void refusedSenderStopsTheRun()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, login);
+        QFETCH(QString, pipeline);
+        QFETCH(QString, reply);
+        QFETCH(QString, why);
+        RunFixture f;
+        f.ehloName = TestSmtpServer::ehloName(fault);
+        f.account(QStringLiteral("Auth"), login);
+        f.account(QStringLiteral("Pipeline"), pipeline);
+        f.addGroup(QStringLiteral("Customers"),
+                   recipients({"one@example.org", "two@example.org", "three@example.org",
+                               "four@example.org", "five@example.org"}));
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        QCOMPARE(run.Send(), SendingRun::End::Stopped);
+        QCOMPARE(TestSmtpServer::matching(f.server.events(f.ehloName), "MAIL").size(), 3);
+        QCOMPARE(run.sentCount(), 0);
+        QCOMPARE(run.failedCount(), 3);
+        const QString report = run.report();
+        QString block = WriteSendStatus::statusRow(7) + "\r\nThe server's reply: " + reply + "\r\n";
+        if (reply.startsWith("530"))
+            block += "The server takes mail only after a log-in.\r\n";
+        QCOMPARE(report.count(block + "\r\n"), 3);
+        QVERIFY2(report.contains("\r\nThe process was stopped: " + why
+                                 + "\r\nThe server's last reply: " + reply + ".\r\n"),
+                 qPrintable(report.right(1000)));
+        QVERIFY2(report.endsWith("\r\nPersonal Sending process has been completed.\r\n"
+                                 "3 messages failed during process.\r\n"
+                                 "2 messages not sent: the process was stopped.\r\n"),
+                 qPrintable(report.right(1000)));
+    }
+
+    // A TLS handshake that never ends fails every session alike: the run stops after
+    // the first, with the reason, instead of waiting it out once per recipient.
+    void stalledHandshakeStopsAtOnce()
+    {
+        RunFixture f;
+        f.ehloName = TestSmtpServer::ehloName(QStringLiteral("stalltls"));
+        f.account(QStringLiteral("Timeout"), QStringLiteral("0"));   // the factory's stays
+        f.addGroup(QStringLiteral("Customers"),
+                   recipients({"one@example.org", "two@example.org", "three@example.org"}));
+        SendingRun run(f.composer);
+        run.setComponentFactory([factory = f.factory()] {
+            auto smtp = factory();
+            smtp->setTimeout(2);
+            return smtp;
+        });
+        QCOMPARE(run.Send(), SendingRun::End::Stopped);
+        QCOMPARE(TestSmtpServer::matching(f.server.events(f.ehloName), "CONNECT").size(), 1);
+        const QString report = run.report();
+        QVERIFY2(report.endsWith("\r\nThe process was stopped: TLS could not be set up: The "
+                                 "server did not complete the handshake within 2 seconds.\r\n"
+                                 "Personal Sending process has been completed.\r\n"
+                                 "3 messages not sent: the process was stopped.\r\n"),
+                 qPrintable(report));
+        QVERIFY(report.contains(WriteSendStatus::SendErrorText(5)));
     }
 
     // Openings that fail count only in a row: a message taken in between starts the

@@ -109,17 +109,19 @@ private:
 };
 
 // A copy of the test server for one test alone, for counts that no other test
-// may disturb (the connections of the busy port); stopped when it goes.
+// may disturb (the connections of the busy port), or with fault words for every
+// connection (for a client whose EHLO name cannot be chosen); stopped when it goes.
 class OwnSmtpServer
 {
 public:
-    OwnSmtpServer()
+    explicit OwnSmtpServer(const QString &faults = QString())
     {
         if (!m_dir.isValid())
             return;
         QProcess start;
-        start.start(QStringLiteral(POSTRIDER_PYTHON), {script(), QStringLiteral("start"),
-                                                      QStringLiteral("--dir"), m_dir.path()});
+        start.start(QStringLiteral(POSTRIDER_PYTHON),
+                    {script(), QStringLiteral("start"), QStringLiteral("--dir"), m_dir.path(),
+                     QStringLiteral("--faults"), faults});
         if (start.waitForFinished(30000) && start.exitCode() == 0)
             m_server = TestSmtpServer(m_dir.path());
     }

@@ -40,6 +40,13 @@ recipient addresses.
                  badquit       QUIT is answered with 500
                  ntlm          AUTH NTLM offered as well (NTLMv2 checked)
                  refusetls     STARTTLS offered but answered with 454; AUTH offered
+                 stalltls      STARTTLS answered with 220, then the handshake never
+                               goes on: nothing more is read on the connection
+                 mail530       MAIL answered "530 5.7.0 Authentication required", as
+                               by a server that takes mail only after a log-in
+                 mail450       MAIL answered "450 4.7.1 too much mail" (a rate limit)
+                 spam554       the message taken, then answered "554 5.7.1 rejected
+                               as spam"
                  no8bitmime    8BITMIME not offered
                  authparam555  MAIL carrying AUTH= refused with 555 (also
                  authparam501  501 and 504): a server that offers AUTH but
@@ -86,6 +93,9 @@ import time
 from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword, MISSING
 
 USER = b"postrider"
+# MAIL FROM answered by fault word, as real servers refuse a sender.
+SCRIPTED_MAIL_REPLIES = {"mail530": "530 5.7.0 Authentication required",
+                         "mail450": "450 4.7.1 too much mail"}
 PASSWORD = b"S3cret-pass word"
 DELAY_SECONDS = 3
 
@@ -164,6 +174,8 @@ class Handler:
                          f"bytes={len(envelope.original_content)} stored={name}")
         if "stalldata" in server.words:
             await asyncio.sleep(DELAY_SECONDS * 4)
+        if "spam554" in server.words:
+            return "554 5.7.1 rejected as spam"
         return "250 2.0.0 OK queued"
 
 
@@ -327,6 +339,9 @@ class TestSMTP(SMTP):
                 return await self.push(reply)
         if "delaymail" in self.words:
             await asyncio.sleep(DELAY_SECONDS)
+        for word, reply in SCRIPTED_MAIL_REPLIES.items():
+            if word in self.words:
+                return await self.push(reply)
         if "refusemail" in self.words:
             return await self.push("550 5.7.1 Sender refused")
         if "closemail" in self.words:
@@ -349,6 +364,11 @@ class TestSMTP(SMTP):
         if "refusetls" in self.words:
             self.log_event("STARTTLS", "refused")
             return await self.push("454 4.7.0 TLS not available right now")
+        if "stalltls" in self.words:
+            self.log_event("STARTTLS", "stalled")
+            await self.push("220 2.0.0 Ready to start TLS")
+            self.transport.pause_reading()
+            return
         await super().smtp_STARTTLS(arg)
 
     async def smtp_DATA(self, arg):

@@ -88,6 +88,8 @@ private slots:
     void sentAndReadBack();
     void failureOffersThePage();
     void portThatIsNoNumber();
+    void failureNamesItsReason_data();
+    void failureNamesItsReason();
     void busyWhileSending();
 
 private:
@@ -291,7 +293,8 @@ void TestSupport::failureOffersThePage()
     auto *ok = form.findChild<QPushButton *>("OKButton");
     ok->click();
     QCOMPARE(m_prompts.messages(),
-             (QStringList{WriteSendStatus::SendErrorText(9),
+             (QStringList{WriteSendStatus::SendErrorText(9, QString(),
+                                                         "Could not connect: Connection refused"),
                           "Sending your support request to Brisvane failed.\n"
                           "Would you like to visit the online support form instead?"}));
     QCOMPARE(m_prompts.opened(), QStringList{"http://support.postrider.test/support.html"});
@@ -318,6 +321,52 @@ void TestSupport::portThatIsNoNumber()
     request.description = QStringLiteral("It broke.");
     QCOMPARE(SupportRequest::send(request, &m_composer), 9);
     QCOMPARE(log, QStringLiteral("The port abc is not one from 1 to 65535.\r\n"));
+}
+
+void TestSupport::failureNamesItsReason_data()
+{
+    QTest::addColumn<QString>("port");        // "PORT": the test server's
+    QTest::addColumn<QString>("faults");      // words of the EHLO name
+    QTest::addColumn<QStringList>("messages");
+    const QString question = QStringLiteral("Sending your support request to Brisvane failed.\n"
+                                            "Would you like to visit the online support form "
+                                            "instead?");
+    QTest::newRow("554 to the message")
+        << "PORT" << "spam554"
+        << QStringList{QLatin1String(WriteSendStatus::LeadLine) + QStringLiteral("\r\n")
+                           + WriteSendStatus::statusRow(4)
+                           + "\r\nThe server's reply: 554 5.7.1 rejected as spam",
+                       question};
+    QTest::newRow("port that is no number")
+        << "abc" << ""
+        << QStringList{QLatin1String(WriteSendStatus::LeadLine) + QStringLiteral("\r\n")
+                           + WriteSendStatus::statusRow(9)
+                           + "\r\nThe port abc is not one from 1 to 65535.",
+                       question};
+    // Refused as the run refuses it, before anything is sent: never to port 25.
+    QTest::newRow("empty port")
+        << "" << "" << QStringList{"Please fill out the Mail Account section in Email Manager."};
+}
+
+// A request that fails says why in its box: the server's own reply, or our reason.
+void TestSupport::failureNamesItsReason()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, faults);
+    QFETCH(QStringList, messages);
+    QVERIFY2(m_server.isRunning(), "the SMTP test server fixture is not running");
+    account("Port", port == QLatin1String("PORT") ? QString::number(m_server.port()) : port);
+    m_ehlo = TestSmtpServer::ehloName(faults);
+    SupportForm form;
+    form.findChild<QPlainTextEdit *>("DescriptionTextBox")->setPlainText("It broke.");
+    m_prompts.answerMessage(MessageAnswer::Ok);
+    m_prompts.answerMessage(MessageAnswer::No);
+    form.findChild<QPushButton *>("OKButton")->click();
+    QCOMPARE(m_prompts.messages(), messages);
+    QCOMPARE(m_prompts.asked().first().icon, MessageIcon::Exclamation);
+    QVERIFY(form.findChild<QPushButton *>("OKButton")->isEnabled());
+    QCOMPARE(TestSmtpServer::matching(m_server.events(m_ehlo), "DATA").size(),
+             faults.isEmpty() ? 0 : 1);
 }
 
 // The send cannot be stopped half-way: while it runs, Cancel is disabled and Esc

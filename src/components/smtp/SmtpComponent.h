@@ -91,7 +91,8 @@ public:
     // The port as a setting or a field holds it. A decimal number is the port (one
     // past 32 bits keeps its sign at the 32-bit limit, so it stays out of range);
     // any other text is kept, and every opening then fails with status 9, naming
-    // it as written. The empty text sets nothing.
+    // it as written. The empty text is no port: the opening fails with status 9
+    // rather than going to the default port, which nobody chose.
     void setPort(const QString &written);
     std::optional<int> port() const { return m_port; }
     // The port as written, when it was given as text.
@@ -210,6 +211,9 @@ public:
     // Why the last OpenSession, or the last Send that had to open the session
     // again, could not open it (see SmtpSession::OpeningFailure).
     SmtpSession::OpeningFailure openingFailure() const;
+    // Why the last OpenSession, Send or CloseSession failed: the server's reply
+    // that decided it and our reason (see SmtpSession::Failure).
+    SmtpSession::Failure lastFailure() const;
     // The server's greeting and its EHLO reply, as it gave them.
     QString ServerInfo() const;
     // Sends the built message to its recipients over the open session; without

@@ -19,6 +19,7 @@ SmtpSession::Settings settingsOf(const SmtpComponent &component)
     // A port written as no number has none: the session refuses it by its text.
     s.port = component.portText() && !component.port() ? 0 : component.port().value_or(25);
     s.portText = component.portText().value_or(QString());
+    s.portMissing = component.portText() && component.portText()->isEmpty();
     s.implicitTls = s.port == ImplicitTlsPort;
     s.timeoutSeconds = component.timeout().value_or(60);
     s.localHostName = component.localHostName().value_or(QString());
@@ -74,10 +75,10 @@ int SmtpComponent::OpenSession(int)
 
 void SmtpComponent::setPort(const QString &written)
 {
-    if (written.isEmpty())
-        return;
     m_portText = written;
     m_port.reset();
+    if (written.isEmpty())
+        return;
     bool ok = false;
     const QString trimmed = written.trimmed();
     if (const int value = trimmed.toInt(&ok); ok) {
@@ -95,6 +96,11 @@ SmtpSession::OpeningFailure SmtpComponent::openingFailure() const
     return m_session ? m_session->openingFailure() : SmtpSession::OpeningFailure();
 }
 
+SmtpSession::Failure SmtpComponent::lastFailure() const
+{
+    return m_session ? m_session->lastFailure() : SmtpSession::Failure();
+}
+
 QString SmtpComponent::ServerInfo() const
 {
     return m_session ? m_session->serverInfo() : QString();
@@ -106,6 +112,9 @@ int SmtpComponent::Send()
     if (s.isBusy())
         return SmtpSession::Refused;
 
+    // A message refused here never reaches the server: no reply of an earlier
+    // call may be taken for its reason.
+    s.clearFailure();
     const QString sender = envelopeFrom();
     const QStringList to = envelopeRecipients();
     if (to.isEmpty())

@@ -130,12 +130,13 @@ int SmtpSession::connectSession()
 {
     if (m_open)
         return Ok;
-    m_failureReason.clear();
-    m_failureReply.clear();
+    clearFailure();
     m_tlsFailed = false;
     int status = Ok;
     if (m_settings.server.trimmed().isEmpty()) {
         status = refuseSettings(NoServer, QStringLiteral("No mail server is set."));
+    } else if (m_settings.portMissing) {
+        status = refuseSettings(ConnectFailed, QStringLiteral("No port is set."));
     } else if (m_settings.port < 1 || m_settings.port > 65535) {
         // A port the socket cannot take would be cut to 16 bits and reach another one;
         // one that is no number would be the default port, which nobody chose.
@@ -176,6 +177,7 @@ int SmtpSession::send(const QString &sender, const QStringList &recipients,
     if (m_busy)
         return Refused;
     m_openingFailure = {};
+    clearFailure();
     if (recipients.isEmpty()) {
         logLine(QStringLiteral("The message has no recipient."));
         return RecipientRefused;
@@ -197,9 +199,14 @@ int SmtpSession::send(const QString &sender, const QStringList &recipients,
     if (status == Ok)
         status = runCall([&] { startTransaction(sender, recipients, std::move(bytes)); });
     // The message has gone (or failed) by now: a QUIT that goes wrong afterwards
-    // must not make the caller think it has to send it again.
-    if (oneShot && m_open)
+    // must not make the caller think it has to send it again, nor change why it failed.
+    if (oneShot && m_open) {
+        const Failure failure = lastFailure();
         close();
+        m_failureReply = failure.reply;
+        m_failureReason = failure.reason;
+        m_senderRefused = failure.sender;
+    }
     return status;
 }
 
@@ -209,6 +216,7 @@ int SmtpSession::close()
         return Refused;
     m_held = false;
     m_authParameterRefused = false;
+    clearFailure();
     if (!m_open || !m_socket)
         return Ok;
     return runCall([this] { writeCommand("QUIT", Step::Quit); });
@@ -288,7 +296,30 @@ void SmtpSession::noteFailure(const QString &reason)
 {
     m_failureReason = reason;
     // What TLS refused is said by the handshake, never by the reply that began it.
-    m_failureReply = m_replyInHand && !m_tlsFailed ? shownReply(*m_replyInHand) : QString();
+    if (m_tlsFailed) {
+        m_failureReply.clear();
+        m_senderRefused = false;
+        return;
+    }
+    if (m_replyInHand)
+        noteRefusal(*m_replyInHand);
+}
+
+void SmtpSession::noteRefusal(const SmtpReply &reply, bool sender)
+{
+    // A reply that follows the refusal (a 421 to the RSET after it) does not
+    // change what decided the call.
+    if (!m_failureReply.isEmpty() || reply.isMalformed())
+        return;
+    m_failureReply = shownReply(reply);
+    m_senderRefused = sender;
+}
+
+void SmtpSession::clearFailure()
+{
+    m_failureReason.clear();
+    m_failureReply.clear();
+    m_senderRefused = false;
 }
 
 void SmtpSession::dropConnection()
@@ -348,6 +379,7 @@ void SmtpSession::startResolve()
     m_quittingAfterRefusal = false;
     m_encrypted = false;
     m_tlsRefused = false;
+    m_startTlsRefusal.clear();
     m_afterTls = false;
     m_greeting.clear();
     m_helloReply.clear();
@@ -588,6 +620,11 @@ void SmtpSession::onTimeout()
     case Phase::Connecting:
         fail(ConnectTimeout, QStringLiteral("Timed out connecting to the mail server."));
         return;
+    case Phase::Handshake:
+        // A handshake that never ends fails every session alike, as a refused one does.
+        failTls(QStringLiteral("The server did not complete the handshake within %1 seconds.")
+                    .arg(m_settings.timeoutSeconds > 0 ? m_settings.timeoutSeconds : 60));
+        return;
     default:
         fail(ReplyTimeout, QStringLiteral("Timed out waiting for the mail server."));
         return;
@@ -738,6 +775,7 @@ void SmtpSession::handleReply(const SmtpReply &reply)
         // Service closing, whatever the step: no fault of the sender or the
         // recipient, and the connection is gone after it.
         const int status = m_expected.first() == Step::Rset ? m_pendingStatus : BadGreeting;
+        noteRefusal(reply, m_expected.first() == Step::Mail);
         m_inAuthExchange = false;
         fail(status, QStringLiteral("The server is closing the session."));
         return;
@@ -788,6 +826,7 @@ void SmtpSession::handleReply(const SmtpReply &reply)
             m_socket->startClientEncryption();
             return;
         }
+        m_startTlsRefusal = shownReply(reply);
         logLine(QStringLiteral("STARTTLS was refused; going on without TLS."));
         if (callEnded())
             return;
@@ -877,6 +916,8 @@ void SmtpSession::handleReply(const SmtpReply &reply)
                     retryWithoutAuthParameter();
                     return;
                 }
+            } else {
+                noteRefusal(reply, true);
             }
             m_tx.senderRefused = true;
             if (!m_tx.pipelined)
@@ -888,10 +929,12 @@ void SmtpSession::handleReply(const SmtpReply &reply)
         return;
 
     case Step::Rcpt:
-        if (ok)
+        if (ok) {
             ++m_tx.accepted;
-        else
+        } else {
             m_tx.recipientRefused = true;
+            noteRefusal(reply);
+        }
         if (!m_tx.pipelined)
             nextRecipientOrData();
         return;
@@ -912,6 +955,7 @@ void SmtpSession::handleReply(const SmtpReply &reply)
             retryWithoutAuthParameter();
             return;
         }
+        noteRefusal(reply);
         resetTransaction(m_tx.senderRefused ? SenderRefused
                          : m_tx.accepted == 0 ? RecipientRefused
                                               : DataRefused);
@@ -924,6 +968,7 @@ void SmtpSession::handleReply(const SmtpReply &reply)
             return;
         }
         if (!ok) {
+            noteRefusal(reply);
             resetTransaction(DataRefused);
             return;
         }
@@ -941,6 +986,8 @@ void SmtpSession::handleReply(const SmtpReply &reply)
             return;
         }
         const bool quitOk = reply.code() == 221 && !reply.isMalformed();
+        if (!quitOk)
+            noteRefusal(reply);
         if (m_socket) {
             // Whatever the socket reports about its closing is no news to us now.
             m_socket->disconnect(this);
@@ -1018,21 +1065,29 @@ void SmtpSession::startLogin()
         quitThenFail(MechanismNotOffered, QStringLiteral("No log-in method is chosen."), false);
         return;
     }
+    // Where the server turned STARTTLS down, its reply is why the log-in cannot go on:
+    // many servers offer a log-in only once TLS is running.
+    const auto refuse = [this](const QString &reason) {
+        quitThenFail(MechanismNotOffered, reason, false);
+        if (!m_startTlsRefusal.isEmpty())
+            m_failureReply = m_startTlsRefusal;
+    };
+    const bool tlsRefused = !m_startTlsRefusal.isEmpty();
     const QList<QByteArray> offered = capability("AUTH").split(' ');
     if (!offered.contains(mechanism)) {
-        quitThenFail(MechanismNotOffered,
-                     QStringLiteral("The server does not offer AUTH %1.")
-                         .arg(QString::fromLatin1(mechanism)),
-                     false);
+        const QString name = QString::fromLatin1(mechanism);
+        refuse(tlsRefused ? QStringLiteral("The server refused STARTTLS, and without TLS it does "
+                                           "not offer AUTH %1.").arg(name)
+                          : QStringLiteral("The server does not offer AUTH %1.").arg(name));
         return;
     }
     if (m_settings.authMode == AuthLogin && !m_encrypted
         && !mayLogInInTheClear(m_socket->peerAddress())) {
         // LOGIN sends the password itself, only base64-encoded.
-        quitThenFail(MechanismNotOffered,
-                     QStringLiteral("AUTH LOGIN would send the password in the clear: the "
-                                    "server offers no TLS."),
-                     false);
+        refuse(tlsRefused ? QStringLiteral("AUTH LOGIN would send the password in the clear: the "
+                                           "server refused STARTTLS.")
+                          : QStringLiteral("AUTH LOGIN would send the password in the clear: the "
+                                           "server offers no TLS."));
         return;
     }
     m_inAuthExchange = true;
@@ -1119,6 +1174,8 @@ void SmtpSession::writeTransactionCommands()
 void SmtpSession::retryWithoutAuthParameter()
 {
     m_authParameterRefused = true;
+    // The refusal of the parameter is settled here: it decides nothing.
+    clearFailure();
     logLine(QStringLiteral("The server does not take the AUTH= parameter of MAIL FROM; "
                            "MAIL FROM goes without it for the rest of this session."));
     if (callEnded() || !m_socket)

@@ -64,6 +64,7 @@ public:
         QString server;
         int port = 25;
         QString portText;               // the port as the user wrote it, named when refused
+        bool portMissing = false;       // given as the empty text: refused, never the default
         bool implicitTls = false;       // TLS from the first byte, as on port 465
         int timeoutSeconds = 60;
         QString localHostName;          // empty: this machine's name
@@ -85,6 +86,15 @@ public:
         bool tls = false;       // TLS could not be set up: every try fails alike
         QString reply;          // the server's reply that decided it, code and text
         QString reason;         // what went wrong, in our words (the TLS reason among them)
+    };
+
+    // Why the last call failed: the server's reply that decided it (the first
+    // refusal of the call), and our reason where we have one. Empty after success.
+    struct Failure
+    {
+        QString reply;
+        QString reason;
+        bool sender = false;    // the reply answered MAIL FROM
     };
 
     explicit SmtpSession(QObject *parent = nullptr);
@@ -117,6 +127,9 @@ public:
     bool isBusy() const { return m_busy; }
     bool isEncrypted() const { return m_encrypted; }
     const OpeningFailure &openingFailure() const { return m_openingFailure; }
+    // Forgets the last failure, for a call refused before it reached the server.
+    void clearFailure();
+    Failure lastFailure() const { return {m_failureReply, m_failureReason, m_senderRefused}; }
     // The greeting and the EHLO (or HELO) reply of the current or last session.
     QString serverInfo() const;
 
@@ -215,6 +228,9 @@ private:
     // `byReply`: the reply in hand is the refusal (not a reply it followed).
     void quitThenFail(int status, const QString &reason, bool byReply = true);
     void noteFailure(const QString &reason);
+    // A refusal that decides the call's outcome once the transaction is reset;
+    // the first of a call is the one the user is shown.
+    void noteRefusal(const SmtpReply &reply, bool sender = false);
     void dropConnection();
     bool callEnded() const { return m_status >= 0; }
 
@@ -307,6 +323,9 @@ private:
     // The last failure of this connection, and the opening failure it made.
     QString m_failureReason;
     QString m_failureReply;
+    bool m_senderRefused = false;
+    // STARTTLS answered with a refusal: why a log-in that needs TLS cannot go on.
+    QString m_startTlsRefusal;
     bool m_tlsFailed = false;
     OpeningFailure m_openingFailure;
 
