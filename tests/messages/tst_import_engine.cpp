@@ -252,6 +252,69 @@ private slots:
         QCOMPARE(watch.opened(), QStringList());
     }
 
+    // Saved (File → Save As) and opened again (File → Open), an imported message is
+    // the user's own and no longer confined: what the import let through holds
+    // nothing the engine follows to a file of the user's, and the message built
+    // from it names none. PHOTO and HOME as above; the message's own picture is
+    // shown through SVG.
+    void aSavedCopyOpenedAgainReadsNoOutsideFile_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        const auto animated = [](const QByteArray &animation) {
+            return "<p>Hello</p><svg width=\"20\" height=\"20\"><image width=\"20\" "
+                   "height=\"20\" href=\"cid:pic1@example.org\">"
+                + animation + "</image></svg>";
+        };
+        QTest::newRow("set href") << animated("<set attributeName=\"href\" to=\"file://PHOTO\"/>");
+        QTest::newRow("set xlink:href")
+            << animated("<set attributeName=\"xlink:href\" to=\"file://PHOTO\"/>");
+        QTest::newRow("animate values") << animated(
+            "<animate attributeName=\"href\" values=\"file://PHOTO;file://PHOTO\" dur=\"1s\" "
+            "repeatCount=\"indefinite\"/>");
+        QTest::newRow("animate from") << animated(
+            "<animate attributeName=\"href\" from=\"file://PHOTO\" to=\"file://PHOTO\" "
+            "dur=\"10s\"/>");
+        QTest::newRow("animate by")
+            << animated("<animate attributeName=\"href\" by=\"file://PHOTO\" dur=\"10s\"/>");
+        QTest::newRow("style sheet importing a file") << QByteArray(
+            "<p>Hello</p><link rel=\"stylesheet\" "
+            "href=\"data:text/css,@import url(file://HOME/style.css);\">");
+        QTest::newRow("SVG frame") << QByteArray(
+            "<p>Hello</p><iframe src=\"data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg' "
+            "xmlns:l='http://www.w3.org/1999/xlink'><image width='9' height='9' "
+            "l:href='file://PHOTO'/></svg>\"></iframe>");
+        QTest::newRow("HTML frame") << QByteArray(
+            "<p>Hello</p><iframe src=\"data:text/html,<img src='file://PHOTO'>\"></iframe>");
+        QTest::newRow("section in SVG") << QByteArray(
+            "<p>Hello</p><svg><![CDATA[ x > <p><textarea> ]]> <img src=\"PHOTO\"> </textarea></svg>");
+    }
+
+    void aSavedCopyOpenedAgainReadsNoOutsideFile()
+    {
+        QFETCH(QByteArray, body);
+        body.replace("PHOTO", QFile::encodeName(m_photo));
+        body.replace("HOME", QFile::encodeName(m_home));
+        OpenWatch watch(m_home);
+        QVERIFY(watch.isValid());
+        QCOMPARE(import(htmlMessage(body)), MessageImport::Outcome::Imported);
+        InspectableEditor &editor = m_composer->editorWidget;
+        const QString saved = m_dir.filePath(QStringLiteral("mine/saved.htm"));
+        QVERIFY2(editor.SaveDocument(saved), qPrintable(editor.saveError()));
+        QVERIFY(editor.LoadDocument(saved));
+        QVERIFY(!editor.confinement().isBound());
+        QVERIFY(editor.outerText().contains(QLatin1String("Hello")));
+        // The engine's animations and frames run after the load.
+        QTest::qWait(500);
+
+        const QJsonArray parts = builtParts(QString::fromLatin1(QTest::currentDataTag()));
+        QVERIFY(!parts.isEmpty());
+        for (const QJsonValue &part : parts) {
+            const QByteArray bytes = partBytes(part.toObject());
+            QVERIFY2(!bytes.contains(QFile::encodeName(m_home)), bytes.constData());
+        }
+        QCOMPARE(watch.opened(), QStringList());
+    }
+
     // Where foreign content gives way to HTML the engine reads "<![CDATA[" as a
     // comment that ends at the first ">": the filter reads it so too, and the
     // picture after it comes into the editor without its outside address.

@@ -1,11 +1,12 @@
 #include "components/smtp/DocumentReferences.h"
 
+#include "components/smtp/HtmlTree.h"
+
 #include <QDir>
 #include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 
-#include <gumbo.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -294,84 +295,6 @@ private:
 
 // ---- HTML, through an HTML-standard tokenizer -------------------------------------
 
-// The document as UTF-8 for the tokenizer, with the text offset of every byte.
-struct Utf8Text
-{
-    QByteArray bytes;
-    std::vector<qint32> unitAt;   // one more than the bytes: the end
-
-    explicit Utf8Text(QStringView text)
-    {
-        bytes.reserve(text.size() + 16);
-        unitAt.reserve(size_t(text.size()) + 16);
-        const auto put = [&](uint b, qsizetype unit) {
-            bytes.append(char(b));
-            unitAt.push_back(qint32(unit));
-        };
-        for (qsizetype k = 0; k < text.size(); ++k) {
-            const char16_t c = text[k].unicode();
-            if (c < 0x80) {
-                put(c, k);
-            } else if (c < 0x800) {
-                put(0xC0 | (c >> 6), k);
-                put(0x80 | (c & 0x3F), k);
-            } else if (QChar::isHighSurrogate(c) && k + 1 < text.size()
-                       && text[k + 1].isLowSurrogate()) {
-                const char32_t u = QChar::surrogateToUcs4(c, text[k + 1].unicode());
-                put(0xF0 | (u >> 18), k);
-                put(0x80 | ((u >> 12) & 0x3F), k);
-                put(0x80 | ((u >> 6) & 0x3F), k);
-                put(0x80 | (u & 0x3F), k);
-                ++k;
-            } else {
-                const char16_t v = QChar::isSurrogate(c) ? char16_t(0xFFFD) : c;
-                put(0xE0 | (v >> 12), k);
-                put(0x80 | ((v >> 6) & 0x3F), k);
-                put(0x80 | (v & 0x3F), k);
-            }
-        }
-        unitAt.push_back(qint32(text.size()));
-    }
-
-    // The text offset of a place in the bytes, given as a pointer; -1 when it is
-    // not inside them.
-    qsizetype unit(const char *p) const
-    {
-        if (!p || p < bytes.constData() || p > bytes.constData() + bytes.size())
-            return -1;
-        return unitAt[size_t(p - bytes.constData())];
-    }
-};
-
-// Every block the tokenizer takes is kept here, so that its tree is freed in one
-// sweep: the library frees a tree by recursion, and a hostile document nests
-// deeper than any stack.
-struct Blocks
-{
-    std::unordered_set<void *> live;
-
-    static void *allocate(void *self, size_t size)
-    {
-        void *p = std::malloc(size ? size : 1);
-        if (!p)
-            std::abort();
-        static_cast<Blocks *>(self)->live.insert(p);
-        return p;
-    }
-
-    static void release(void *self, void *p)
-    {
-        if (p && static_cast<Blocks *>(self)->live.erase(p))
-            std::free(p);
-    }
-
-    ~Blocks()
-    {
-        for (void *p : live)
-            std::free(p);
-    }
-};
-
 const QSet<QString> &addressAttributes()
 {
     static const QSet<QString> names = {
@@ -449,35 +372,78 @@ QString refreshAddress(const QString &value)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
+// Whether an element is an animation, which sets another attribute of its target
+// to the values it names.
+bool isAnimation(const GumboElement &e)
+{
+    if (e.tag != GUMBO_TAG_UNKNOWN || !e.original_tag.data)
+        return false;
+    GumboStringPiece name = e.original_tag;
+    gumbo_tag_from_original_text(&name);
+    const QString tag = QString::fromUtf8(name.data, qsizetype(name.length)).toLower();
+    return tag == QLatin1String("set") || tag == QLatin1String("animate")
+        || tag == QLatin1String("animatemotion") || tag == QLatin1String("animatetransform")
+        || tag == QLatin1String("animatecolor");
+}
+
+// Attributes an animation may set without naming a file: numbers, lengths,
+// colours and paints (a paint's url() is read as a style sheet's). Any other
+// ("href", "xlink:href", "x:href" through a prefix of one's own, "style", ...)
+// may make the target load what the animation names.
+bool animatesSafely(const GumboElement &e)
+{
+    static const QSet<QString> safe = {
+        QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("x1"), QStringLiteral("y1"),
+        QStringLiteral("x2"), QStringLiteral("y2"), QStringLiteral("cx"), QStringLiteral("cy"),
+        QStringLiteral("r"), QStringLiteral("rx"), QStringLiteral("ry"), QStringLiteral("fx"),
+        QStringLiteral("fy"), QStringLiteral("dx"), QStringLiteral("dy"),
+        QStringLiteral("width"), QStringLiteral("height"), QStringLiteral("d"),
+        QStringLiteral("points"), QStringLiteral("transform"), QStringLiteral("rotate"),
+        QStringLiteral("gradientTransform"), QStringLiteral("patternTransform"),
+        QStringLiteral("viewBox"), QStringLiteral("offset"), QStringLiteral("startOffset"),
+        QStringLiteral("pathLength"), QStringLiteral("stdDeviation"),
+        QStringLiteral("opacity"), QStringLiteral("fill-opacity"),
+        QStringLiteral("stroke-opacity"), QStringLiteral("stop-opacity"),
+        QStringLiteral("flood-opacity"), QStringLiteral("fill"), QStringLiteral("stroke"),
+        QStringLiteral("color"), QStringLiteral("stop-color"), QStringLiteral("flood-color"),
+        QStringLiteral("lighting-color"), QStringLiteral("stroke-width"),
+        QStringLiteral("stroke-dasharray"), QStringLiteral("stroke-dashoffset"),
+        QStringLiteral("stroke-linecap"), QStringLiteral("stroke-linejoin"),
+        QStringLiteral("stroke-miterlimit"), QStringLiteral("visibility"),
+        QStringLiteral("display"), QStringLiteral("font-size"), QStringLiteral("font-weight"),
+        QStringLiteral("letter-spacing"), QStringLiteral("word-spacing"),
+        QStringLiteral("text-anchor"),
+    };
+    const GumboAttribute *target = gumbo_get_attribute(&e.attributes, "attributename");
+    return target && safe.contains(QString::fromUtf8(target->value));
+}
+
+// The attributes of an animation that hold what it sets.
+bool isAnimationValue(const QString &name)
+{
+    return name == QLatin1String("to") || name == QLatin1String("from")
+        || name == QLatin1String("by") || name == QLatin1String("values");
+}
+
 class HtmlReader
 {
 public:
-    explicit HtmlReader(const QString &html) : source(html), text(html)
-    {
-        // "<![CDATA[" becomes a bogus comment, as the engine reads it where foreign
-        // content gives way to HTML, so the reader sees the markup after its first
-        // ">" as the engine does; and the tokenizer's CDATA text inside a table
-        // fails an assertion that ends the program. Same length: offsets stay.
-        qsizetype at = 0;
-        while ((at = text.bytes.indexOf("<![CDATA[", at)) >= 0) {
-            text.bytes[at + 2] = '_';
-            at += 9;
-        }
-    }
+    explicit HtmlReader(const QString &html) : source(html), tree(html) {}
 
     QList<Reference> run()
     {
-        Blocks blocks;
-        GumboOptions options = kGumboDefaultOptions;
-        options.allocator = &Blocks::allocate;
-        options.deallocator = &Blocks::release;
-        options.userdata = &blocks;
-        options.max_errors = 0;
-        GumboOutput *output = gumbo_parse_with_options(&options, text.bytes.constData(),
-                                                       size_t(text.bytes.size()));
-        if (output)
-            walk(output->document);
-        // The tree goes with `blocks`.
+        if (tree.root())
+            walk(tree.root());
+        // A "<![CDATA[" the tree could not read as the engine does goes out of the
+        // text, so that no reader takes it for a section.
+        for (qsizetype at : tree.unsettledSections()) {
+            Reference r;
+            r.kind = Kind::Markup;
+            r.value = QStringLiteral("<![CDATA[");
+            r.start = r.valueStart = at + 2;
+            r.end = r.valueEnd = at + 3;
+            found.append(r);
+        }
         std::stable_sort(found.begin(), found.end(), [](const Reference &a, const Reference &b) {
             return a.start < b.start;
         });
@@ -485,11 +451,11 @@ public:
     }
 
 private:
-    void walk(GumboNode *root)
+    void walk(const GumboNode *root)
     {
-        std::vector<GumboNode *> stack{root};
+        std::vector<const GumboNode *> stack{root};
         while (!stack.empty()) {
-            GumboNode *node = stack.back();
+            const GumboNode *node = stack.back();
             stack.pop_back();
             const GumboVector *children = nullptr;
             if (node->type == GUMBO_NODE_DOCUMENT) {
@@ -501,33 +467,35 @@ private:
             if (!children)
                 continue;
             for (unsigned k = children->length; k > 0; --k)
-                stack.push_back(static_cast<GumboNode *>(children->data[k - 1]));
+                stack.push_back(static_cast<const GumboNode *>(children->data[k - 1]));
         }
     }
 
-    void element(GumboNode *node)
+    void element(const GumboNode *node)
     {
         const GumboElement &e = node->v.element;
+        const bool unsafeAnimation = isAnimation(e) && !animatesSafely(e);
         for (unsigned k = 0; k < e.attributes.length; ++k)
-            attribute(node, *static_cast<const GumboAttribute *>(e.attributes.data[k]));
+            attribute(node, *static_cast<const GumboAttribute *>(e.attributes.data[k]),
+                      unsafeAnimation);
         if (e.tag == GUMBO_TAG_STYLE)
             styleSheet(e);
     }
 
-    void attribute(GumboNode *node, const GumboAttribute &a)
+    void attribute(const GumboNode *node, const GumboAttribute &a, bool unsafeAnimation)
     {
         Reference base;
         base.kind = Kind::Attribute;
         base.name = QString::fromUtf8(a.name).toLower();
-        const qsizetype nameStart = text.unit(a.original_name.data);
+        const qsizetype nameStart = tree.unit(a.original_name.data);
         if (nameStart < 0)
             return;
         if (a.original_value.length > 0) {
-            base.valueStart = text.unit(a.original_value.data);
-            base.valueEnd = text.unit(a.original_value.data + a.original_value.length);
+            base.valueStart = tree.unit(a.original_value.data);
+            base.valueEnd = tree.unit(a.original_value.data + a.original_value.length);
         } else {
             base.valueStart = base.valueEnd =
-                text.unit(a.original_name.data + a.original_name.length);
+                tree.unit(a.original_name.data + a.original_name.length);
         }
         if (base.valueStart < 0 || base.valueEnd < 0)
             return;
@@ -551,8 +519,12 @@ private:
                 add(Kind::ListItem, item);
         } else if (name == QLatin1String("srcdoc")) {
             // A document of its own: an address it names anywhere is this attribute's.
-            for (const Reference &inner : HtmlReader(value).run())
-                add(Kind::ListItem, inner.value);
+            for (const Reference &inner : HtmlReader(value).run()) {
+                const bool whole = inner.kind == Kind::Animation || inner.kind == Kind::Markup;
+                add(whole ? inner.kind : Kind::ListItem, inner.value);
+            }
+        } else if (unsafeAnimation && isAnimationValue(name)) {
+            add(Kind::Animation, value);
         } else if (isAddressAttribute(name)) {
             add(Kind::Attribute, value);
         } else if (name == QLatin1String("content") && node->v.element.tag == GUMBO_TAG_META) {
@@ -594,8 +566,8 @@ private:
             const GumboText &t = child->v.text;
             sheet += t.text;
             ++texts;
-            const qsizetype from = text.unit(t.original_text.data);
-            const qsizetype to = text.unit(t.original_text.data + t.original_text.length);
+            const qsizetype from = tree.unit(t.original_text.data);
+            const qsizetype to = tree.unit(t.original_text.data + t.original_text.length);
             if (from < 0 || to < 0) {
                 verbatim = false;
                 continue;
@@ -619,7 +591,7 @@ private:
     }
 
     const QString &source;
-    Utf8Text text;
+    HtmlTree tree;
     QList<Reference> found;
 };
 
@@ -718,6 +690,33 @@ bool DocumentReferences::reachesOutside(const QString &value)
     return !local.isEmpty() && !QDir::cleanPath(local).startsWith(base + u'/');
 }
 
+bool DocumentReferences::isPlainPicture(const QString &value)
+{
+    static const QRegularExpression picture(
+        QStringLiteral("^data:[ \\t]*image/(png|gif|jpeg|jpg|webp|bmp)[ \\t]*(;[^,]*)?,"),
+        QRegularExpression::CaseInsensitiveOption);
+    return picture.match(address(value)).hasMatch();
+}
+
+bool DocumentReferences::reachesOutside(const Reference &r)
+{
+    if (r.kind == Kind::Animation || r.kind == Kind::Markup)
+        return true;
+    // A "data:" document, style sheet or SVG picture names files of its own, and
+    // the engine reads them; a plain picture names none, where it is shown as one.
+    // (A style sheet's url() may be an "@import", and a sheet read in quirks mode
+    // is taken whatever type it says.)
+    if (address(r.value).startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) {
+        static const QSet<QString> pictures = {QStringLiteral("src"), QStringLiteral("srcset"),
+                                               QStringLiteral("background"),
+                                               QStringLiteral("poster")};
+        const bool shown = r.kind == Kind::Css ? r.name == QLatin1String("style")
+                                               : pictures.contains(r.name);
+        return !(shown && isPlainPicture(r.value));
+    }
+    return reachesOutside(r.value);
+}
+
 QString DocumentReferences::withoutOutsideReferences(const QString &html)
 {
     return withoutOutsideReferences(html, {});
@@ -734,7 +733,10 @@ QString DocumentReferences::withoutOutsideReferences(
     };
     std::vector<Cut> cuts;
     for (const Reference &r : read(html)) {
-        if (reachesOutside(r.value) && !(keep && keep(r.value)))
+        // What the caller keeps is a file of its choice, never markup or an animation.
+        const bool kept = keep && (r.kind == Kind::Attribute || r.kind == Kind::ListItem
+                                   || r.kind == Kind::Css) && keep(r.value);
+        if (reachesOutside(r) && !kept)
             cuts.push_back({r.start, r.end, r.kind == Kind::Css && r.name.isEmpty()});
     }
     if (cuts.empty())

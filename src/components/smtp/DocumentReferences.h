@@ -20,6 +20,8 @@ public:
         Attribute,   // an attribute whose value is one address ("src", "href", ...)
         ListItem,    // one address of a list ("srcset", "ping", ...)
         Css,         // a url() or a string of a style sheet
+        Animation,   // what an animation sets on an attribute that may name a file
+        Markup,      // markup the engine may read otherwise than this reader
     };
 
     struct Reference
@@ -55,6 +57,15 @@ public:
     // Whether an address can reach a file outside the document's own folder: a
     // file address, an absolute or drive path, a network path, or a way up.
     static bool reachesOutside(const QString &address);
+    // Whether a reference can bring in a file outside the document's folder, or
+    // a document that names one: an address that reaches outside; a "data:"
+    // address but a plain picture where a picture is shown; what an animation
+    // would set on an attribute that names files; markup read otherwise.
+    static bool reachesOutside(const Reference &reference);
+
+    // Whether a "data:" address holds a plain picture (PNG, GIF, JPEG, WebP,
+    // BMP), which names no other file.
+    static bool isPlainPicture(const QString &address);
 
     // The document without its references to files outside its folder; the rest
     // of it stays as it was, character for character.

@@ -2,6 +2,7 @@
 #include "components/message/MailMessage.h"
 #include "components/smtp/DocumentReferences.h"
 #include "components/smtp/HtmlBodyImport.h"
+#include "components/smtp/HtmlTree.h"
 
 #include <QDir>
 #include <QImage>
@@ -89,7 +90,7 @@ private slots:
             bool seen = false;
             for (const DocumentReferences::Reference &r :
                  DocumentReferences::read(QString::fromLatin1(fragment)))
-                seen = seen || DocumentReferences::reachesOutside(r.value);
+                seen = seen || DocumentReferences::reachesOutside(r);
             QVERIFY2(seen, fragment.constData());
         }
 
@@ -197,6 +198,96 @@ private slots:
         const HtmlBodyImport sent = HtmlBodyImport::read(index, 2, folder, files);
         QCOMPARE(sent.status, 0);
         QCOMPARE(sent.pictures.size(), embedded ? 1 : 0);
+    }
+
+    // What the engine would follow to a file, read as the engine reads it, is taken
+    // out; what names no file stays as it was. PHOTO stands for the picture's
+    // absolute name.
+    void whatTheEngineWouldFollowIsTakenOut_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<bool>("kept");
+        const QString svg = QStringLiteral("<svg><image href=\"dot.gif\">%1</image></svg>");
+        QTest::newRow("set href") << svg.arg("<set attributeName=\"href\" to=\"file://PHOTO\"/>")
+                                  << false;
+        QTest::newRow("set xlink:href")
+            << svg.arg("<set attributeName=\"xlink:href\" to=\" file://PHOTO\"/>") << false;
+        QTest::newRow("href by a prefix of its own")
+            << svg.arg("<set xmlns:l=\"http://www.w3.org/1999/xlink\" attributeName=\"l:href\" "
+                       "to=\"PHOTO\"/>")
+            << false;
+        QTest::newRow("animate values")
+            << svg.arg("<animate attributeName=\"href\" values=\"dot.gif;file://PHOTO\" dur=\"1s\"/>")
+            << false;
+        QTest::newRow("animate from") << svg.arg("<animate attributeName=\"href\" "
+                                                 "from=\"file://PHOTO\" to=\"dot.gif\"/>")
+                                      << false;
+        QTest::newRow("animate by")
+            << svg.arg("<animate attributeName=\"href\" by=\"file://PHOTO\"/>") << false;
+        QTest::newRow("animated opacity") << svg.arg("<animate attributeName=\"opacity\" "
+                                                     "values=\"0;1\" dur=\"2s\"/>")
+                                          << true;
+        QTest::newRow("animated fill through a paint")
+            << svg.arg("<set attributeName=\"fill\" to=\"url(file://PHOTO)\"/>") << false;
+        QTest::newRow("style sheet importing a file") << QStringLiteral(
+            "<link rel=\"stylesheet\" href=\"data:text/css,@import url(file://PHOTO);\">")
+                                                      << false;
+        QTest::newRow("style sheet as a picture type") << QStringLiteral(
+            "<style>@import url(\"data:image/png,@import url(file://PHOTO);\");</style>") << false;
+        QTest::newRow("SVG picture") << QStringLiteral(
+            "<img src=\"data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg'><image "
+            "href='file://PHOTO'/></svg>\">") << false;
+        QTest::newRow("HTML frame") << QStringLiteral(
+            "<iframe src=\"data:text/html,<img src=file://PHOTO>\"></iframe>") << false;
+        QTest::newRow("plain picture") << QStringLiteral(
+            "<img src=\"data:image/png;base64,iVBORw0KGgo=\" alt=\"PHOTO\">") << true;
+        QTest::newRow("plain picture in a style") << QStringLiteral(
+            "<p style=\"background:url(data:image/gif;base64,R0lGODlh)\">x</p>") << true;
+        // "<![CDATA[" right inside SVG is a section of text; the picture after its
+        // end is one, out of the textarea the section hid.
+        QTest::newRow("section in SVG") << QStringLiteral(
+            "<svg><![CDATA[ x > <p><textarea> ]]> <img src=\"PHOTO.png\"> </textarea></svg>")
+                                        << false;
+        QTest::newRow("section in an SVG style") << QStringLiteral(
+            "<svg><style><![CDATA[ a > b { fill: red } ]]></style></svg><p>PHOTO</p>") << true;
+        QTest::newRow("section hiding a picture") << QStringLiteral(
+            "<svg><![CDATA[ <img src=\"PHOTO\"> ]]></svg>") << true;
+        QTest::newRow("section in MathML") << QStringLiteral(
+            "<math><mrow><![CDATA[ x > <p><textarea> ]]> <img src=\"PHOTO\"> </textarea>"
+            "</mrow></math>") << false;
+        QTest::newRow("comment where SVG gives way") << QStringLiteral(
+            "<svg><foreignObject><![CDATA[ ><img src=\"PHOTO\"> ]]></foreignObject></svg>")
+                                                     << false;
+        QTest::newRow("comment in annotation-xml") << QStringLiteral(
+            "<math><annotation-xml encoding=\"TEXT/HTML\"><![CDATA[ ><img src=\"PHOTO\"> ]]>"
+            "</annotation-xml></math>") << false;
+        QTest::newRow("section in annotation-xml") << QStringLiteral(
+            "<math><annotation-xml><![CDATA[ <img src=\"PHOTO\"> ]]></annotation-xml></math>")
+                                                   << true;
+    }
+
+    void whatTheEngineWouldFollowIsTakenOut()
+    {
+        QFETCH(QString, html);
+        QFETCH(bool, kept);
+        html.replace(QLatin1String("PHOTO"), m_photo);
+        const QString out = DocumentReferences::withoutOutsideReferences(html);
+        if (kept)
+            QCOMPARE(out, html);
+        else
+            QVERIFY2(!out.contains(m_photo), qPrintable(out));
+    }
+
+    // Past the bound of sections read as the engine reads them, "<![CDATA[" goes
+    // out of the text, so that no reader takes it for a section.
+    void sectionsPastTheBoundAreTakenOut()
+    {
+        const QString section = QStringLiteral("<svg><![CDATA[ x ]]></svg>");
+        const QString html = section.repeated(HtmlTree::MaxSections + 2);
+        const QString out = DocumentReferences::withoutOutsideReferences(html);
+        QCOMPARE(out.count(QLatin1String("<![CDATA[")), HtmlTree::MaxSections);
+        QCOMPARE(out.count(QLatin1String("<! CDATA[")), 2);
+        QCOMPARE(DocumentReferences::withoutOutsideReferences(out), out);
     }
 
     // A CDATA section inside a table made the tokenizer fail an assertion that

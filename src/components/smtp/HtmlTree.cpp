@@ -1,0 +1,212 @@
+#include "components/smtp/HtmlTree.h"
+
+#include <cstdlib>
+#include <strings.h>
+#include <unordered_map>
+#include <unordered_set>
+
+// Every block the parser takes is kept here, so that its tree is freed in one
+// sweep: the library frees a tree by recursion, and a hostile document nests
+// deeper than any stack.
+struct HtmlTree::Blocks
+{
+    std::unordered_set<void *> live;
+
+    static void *allocate(void *self, size_t size)
+    {
+        void *p = std::malloc(size ? size : 1);
+        if (!p)
+            std::abort();
+        static_cast<Blocks *>(self)->live.insert(p);
+        return p;
+    }
+
+    static void release(void *self, void *p)
+    {
+        if (p && static_cast<Blocks *>(self)->live.erase(p))
+            std::free(p);
+    }
+
+    ~Blocks()
+    {
+        for (void *p : live)
+            std::free(p);
+    }
+
+    GumboOutput *parse(const QByteArray &bytes)
+    {
+        GumboOptions options = kGumboDefaultOptions;
+        options.allocator = &Blocks::allocate;
+        options.deallocator = &Blocks::release;
+        options.userdata = this;
+        options.max_errors = 0;
+        return gumbo_parse_with_options(&options, bytes.constData(), size_t(bytes.size()));
+    }
+};
+
+namespace {
+
+bool hasTag(const GumboElement &e, std::initializer_list<GumboTag> tags)
+{
+    for (GumboTag tag : tags) {
+        if (e.tag == tag)
+            return true;
+    }
+    return false;
+}
+
+// Whether the engine reads "<![CDATA[" as a section of text with `parent` the
+// current node: in SVG and MathML, but not where they give way to HTML.
+bool opensSection(const GumboNode *parent)
+{
+    if (!parent || parent->type != GUMBO_NODE_ELEMENT)
+        return false;
+    const GumboElement &e = parent->v.element;
+    switch (e.tag_namespace) {
+    case GUMBO_NAMESPACE_SVG:
+        return !hasTag(e, {GUMBO_TAG_FOREIGNOBJECT, GUMBO_TAG_DESC, GUMBO_TAG_TITLE});
+    case GUMBO_NAMESPACE_MATHML: {
+        if (hasTag(e, {GUMBO_TAG_MI, GUMBO_TAG_MO, GUMBO_TAG_MN, GUMBO_TAG_MS, GUMBO_TAG_MTEXT}))
+            return false;
+        if (e.tag == GUMBO_TAG_ANNOTATION_XML) {
+            const GumboAttribute *encoding = gumbo_get_attribute(&e.attributes, "encoding");
+            if (encoding
+                && (strcasecmp(encoding->value, "text/html") == 0
+                    || strcasecmp(encoding->value, "application/xhtml+xml") == 0))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The parent of every comment of a tree, by where the comment starts in `bytes`.
+std::unordered_map<qsizetype, const GumboNode *> commentParents(const GumboOutput *output,
+                                                                const QByteArray &bytes)
+{
+    std::unordered_map<qsizetype, const GumboNode *> parents;
+    if (!output)
+        return parents;
+    std::vector<const GumboNode *> stack{output->document};
+    while (!stack.empty()) {
+        const GumboNode *node = stack.back();
+        stack.pop_back();
+        const GumboVector *children = nullptr;
+        if (node->type == GUMBO_NODE_DOCUMENT)
+            children = &node->v.document.children;
+        else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
+            children = &node->v.element.children;
+        else if (node->type == GUMBO_NODE_COMMENT && node->v.text.original_text.data)
+            parents.emplace(node->v.text.original_text.data - bytes.constData(), node->parent);
+        if (children) {
+            for (unsigned k = 0; k < children->length; ++k)
+                stack.push_back(static_cast<const GumboNode *>(children->data[k]));
+        }
+    }
+    return parents;
+}
+
+} // namespace
+
+HtmlTree::HtmlTree(QStringView text)
+{
+    // The text as UTF-8 for the parser, with the text offset of every byte.
+    m_bytes.reserve(text.size() + 16);
+    m_unitAt.reserve(size_t(text.size()) + 16);
+    const auto put = [&](uint b, qsizetype unit) {
+        m_bytes.append(char(b));
+        m_unitAt.push_back(qint32(unit));
+    };
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k].unicode();
+        if (c < 0x80) {
+            put(c, k);
+        } else if (c < 0x800) {
+            put(0xC0 | (c >> 6), k);
+            put(0x80 | (c & 0x3F), k);
+        } else if (QChar::isHighSurrogate(c) && k + 1 < text.size()
+                   && text[k + 1].isLowSurrogate()) {
+            const char32_t u = QChar::surrogateToUcs4(c, text[k + 1].unicode());
+            put(0xF0 | (u >> 18), k);
+            put(0x80 | ((u >> 12) & 0x3F), k);
+            put(0x80 | ((u >> 6) & 0x3F), k);
+            put(0x80 | (u & 0x3F), k);
+            ++k;
+        } else {
+            const char16_t v = QChar::isSurrogate(c) ? char16_t(0xFFFD) : c;
+            put(0xE0 | (v >> 12), k);
+            put(0x80 | ((v >> 6) & 0x3F), k);
+            put(0x80 | (v & 0x3F), k);
+        }
+    }
+    m_unitAt.push_back(qint32(text.size()));
+
+    // Each "<![CDATA[" is settled in the order of the text, as its reading
+    // depends on what the ones before it hid. Unsettled ones are read as comments
+    // ("<!_CDATA[", same length): gumbo never sees a section where the engine
+    // would not, since its text inside a table fails an assertion that ends the
+    // program. Where a comment's parent opens a section, it was one; what follows
+    // it is read again with it as a section.
+    enum class Reading { Unsettled, Comment, Section, Text };
+    std::vector<qsizetype> places;
+    for (qsizetype at = 0; (at = m_bytes.indexOf("<![CDATA[", at)) >= 0; at += 9)
+        places.push_back(at);
+    std::vector<Reading> readings(places.size(), Reading::Unsettled);
+    const auto bytesFor = [&](bool final) {
+        QByteArray bytes = m_bytes;
+        for (size_t i = 0; i < places.size(); ++i) {
+            const bool asWritten = readings[i] == Reading::Section
+                || (final && readings[i] == Reading::Text);
+            if (!asWritten)
+                bytes[places[i] + 2] = '_';
+        }
+        return bytes;
+    };
+
+    size_t first = 0;
+    int sections = 0;
+    QByteArray parsed;
+    while (first < places.size() && sections < MaxSections) {
+        parsed = bytesFor(false);
+        m_blocks = std::make_unique<Blocks>();
+        m_output = m_blocks->parse(parsed);
+        const auto parents = commentParents(m_output, parsed);
+        while (first < places.size()) {
+            const auto found = parents.find(places[first]);
+            readings[first] = found == parents.end() ? Reading::Text
+                : opensSection(found->second)      ? Reading::Section
+                                                   : Reading::Comment;
+            if (readings[first++] == Reading::Section) {
+                ++sections;
+                break;
+            }
+        }
+    }
+    for (size_t i = first; i < places.size(); ++i)
+        m_unsettled.append(m_unitAt[size_t(places[i])]);
+
+    const QByteArray bytes = bytesFor(true);
+    if (!m_output || bytes != parsed) {
+        m_bytes = bytes;
+        m_blocks = std::make_unique<Blocks>();
+        m_output = m_blocks->parse(m_bytes);
+    } else {
+        m_bytes = parsed;
+    }
+}
+
+HtmlTree::~HtmlTree() = default;
+
+const GumboNode *HtmlTree::root() const
+{
+    return m_output ? m_output->document : nullptr;
+}
+
+qsizetype HtmlTree::unit(const char *p) const
+{
+    if (!p || p < m_bytes.constData() || p > m_bytes.constData() + m_bytes.size())
+        return -1;
+    return m_unitAt[size_t(p - m_bytes.constData())];
+}
