@@ -2,6 +2,7 @@
 
 #include "components/htmledit/HtmlEncoding.h"
 #include "components/smtp/DocumentReferences.h"
+#include "components/smtp/HtmlTree.h"
 #include "platform/FileRead.h"
 
 #include <QDateTime>
@@ -16,83 +17,138 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 namespace {
 
-QString decodeEntities(const QString &text)
+bool isHtmlBlank(QChar c)
 {
-    static const QHash<QString, QString> named = {
-        {QStringLiteral("nbsp"), QStringLiteral(" ")},  {QStringLiteral("amp"), QStringLiteral("&")},
-        {QStringLiteral("lt"), QStringLiteral("<")},    {QStringLiteral("gt"), QStringLiteral(">")},
-        {QStringLiteral("quot"), QStringLiteral("\"")}, {QStringLiteral("apos"), QStringLiteral("'")},
-        {QStringLiteral("copy"), QStringLiteral("\u00A9")}, {QStringLiteral("reg"), QStringLiteral("\u00AE")},
-        {QStringLiteral("euro"), QStringLiteral("\u20AC")}, {QStringLiteral("hellip"), QStringLiteral("\u2026")},
-        {QStringLiteral("ndash"), QStringLiteral("\u2013")}, {QStringLiteral("mdash"), QStringLiteral("\u2014")},
-    };
-    static const QRegularExpression entity(QStringLiteral("&(#[0-9]+|#[xX][0-9a-fA-F]+|[a-zA-Z]+);"));
-    QString out;
-    qsizetype last = 0;
-    auto it = entity.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        out += text.mid(last, m.capturedStart() - last);
-        const QString body = m.captured(1);
-        QString replacement = m.captured(0);
-        if (body.startsWith(u'#')) {
-            bool ok = false;
-            const uint code = body.startsWith(QLatin1String("#x"), Qt::CaseInsensitive)
-                ? body.mid(2).toUInt(&ok, 16) : body.mid(1).toUInt(&ok, 10);
-            if (ok && code > 0 && code <= 0x10FFFF) {
-                const char32_t c = code;
-                replacement = QString::fromUcs4(&c, 1);
-            }
-        } else if (named.contains(body)) {
-            replacement = named.value(body);
-        }
-        out += replacement;
-        last = m.capturedEnd();
-    }
-    out += text.mid(last);
-    return out;
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
 }
 
-// A reader of the text part cannot follow a link it cannot see: each link keeps
-// its target beside its text, "offer <https://example.org/x>", or the target
-// alone when that is what the text says. A mailto: link gives the address.
-QString withLinkTargets(const QString &html)
+bool hasTag(const GumboElement &e, std::initializer_list<GumboTag> tags)
 {
-    using RE = QRegularExpression;
-    static const RE anchor(QStringLiteral("<a\\b([^>]*)>(.*?)</a\\s*>"),
-                           RE::CaseInsensitiveOption | RE::DotMatchesEverythingOption);
-    static const RE href(QStringLiteral("\\bhref\\s*=\\s*(?:\"([^\"]*)\"|'([^']*)'|([^\\s>\"']+))"),
-                         RE::CaseInsensitiveOption);
-    static const RE tag(QStringLiteral("<[^>]*>"));
-    QString out;
-    qsizetype last = 0;
-    auto it = anchor.globalMatch(html);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        out += html.mid(last, m.capturedStart() - last);
-        last = m.capturedEnd();
-        const QRegularExpressionMatch h = href.match(m.captured(1));
-        QString target = h.hasMatch() ? decodeEntities(h.captured(1) + h.captured(2)
-                                                       + h.captured(3)).trimmed()
-                                      : QString();
+    return std::find(tags.begin(), tags.end(), e.tag) != tags.end();
+}
+
+// The text a reader sees of a document's tree, for the text part: blanks run
+// together, a line for each block, "* " before an item, a tab after a cell, and
+// each link's target beside its text ("offer <https://example.org/x>"), or alone
+// where that is what the text says; a mailto: link gives the address.
+class PlainText
+{
+public:
+    QString of(const GumboNode *root)
+    {
+        // Steps to take, a node's end among them; the tree may nest deeper than
+        // any stack.
+        struct Step
+        {
+            const GumboNode *node;
+            bool end;
+            qsizetype start;   // where the node's text began, at its end
+        };
+        std::vector<Step> steps{{root, false, 0}};
+        while (!steps.empty()) {
+            const Step step = steps.back();
+            steps.pop_back();
+            const GumboNode *node = step.node;
+            if (step.end) {
+                ended(node->v.element, step.start);
+                continue;
+            }
+            const GumboVector *children = nullptr;
+            switch (node->type) {
+            case GUMBO_NODE_DOCUMENT:
+                children = &node->v.document.children;
+                break;
+            case GUMBO_NODE_ELEMENT: {
+                const GumboElement &e = node->v.element;
+                if (hasTag(e, {GUMBO_TAG_HEAD, GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE,
+                               GUMBO_TAG_TITLE, GUMBO_TAG_TEMPLATE}))
+                    break;
+                begun(e);
+                steps.push_back({node, true, out.size()});
+                children = &e.children;
+                break;
+            }
+            case GUMBO_NODE_TEXT:
+            case GUMBO_NODE_WHITESPACE:
+            case GUMBO_NODE_CDATA:
+                text(QString::fromUtf8(node->v.text.text));
+                break;
+            default:   // comments, and a template's content, which is not shown
+                break;
+            }
+            if (children) {
+                for (unsigned k = children->length; k > 0; --k)
+                    steps.push_back({static_cast<const GumboNode *>(children->data[k - 1]),
+                                     false, 0});
+            }
+        }
+        return out;
+    }
+
+private:
+    static bool isBlock(const GumboElement &e)
+    {
+        return hasTag(e, {GUMBO_TAG_P, GUMBO_TAG_DIV, GUMBO_TAG_H1, GUMBO_TAG_H2, GUMBO_TAG_H3,
+                          GUMBO_TAG_H4, GUMBO_TAG_H5, GUMBO_TAG_H6, GUMBO_TAG_TR, GUMBO_TAG_TABLE,
+                          GUMBO_TAG_UL, GUMBO_TAG_OL, GUMBO_TAG_BLOCKQUOTE, GUMBO_TAG_PRE,
+                          GUMBO_TAG_HR});
+    }
+
+    void begun(const GumboElement &e)
+    {
+        if (e.tag == GUMBO_TAG_BR)
+            out += u'\n';
+        else if (e.tag == GUMBO_TAG_LI)
+            out += QStringLiteral("\n* ");
+        else if (isBlock(e))
+            out += u'\n';
+    }
+
+    void ended(const GumboElement &e, qsizetype start)
+    {
+        if (isBlock(e))
+            out += u'\n';
+        else if (hasTag(e, {GUMBO_TAG_TD, GUMBO_TAG_TH}))
+            out += u'\t';
+        else if (e.tag == GUMBO_TAG_A)
+            link(e, start);
+    }
+
+    void text(const QString &t)
+    {
+        for (const QChar c : t) {
+            if (!isHtmlBlank(c))
+                out += c;
+            else if (!out.endsWith(u' '))
+                out += u' ';
+        }
+    }
+
+    // A reader of the text part cannot follow a link it cannot see.
+    void link(const GumboElement &e, qsizetype start)
+    {
+        const GumboAttribute *href = gumbo_get_attribute(&e.attributes, "href");
+        if (!href)
+            return;
+        QString target = QString::fromUtf8(href->value).trimmed();
         if (target.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
             target = QUrl::fromPercentEncoding(target.mid(7).section(u'?', 0, 0).toUtf8());
         if (target.isEmpty() || target.startsWith(u'#')
-            || target.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive)) {
-            out += m.captured(2);
-            continue;
-        }
-        const QString text = decodeEntities(QString(m.captured(2)).remove(tag)).simplified();
-        if (text == target || text.isEmpty())
-            out += target.toHtmlEscaped();
+            || target.startsWith(QLatin1String("javascript:"), Qt::CaseInsensitive))
+            return;
+        const QString shown = out.mid(start).replace(QChar(0xA0), u' ').simplified();
+        if (shown == target || shown.isEmpty())
+            out.replace(start, out.size() - start, target);
         else
-            out += m.captured(2) + QStringLiteral(" &lt;") + target.toHtmlEscaped() + QStringLiteral("&gt;");
+            out += QStringLiteral(" <") + target + u'>';
     }
-    out += html.mid(last);
-    return out;
-}
+
+    QString out;
+};
 
 } // namespace
 
@@ -271,32 +327,13 @@ HtmlBodyImport HtmlBodyImport::withNewContentIds() const
 
 QString HtmlBodyImport::toText(const QString &html)
 {
-    // Compiled once: a run renders the text part of every message.
-    using RE = QRegularExpression;
-    constexpr auto ci = RE::CaseInsensitiveOption | RE::DotMatchesEverythingOption;
-    static const RE comment(QStringLiteral("<!--.*?-->"), ci);
-    static const RE hidden(QStringLiteral("<(head|script|style|title)\\b.*?</\\1\\s*>"), ci);
-    static const RE blanks(QStringLiteral("\\s+"));
-    static const RE lineBreak(QStringLiteral("<br\\b[^>]*>"), ci);
-    static const RE item(QStringLiteral("<li\\b[^>]*>"), ci);
-    static const RE block(
-        QStringLiteral("</?(p|div|h[1-6]|tr|table|ul|ol|blockquote|pre|hr)\\b[^>]*>"), ci);
-    static const RE cellEnd(QStringLiteral("</t[dh]\\s*>"), ci);
-    static const RE tag(QStringLiteral("<[^>]*>"), ci);
-    static const RE emptyLines(QStringLiteral("\n{3,}"));
+    // The tree the engine builds: a tag's end is where its parser says, not at the
+    // first ">" (a picture's alternate text "Prices > 5 EUR").
+    const HtmlTree tree(html);
+    QString s = tree.root() ? PlainText().of(tree.root()) : QString();
+    s.replace(QChar(0xA0), u' ');
 
-    QString s = html;
-    s.remove(comment);
-    s.remove(hidden);
-    s = withLinkTargets(s);
-    s.replace(blanks, QStringLiteral(" "));
-    s.replace(lineBreak, QStringLiteral("\n"));
-    s.replace(item, QStringLiteral("\n* "));
-    s.replace(block, QStringLiteral("\n"));
-    s.replace(cellEnd, QStringLiteral("\t"));
-    s.remove(tag);
-    s = decodeEntities(s);
-
+    static const QRegularExpression emptyLines(QStringLiteral("\n{3,}"));
     QStringList lines;
     for (const QString &line : s.split(u'\n'))
         lines.append(line.trimmed());

@@ -74,6 +74,8 @@ private slots:
     void charsetRoundTrip();
     void linkTargets_data();
     void linkTargets();
+    void textPartOfTheParsedDocument_data();
+    void textPartOfTheParsedDocument();
     void readOnlyFileKept();
     void fullDiskKeepsTheOldFile();
     void longNamesFold();
@@ -983,6 +985,38 @@ void TestSmtpComponent::linkTargets()
     QFETCH(QString, html);
     QFETCH(QString, text);
     QCOMPARE(HtmlBodyImport::toText(html), text);
+}
+
+void TestSmtpComponent::textPartOfTheParsedDocument_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("alternate text with >")
+        << "<p>Our offer</p><img src=\"x.png\" alt=\"Prices > 5 EUR\"><p>Bye</p>"
+        << "Our offer\n\nBye";
+    QTest::newRow("link title with >")
+        << "<a title=\"a > b\" href=\"https://example.org/\">Shop</a> now"
+        << "Shop <https://example.org/> now";
+    QTest::newRow("comment with >") << "<p>One<!-- x > y --> two</p>" << "One two";
+    QTest::newRow("named references")
+        << "<p>Caf&eacute; &hearts; &lt;b&gt;&nbsp;&amp;</p>" << "Caf\u00e9 \u2665 <b> &";
+    QTest::newRow("list and table")
+        << "<ul><li>one<li>two</ul><table><tr><td>a<td>b</table>" << "* one\n* two\n\na\tb";
+}
+
+// The text part is the text a reader sees of the parsed document: a tag ends
+// where the parser says, not at the first ">" of a quoted attribute.
+void TestSmtpComponent::textPartOfTheParsedDocument()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, text);
+    SmtpComponent smtp;
+    smtp.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+    const QString doc = writeFile(m_dir.filePath(QStringLiteral("text-part.htm")),
+                                  "<meta charset=\"utf-8\">" + html.toUtf8());
+    QCOMPARE(smtp.ImportHtmlBody(doc, 6), 0);
+    const QJsonObject m = save(smtp, QStringLiteral("text-part.eml"));
+    QCOMPARE(plainLines(partOfType(m, "text/plain").value("text").toString()), text);
 }
 
 // A file its owner made read-only stays as it is, even for root, as with the editor.
