@@ -3,18 +3,17 @@
 // no file outside the message's own folder may be named, let alone embedded, and
 // the import's filter finds nothing more to take out of what it wrote.
 //
-// The editor's engine hands the document back re-written from its tree, and its
-// parser may read the text otherwise than ours: the document is re-written here
-// from a parse's tree as a browser serializes it, and the build, confined to the
-// message's folder as it is for an imported message, reads no outside file from
-// either text, whatever it names.
+// The editor's engine hands the document back re-written from its tree, and a
+// saved copy holds that text: the document is re-written here from the parse's
+// tree as the engine serializes it (HtmlTree), the filter finds nothing to take
+// out of it either, and the build, confined to the message's folder as it is for
+// an imported message, reads no outside file from either text.
 #include "FuzzCheck.h"
 #include "components/message/MailMessage.h"
 #include "components/smtp/DocumentReferences.h"
 #include "components/smtp/HtmlBodyImport.h"
+#include "components/smtp/HtmlTree.h"
 #include "platform/FileConfinement.h"
-
-#include <gumbo.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,128 +56,6 @@ QByteArray lines(const QByteArray &base64)
     QByteArray out;
     for (qsizetype i = 0; i < base64.size(); i += 76)
         out += base64.mid(i, 76) + "\r\n";
-    return out;
-}
-
-bool isVoid(GumboTag tag)
-{
-    switch (tag) {
-    case GUMBO_TAG_AREA: case GUMBO_TAG_BASE: case GUMBO_TAG_BASEFONT: case GUMBO_TAG_BGSOUND:
-    case GUMBO_TAG_BR: case GUMBO_TAG_COL: case GUMBO_TAG_EMBED: case GUMBO_TAG_FRAME:
-    case GUMBO_TAG_HR: case GUMBO_TAG_IMG: case GUMBO_TAG_INPUT: case GUMBO_TAG_KEYGEN:
-    case GUMBO_TAG_LINK: case GUMBO_TAG_META: case GUMBO_TAG_PARAM: case GUMBO_TAG_SOURCE:
-    case GUMBO_TAG_TRACK: case GUMBO_TAG_WBR:
-        return true;
-    default:
-        return false;
-    }
-}
-
-bool isRawText(GumboTag tag)
-{
-    switch (tag) {
-    case GUMBO_TAG_STYLE: case GUMBO_TAG_SCRIPT: case GUMBO_TAG_XMP: case GUMBO_TAG_IFRAME:
-    case GUMBO_TAG_NOEMBED: case GUMBO_TAG_NOFRAMES: case GUMBO_TAG_PLAINTEXT:
-    case GUMBO_TAG_NOSCRIPT:
-        return true;
-    default:
-        return false;
-    }
-}
-
-void escaped(QByteArray &out, const char *text, bool attribute)
-{
-    for (const char *p = text; *p; ++p) {
-        const char c = *p;
-        if (c == '&')
-            out += "&amp;";
-        else if (c == '\xC2' && p[1] == '\xA0')
-            out += "&nbsp;", ++p;
-        else if (attribute && c == '"')
-            out += "&quot;";
-        else if (!attribute && c == '<')
-            out += "&lt;";
-        else if (!attribute && c == '>')
-            out += "&gt;";
-        else
-            out += c;
-    }
-}
-
-// The document as a browser writes it from its tree (the HTML fragment
-// serialization), which is what the editor hands to the build.
-QByteArray serialized(const QByteArray &html)
-{
-    GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, html.constData(),
-                                                   size_t(html.size()));
-    QByteArray out;
-    // Nodes to write, and a closing tag pushed as a node-less entry.
-    struct Step
-    {
-        const GumboNode *node;
-        QByteArray close;
-    };
-    std::vector<Step> stack{{output->document, {}}};
-    while (!stack.empty()) {
-        const Step step = stack.back();
-        stack.pop_back();
-        if (!step.node) {
-            out += "</" + step.close + ">";
-            continue;
-        }
-        const GumboNode *node = step.node;
-        const GumboVector *children = nullptr;
-        switch (node->type) {
-        case GUMBO_NODE_DOCUMENT:
-            children = &node->v.document.children;
-            break;
-        case GUMBO_NODE_ELEMENT:
-        case GUMBO_NODE_TEMPLATE: {
-            const GumboElement &e = node->v.element;
-            QByteArray tag;
-            if (e.tag != GUMBO_TAG_UNKNOWN) {
-                tag = gumbo_normalized_tagname(e.tag);
-            } else {
-                GumboStringPiece piece = e.original_tag;
-                gumbo_tag_from_original_text(&piece);
-                tag = QByteArray(piece.data, qsizetype(piece.length)).toLower();
-            }
-            out += "<" + tag;
-            for (unsigned k = 0; k < e.attributes.length; ++k) {
-                const auto *a = static_cast<const GumboAttribute *>(e.attributes.data[k]);
-                out += " " + QByteArray(a->name) + "=\"";
-                escaped(out, a->value, true);
-                out += "\"";
-            }
-            out += ">";
-            if (isVoid(e.tag) && e.tag_namespace == GUMBO_NAMESPACE_HTML)
-                break;
-            stack.push_back({nullptr, tag});
-            children = &e.children;
-            break;
-        }
-        case GUMBO_NODE_COMMENT:
-            out += "<!--" + QByteArray(node->v.text.text) + "-->";
-            break;
-        case GUMBO_NODE_TEXT:
-        case GUMBO_NODE_WHITESPACE:
-        case GUMBO_NODE_CDATA: {
-            const GumboNode *parent = node->parent;
-            if (parent && parent->type == GUMBO_NODE_ELEMENT
-                && parent->v.element.tag_namespace == GUMBO_NAMESPACE_HTML
-                && isRawText(parent->v.element.tag))
-                out += node->v.text.text;
-            else
-                escaped(out, node->v.text.text, false);
-            break;
-        }
-        }
-        if (children) {
-            for (unsigned k = children->length; k > 0; --k)
-                stack.push_back({static_cast<const GumboNode *>(children->data[k - 1]), {}});
-        }
-    }
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
     return out;
 }
 
@@ -251,19 +128,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             // The engine's view: the text written again from its tree. Whatever it
             // names now, the confined build reads nothing outside the folder.
             requireConfinedBuild(index, folder);
-            const QByteArray view = serialized(back.toUtf8());
+            const QByteArray view = HtmlTree(back).serialized().toUtf8();
             const QString viewFile = folder + QStringLiteral("/view.htm");
             QFile rewritten(viewFile);
             require(rewritten.open(QIODevice::WriteOnly | QIODevice::Truncate));
             require(rewritten.write("<meta charset=\"utf-8\">" + view) > 0);
             rewritten.close();
             requireConfinedBuild(viewFile, folder);
-            if (show) {
-                const QString again = HtmlBodyImport::decode("<meta charset=\"utf-8\">" + view);
-                if (DocumentReferences::withoutOutsideReferences(again) != again)
-                    fprintf(stderr, "the re-written text names an outside file: %s\n",
-                            view.constData());
-            }
+            // Nor does the engine's text name anything the filter would take out:
+            // that is what a saved copy, opened again unconfined, holds.
+            const QString again = HtmlBodyImport::decode("<meta charset=\"utf-8\">" + view);
+            if (show && DocumentReferences::withoutOutsideReferences(again) != again)
+                fprintf(stderr, "the re-written text names an outside file: %s\n",
+                        view.constData());
+            require(DocumentReferences::withoutOutsideReferences(again) == again);
         }
     }
     QDir(work).removeRecursively();

@@ -278,13 +278,21 @@ private slots:
             << animated("<animate attributeName=\"href\" by=\"file://PHOTO\" dur=\"10s\"/>");
         QTest::newRow("style sheet importing a file") << QByteArray(
             "<p>Hello</p><link rel=\"stylesheet\" "
-            "href=\"data:text/css,@import url(file://HOME/style.css);\">");
+            "href=\"data:text/css,@import 'file://HOME/style.css';\">");
         QTest::newRow("SVG frame") << QByteArray(
             "<p>Hello</p><iframe src=\"data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg' "
             "xmlns:l='http://www.w3.org/1999/xlink'><image width='9' height='9' "
             "l:href='file://PHOTO'/></svg>\"></iframe>");
         QTest::newRow("HTML frame") << QByteArray(
             "<p>Hello</p><iframe src=\"data:text/html,<img src='file://PHOTO'>\"></iframe>");
+        // The engine's own text of its tree, which the saved copy holds, makes a
+        // picture of text in an attribute: out of a MathML comment, out of an SVG
+        // style the engine leaves at "</p>".
+        QTest::newRow("mglyph style") << QByteArray(
+            "<p>Hello</p><math><mtext><table><mglyph><style><!--</style><img title=\"--&gt;"
+            "&lt;/mglyph&gt;&lt;img src=PHOTO&gt;\">");
+        QTest::newRow("p end tag in svg") << QByteArray(
+            "<p>Hello</p><svg></p><style><a id=\"</style><img src=PHOTO>\"></a></style></svg>");
         QTest::newRow("section in SVG") << QByteArray(
             "<p>Hello</p><svg><![CDATA[ x > <p><textarea> ]]> <img src=\"PHOTO\"> </textarea></svg>");
     }
@@ -305,9 +313,35 @@ private slots:
         QVERIFY(editor.outerText().contains(QLatin1String("Hello")));
         // The engine's animations and frames run after the load.
         QTest::qWait(500);
+        QCOMPARE(watch.opened(), QStringList());
 
         const QJsonArray parts = builtParts(QString::fromLatin1(QTest::currentDataTag()));
         QVERIFY(!parts.isEmpty());
+        for (const QJsonValue &part : parts) {
+            const QByteArray bytes = partBytes(part.toObject());
+            QVERIFY2(!bytes.contains(QFile::encodeName(m_home)), bytes.constData());
+        }
+        QCOMPARE(watch.opened(), QStringList());
+    }
+
+    // What reaches the imported message after the import, past its filter (here
+    // pasted), is read by the build: the engine shows none of the user's files in
+    // it, and the message names none of them either.
+    void aReferencePastedIntoTheImportDoesNotGoOut()
+    {
+        QCOMPARE(import(htmlMessage("<html><body><p>Look:</p>")),
+                 MessageImport::Outcome::Imported);
+        OpenWatch watch(m_home);
+        QVERIFY(watch.isValid());
+        InspectableEditor &editor = m_composer->editorWidget;
+        QVERIFY(editor.caretAfter(QStringLiteral("Look:")));
+        const QByteArray photo = QFile::encodeName(m_photo);
+        editor.pasteHTML(QString::fromUtf8("<img src=\"" + photo + "\"><p style=\"background: "
+                                           "url(file://" + photo + ")\">Pasted</p>"));
+        QTRY_VERIFY(editor.outerText().contains(QLatin1String("Pasted")));
+
+        const QJsonArray parts = builtParts(QStringLiteral("pasted"));
+        QCOMPARE(parts.size(), 3);
         for (const QJsonValue &part : parts) {
             const QByteArray bytes = partBytes(part.toObject());
             QVERIFY2(!bytes.contains(QFile::encodeName(m_home)), bytes.constData());

@@ -8,6 +8,7 @@
 #include "components/smtp/CharsetCodec.h"
 #include "components/smtp/DocumentReferences.h"
 #include "components/smtp/HtmlBodyImport.h"
+#include "components/smtp/HtmlTree.h"
 #include "components/htmledit/HtmlEncoding.h"
 #include "platform/FileRead.h"
 #include "platform/FileSave.h"
@@ -560,9 +561,16 @@ int MessageReader::writeHtmlBody()
     QByteArray bytes = HtmlEncoding::encode(body);
     for (int round = 0;; ++round) {
         const QString back = HtmlBodyImport::decode(bytes);
-        const QString again = DocumentReferences::withoutOutsideReferences(back);
-        if (again == back)
-            break;
+        QString again = DocumentReferences::withoutOutsideReferences(back);
+        if (again == back) {
+            // The editor hands back the engine's own text of its tree, which is
+            // what a saved copy holds; where that text names more than this one
+            // (a picture out of a MathML comment), it is written in its place.
+            const QString view = HtmlTree(back).serialized();
+            again = DocumentReferences::withoutOutsideReferences(view);
+            if (again == view)
+                break;
+        }
         // A text that keeps making new references is a hostile file.
         if (round == 3)
             return MailMessage::Exception;

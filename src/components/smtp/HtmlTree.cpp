@@ -1,5 +1,6 @@
 #include "components/smtp/HtmlTree.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <strings.h>
 #include <unordered_map>
@@ -187,6 +188,10 @@ HtmlTree::HtmlTree(QStringView text)
     for (size_t i = first; i < places.size(); ++i)
         m_unsettled.append(m_unitAt[size_t(places[i])]);
 
+    for (size_t i = 0; i < places.size(); ++i) {
+        if (readings[i] != Reading::Section && readings[i] != Reading::Text)
+            m_commentedSections.push_back(places[i]);
+    }
     const QByteArray bytes = bytesFor(true);
     if (!m_output || bytes != parsed) {
         m_bytes = bytes;
@@ -209,4 +214,156 @@ qsizetype HtmlTree::unit(const char *p) const
     if (!p || p < m_bytes.constData() || p > m_bytes.constData() + m_bytes.size())
         return -1;
     return m_unitAt[size_t(p - m_bytes.constData())];
+}
+
+namespace {
+
+bool isVoid(const GumboElement &e)
+{
+    return e.tag_namespace == GUMBO_NAMESPACE_HTML
+        && hasTag(e, {GUMBO_TAG_AREA, GUMBO_TAG_BASE, GUMBO_TAG_BASEFONT, GUMBO_TAG_BGSOUND,
+                      GUMBO_TAG_BR, GUMBO_TAG_COL, GUMBO_TAG_EMBED, GUMBO_TAG_FRAME, GUMBO_TAG_HR,
+                      GUMBO_TAG_IMG, GUMBO_TAG_INPUT, GUMBO_TAG_KEYGEN, GUMBO_TAG_LINK,
+                      GUMBO_TAG_META, GUMBO_TAG_PARAM, GUMBO_TAG_SOURCE, GUMBO_TAG_TRACK,
+                      GUMBO_TAG_WBR});
+}
+
+// Text the serializer writes as it stands: with scripting off, "noscript" is not.
+bool isRawText(const GumboNode *parent)
+{
+    if (!parent || parent->type != GUMBO_NODE_ELEMENT)
+        return false;
+    const GumboElement &e = parent->v.element;
+    return e.tag_namespace == GUMBO_NAMESPACE_HTML
+        && hasTag(e, {GUMBO_TAG_STYLE, GUMBO_TAG_SCRIPT, GUMBO_TAG_XMP, GUMBO_TAG_IFRAME,
+                      GUMBO_TAG_NOEMBED, GUMBO_TAG_NOFRAMES, GUMBO_TAG_PLAINTEXT});
+}
+
+QByteArray tagName(const GumboElement &e)
+{
+    GumboStringPiece piece = e.original_tag;
+    if (e.tag != GUMBO_TAG_UNKNOWN || !piece.data)
+        return gumbo_normalized_tagname(e.tag);
+    gumbo_tag_from_original_text(&piece);
+    if (e.tag_namespace == GUMBO_NAMESPACE_SVG) {
+        if (const char *svg = gumbo_normalize_svg_tagname(&piece))
+            return svg;
+    }
+    return QByteArray(piece.data, qsizetype(piece.length)).toLower();
+}
+
+QByteArray attributeName(const GumboAttribute &a)
+{
+    switch (a.attr_namespace) {
+    case GUMBO_ATTR_NAMESPACE_XLINK:
+        return QByteArray("xlink:") + a.name;
+    case GUMBO_ATTR_NAMESPACE_XML:
+        return QByteArray("xml:") + a.name;
+    case GUMBO_ATTR_NAMESPACE_XMLNS:
+        return qstrcmp(a.name, "xmlns") == 0 ? QByteArray("xmlns") : "xmlns:" + QByteArray(a.name);
+    default:
+        return a.name;
+    }
+}
+
+void escaped(QByteArray &out, const char *text, bool attribute)
+{
+    for (const char *p = text; *p; ++p) {
+        const char c = *p;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '\xC2' && p[1] == '\xA0')
+            out += "&nbsp;", ++p;
+        else if (attribute && c == '"')
+            out += "&quot;";
+        else if (!attribute && c == '<')
+            out += "&lt;";
+        else if (!attribute && c == '>')
+            out += "&gt;";
+        else
+            out += c;
+    }
+}
+
+} // namespace
+
+QString HtmlTree::serialized() const
+{
+    if (!m_output)
+        return QString();
+    QByteArray out;
+    const GumboDocument &document = m_output->document->v.document;
+    if (document.has_doctype) {
+        out += QByteArray("<!DOCTYPE ") + document.name;
+        const bool hasPublic = document.public_identifier && *document.public_identifier;
+        const bool hasSystem = document.system_identifier && *document.system_identifier;
+        if (hasPublic)
+            out += QByteArray(" PUBLIC \"") + document.public_identifier + '"';
+        if (hasSystem)
+            out += QByteArray(hasPublic ? " \"" : " SYSTEM \"") + document.system_identifier + '"';
+        out += '>';
+    }
+    // Nodes to write, and an end tag as a step without a node.
+    struct Step
+    {
+        const GumboNode *node;
+        QByteArray end;
+    };
+    std::vector<Step> steps;
+    for (unsigned k = document.children.length; k > 0; --k)
+        steps.push_back({static_cast<const GumboNode *>(document.children.data[k - 1]), {}});
+    while (!steps.empty()) {
+        const Step step = steps.back();
+        steps.pop_back();
+        const GumboNode *node = step.node;
+        if (!node) {
+            out += "</" + step.end + '>';
+            continue;
+        }
+        switch (node->type) {
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE: {
+            const GumboElement &e = node->v.element;
+            const QByteArray tag = tagName(e);
+            out += '<' + tag;
+            for (unsigned k = 0; k < e.attributes.length; ++k) {
+                const auto *a = static_cast<const GumboAttribute *>(e.attributes.data[k]);
+                out += ' ' + attributeName(*a) + "=\"";
+                escaped(out, a->value, true);
+                out += '"';
+            }
+            out += '>';
+            if (isVoid(e))
+                break;
+            steps.push_back({nullptr, tag});
+            for (unsigned k = e.children.length; k > 0; --k)
+                steps.push_back({static_cast<const GumboNode *>(e.children.data[k - 1]), {}});
+            break;
+        }
+        case GUMBO_NODE_COMMENT: {
+            QByteArray data = node->v.text.text;
+            // A "<![CDATA[" read as a comment was read with "_" for its "[".
+            const char *from = node->v.text.original_text.data;
+            if (from && data.startsWith("_CDATA[")
+                && std::binary_search(m_commentedSections.begin(), m_commentedSections.end(),
+                                      qsizetype(from - m_bytes.constData())))
+                data[0] = '[';
+            out += "<!--" + data + "-->";
+            break;
+        }
+        case GUMBO_NODE_CDATA:
+            out += QByteArray("<![CDATA[") + node->v.text.text + "]]>";
+            break;
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+            if (isRawText(node->parent))
+                out += node->v.text.text;
+            else
+                escaped(out, node->v.text.text, false);
+            break;
+        case GUMBO_NODE_DOCUMENT:
+            break;
+        }
+    }
+    return QString::fromUtf8(out);
 }

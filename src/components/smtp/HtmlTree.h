@@ -30,6 +30,11 @@ public:
     // it is not inside them.
     qsizetype unit(const char *p) const;
 
+    // The document as the engine writes it from its tree (the HTML fragment
+    // serialization, scripting off), which is what the editor hands back: a text
+    // the engine may read otherwise than the one it was made from.
+    QString serialized() const;
+
     // Where a "<![CDATA[" stands whose reading could not be settled within the
     // bound of parses (offsets into the text). This reader took each for a
     // comment; the engine may not, so such markup must be taken out.
@@ -46,4 +51,5 @@ private:
     std::unique_ptr<Blocks> m_blocks;
     GumboOutput *m_output = nullptr;
     QList<qsizetype> m_unsettled;
+    std::vector<qsizetype> m_commentedSections;   // byte offsets read as "<!_CDATA["
 };

@@ -230,7 +230,7 @@ private slots:
         QTest::newRow("animated fill through a paint")
             << svg.arg("<set attributeName=\"fill\" to=\"url(file://PHOTO)\"/>") << false;
         QTest::newRow("style sheet importing a file") << QStringLiteral(
-            "<link rel=\"stylesheet\" href=\"data:text/css,@import url(file://PHOTO);\">")
+            "<link rel=\"stylesheet\" href=\"data:text/css,@import 'file://PHOTO';\">")
                                                       << false;
         QTest::newRow("style sheet as a picture type") << QStringLiteral(
             "<style>@import url(\"data:image/png,@import url(file://PHOTO);\");</style>") << false;
