@@ -294,7 +294,8 @@ private slots:
         QTest::newRow("p end tag in svg") << QByteArray(
             "<p>Hello</p><svg></p><style><a id=\"</style><img src=PHOTO>\"></a></style></svg>");
         QTest::newRow("section in SVG") << QByteArray(
-            "<p>Hello</p><svg><![CDATA[ x > <p><textarea> ]]> <img src=\"PHOTO\"> </textarea></svg>");
+            "<p>Hello</p><svg><![CDATA[ x > <p><textarea> ]]> <img src=\"PHOTO\"> </textarea>"
+            "</svg>");
     }
 
     void aSavedCopyOpenedAgainReadsNoOutsideFile()

@@ -7,10 +7,7 @@
 #include <QSet>
 #include <QUrl>
 
-
 #include <algorithm>
-#include <cstdlib>
-#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -373,7 +370,7 @@ QString refreshAddress(const QString &value)
 }
 
 // Whether an element is an animation, which sets another attribute of its target
-// to the values it names.
+// to the values it names ("animateMotion" moves its target along points).
 bool isAnimation(const GumboElement &e)
 {
     if (e.tag != GUMBO_TAG_UNKNOWN || !e.original_tag.data)
@@ -382,8 +379,7 @@ bool isAnimation(const GumboElement &e)
     gumbo_tag_from_original_text(&name);
     const QString tag = QString::fromUtf8(name.data, qsizetype(name.length)).toLower();
     return tag == QLatin1String("set") || tag == QLatin1String("animate")
-        || tag == QLatin1String("animatemotion") || tag == QLatin1String("animatetransform")
-        || tag == QLatin1String("animatecolor");
+        || tag == QLatin1String("animatetransform") || tag == QLatin1String("animatecolor");
 }
 
 // Attributes an animation may set without naming a file: numbers, lengths,

@@ -17,18 +17,11 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
-
 namespace {
 
 bool isHtmlBlank(QChar c)
 {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f';
-}
-
-bool hasTag(const GumboElement &e, std::initializer_list<GumboTag> tags)
-{
-    return std::find(tags.begin(), tags.end(), e.tag) != tags.end();
 }
 
 // The text a reader sees of a document's tree, for the text part: blanks run
@@ -64,8 +57,8 @@ public:
                 break;
             case GUMBO_NODE_ELEMENT: {
                 const GumboElement &e = node->v.element;
-                if (hasTag(e, {GUMBO_TAG_HEAD, GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE,
-                               GUMBO_TAG_TITLE, GUMBO_TAG_TEMPLATE}))
+                if (HtmlTree::hasTag(e, {GUMBO_TAG_HEAD, GUMBO_TAG_SCRIPT, GUMBO_TAG_STYLE,
+                                         GUMBO_TAG_TITLE, GUMBO_TAG_TEMPLATE}))
                     break;
                 begun(e);
                 steps.push_back({node, true, out.size()});
@@ -92,10 +85,10 @@ public:
 private:
     static bool isBlock(const GumboElement &e)
     {
-        return hasTag(e, {GUMBO_TAG_P, GUMBO_TAG_DIV, GUMBO_TAG_H1, GUMBO_TAG_H2, GUMBO_TAG_H3,
-                          GUMBO_TAG_H4, GUMBO_TAG_H5, GUMBO_TAG_H6, GUMBO_TAG_TR, GUMBO_TAG_TABLE,
-                          GUMBO_TAG_UL, GUMBO_TAG_OL, GUMBO_TAG_BLOCKQUOTE, GUMBO_TAG_PRE,
-                          GUMBO_TAG_HR});
+        return HtmlTree::hasTag(e, {GUMBO_TAG_P, GUMBO_TAG_DIV, GUMBO_TAG_H1, GUMBO_TAG_H2,
+                                    GUMBO_TAG_H3, GUMBO_TAG_H4, GUMBO_TAG_H5, GUMBO_TAG_H6,
+                                    GUMBO_TAG_TR, GUMBO_TAG_TABLE, GUMBO_TAG_UL, GUMBO_TAG_OL,
+                                    GUMBO_TAG_BLOCKQUOTE, GUMBO_TAG_PRE, GUMBO_TAG_HR});
     }
 
     void begun(const GumboElement &e)
@@ -112,7 +105,7 @@ private:
     {
         if (isBlock(e))
             out += u'\n';
-        else if (hasTag(e, {GUMBO_TAG_TD, GUMBO_TAG_TH}))
+        else if (HtmlTree::hasTag(e, {GUMBO_TAG_TD, GUMBO_TAG_TH}))
             out += u'\t';
         else if (e.tag == GUMBO_TAG_A)
             link(e, start);

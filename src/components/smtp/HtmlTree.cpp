@@ -47,15 +47,6 @@ struct HtmlTree::Blocks
 
 namespace {
 
-bool hasTag(const GumboElement &e, std::initializer_list<GumboTag> tags)
-{
-    for (GumboTag tag : tags) {
-        if (e.tag == tag)
-            return true;
-    }
-    return false;
-}
-
 // Whether the engine reads "<![CDATA[" as a section of text with `parent` the
 // current node: in SVG and MathML, but not where they give way to HTML.
 bool opensSection(const GumboNode *parent)
@@ -65,9 +56,10 @@ bool opensSection(const GumboNode *parent)
     const GumboElement &e = parent->v.element;
     switch (e.tag_namespace) {
     case GUMBO_NAMESPACE_SVG:
-        return !hasTag(e, {GUMBO_TAG_FOREIGNOBJECT, GUMBO_TAG_DESC, GUMBO_TAG_TITLE});
+        return !HtmlTree::hasTag(e, {GUMBO_TAG_FOREIGNOBJECT, GUMBO_TAG_DESC, GUMBO_TAG_TITLE});
     case GUMBO_NAMESPACE_MATHML: {
-        if (hasTag(e, {GUMBO_TAG_MI, GUMBO_TAG_MO, GUMBO_TAG_MN, GUMBO_TAG_MS, GUMBO_TAG_MTEXT}))
+        if (HtmlTree::hasTag(e, {GUMBO_TAG_MI, GUMBO_TAG_MO, GUMBO_TAG_MN, GUMBO_TAG_MS,
+                                 GUMBO_TAG_MTEXT}))
             return false;
         if (e.tag == GUMBO_TAG_ANNOTATION_XML) {
             const GumboAttribute *encoding = gumbo_get_attribute(&e.attributes, "encoding");
@@ -150,17 +142,17 @@ HtmlTree::HtmlTree(QStringView text)
     // would not, since its text inside a table fails an assertion that ends the
     // program. Where a comment's parent opens a section, it was one; what follows
     // it is read again with it as a section.
-    enum class Reading { Unsettled, Comment, Section, Text };
+    enum class Reading { Unsettled, Comment, Section };
     std::vector<qsizetype> places;
     for (qsizetype at = 0; (at = m_bytes.indexOf("<![CDATA[", at)) >= 0; at += 9)
         places.push_back(at);
     std::vector<Reading> readings(places.size(), Reading::Unsettled);
-    const auto bytesFor = [&](bool final) {
+    // One that is no markup (in an attribute, in a section's text) stays "_" too:
+    // whatever else it is, gumbo never reads it as a section.
+    const auto bytesFor = [&] {
         QByteArray bytes = m_bytes;
         for (size_t i = 0; i < places.size(); ++i) {
-            const bool asWritten = readings[i] == Reading::Section
-                || (final && readings[i] == Reading::Text);
-            if (!asWritten)
+            if (readings[i] != Reading::Section)
                 bytes[places[i] + 2] = '_';
         }
         return bytes;
@@ -170,15 +162,15 @@ HtmlTree::HtmlTree(QStringView text)
     int sections = 0;
     QByteArray parsed;
     while (first < places.size() && sections < MaxSections) {
-        parsed = bytesFor(false);
+        parsed = bytesFor();
         m_blocks = std::make_unique<Blocks>();
         m_output = m_blocks->parse(parsed);
         const auto parents = commentParents(m_output, parsed);
         while (first < places.size()) {
             const auto found = parents.find(places[first]);
-            readings[first] = found == parents.end() ? Reading::Text
-                : opensSection(found->second)      ? Reading::Section
-                                                   : Reading::Comment;
+            readings[first] = found != parents.end() && opensSection(found->second)
+                ? Reading::Section
+                : Reading::Comment;
             if (readings[first++] == Reading::Section) {
                 ++sections;
                 break;
@@ -189,10 +181,10 @@ HtmlTree::HtmlTree(QStringView text)
         m_unsettled.append(m_unitAt[size_t(places[i])]);
 
     for (size_t i = 0; i < places.size(); ++i) {
-        if (readings[i] != Reading::Section && readings[i] != Reading::Text)
+        if (readings[i] != Reading::Section)
             m_commentedSections.push_back(places[i]);
     }
-    const QByteArray bytes = bytesFor(true);
+    const QByteArray bytes = bytesFor();
     if (!m_output || bytes != parsed) {
         m_bytes = bytes;
         m_blocks = std::make_unique<Blocks>();
@@ -203,6 +195,11 @@ HtmlTree::HtmlTree(QStringView text)
 }
 
 HtmlTree::~HtmlTree() = default;
+
+bool HtmlTree::hasTag(const GumboElement &e, std::initializer_list<GumboTag> tags)
+{
+    return std::find(tags.begin(), tags.end(), e.tag) != tags.end();
+}
 
 const GumboNode *HtmlTree::root() const
 {
@@ -221,11 +218,11 @@ namespace {
 bool isVoid(const GumboElement &e)
 {
     return e.tag_namespace == GUMBO_NAMESPACE_HTML
-        && hasTag(e, {GUMBO_TAG_AREA, GUMBO_TAG_BASE, GUMBO_TAG_BASEFONT, GUMBO_TAG_BGSOUND,
-                      GUMBO_TAG_BR, GUMBO_TAG_COL, GUMBO_TAG_EMBED, GUMBO_TAG_FRAME, GUMBO_TAG_HR,
-                      GUMBO_TAG_IMG, GUMBO_TAG_INPUT, GUMBO_TAG_KEYGEN, GUMBO_TAG_LINK,
-                      GUMBO_TAG_META, GUMBO_TAG_PARAM, GUMBO_TAG_SOURCE, GUMBO_TAG_TRACK,
-                      GUMBO_TAG_WBR});
+        && HtmlTree::hasTag(e, {GUMBO_TAG_AREA, GUMBO_TAG_BASE, GUMBO_TAG_BASEFONT,
+                                GUMBO_TAG_BGSOUND, GUMBO_TAG_BR, GUMBO_TAG_COL, GUMBO_TAG_EMBED,
+                                GUMBO_TAG_FRAME, GUMBO_TAG_HR, GUMBO_TAG_IMG, GUMBO_TAG_INPUT,
+                                GUMBO_TAG_KEYGEN, GUMBO_TAG_LINK, GUMBO_TAG_META, GUMBO_TAG_PARAM,
+                                GUMBO_TAG_SOURCE, GUMBO_TAG_TRACK, GUMBO_TAG_WBR});
 }
 
 // Text the serializer writes as it stands: with scripting off, "noscript" is not.
@@ -235,8 +232,9 @@ bool isRawText(const GumboNode *parent)
         return false;
     const GumboElement &e = parent->v.element;
     return e.tag_namespace == GUMBO_NAMESPACE_HTML
-        && hasTag(e, {GUMBO_TAG_STYLE, GUMBO_TAG_SCRIPT, GUMBO_TAG_XMP, GUMBO_TAG_IFRAME,
-                      GUMBO_TAG_NOEMBED, GUMBO_TAG_NOFRAMES, GUMBO_TAG_PLAINTEXT});
+        && HtmlTree::hasTag(e, {GUMBO_TAG_STYLE, GUMBO_TAG_SCRIPT, GUMBO_TAG_XMP,
+                                GUMBO_TAG_IFRAME, GUMBO_TAG_NOEMBED, GUMBO_TAG_NOFRAMES,
+                                GUMBO_TAG_PLAINTEXT});
 }
 
 QByteArray tagName(const GumboElement &e)

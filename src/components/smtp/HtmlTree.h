@@ -6,6 +6,7 @@
 
 #include <gumbo.h>
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -39,6 +40,9 @@ public:
     // bound of parses (offsets into the text). This reader took each for a
     // comment; the engine may not, so such markup must be taken out.
     const QList<qsizetype> &unsettledSections() const { return m_unsettled; }
+
+    // Whether an element is one of these.
+    static bool hasTag(const GumboElement &e, std::initializer_list<GumboTag> tags);
 
     // How many sections of text, each needing a parse of its own to place what
     // follows it, are read as the engine reads them; later ones are unsettled.

@@ -217,7 +217,8 @@ private slots:
                        "to=\"PHOTO\"/>")
             << false;
         QTest::newRow("animate values")
-            << svg.arg("<animate attributeName=\"href\" values=\"dot.gif;file://PHOTO\" dur=\"1s\"/>")
+            << svg.arg("<animate attributeName=\"href\" values=\"dot.gif;file://PHOTO\" "
+                       "dur=\"1s\"/>")
             << false;
         QTest::newRow("animate from") << svg.arg("<animate attributeName=\"href\" "
                                                  "from=\"file://PHOTO\" to=\"dot.gif\"/>")
