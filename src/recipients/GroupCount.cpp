@@ -20,7 +20,7 @@ GroupCount CountGroupAddressesOrFailure(const QString &fileName, const QString &
     const GroupLookup group = db.FindGroupId(groupName);
     QString failure = group.failure;
     if (failure.isEmpty())
-        result.count = db.CountGroupRows(group.id, {}, &failure);
+        result.count = db.CountGroupRows(group.id, &failure);
     if (!failure.isEmpty())
         result.failure = db.ReadFailureMessage(failure, QString());
     db.Close();

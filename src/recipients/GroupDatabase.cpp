@@ -3,16 +3,10 @@
 #include "platform/Folders.h"
 #include "platform/Platform.h"
 #include "recipients/RecipientColumns.h"
+#include "recipients/UnicodeNoCase.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QRandomGenerator>
-#include <QRegularExpression>
-#include <QTemporaryFile>
-
-#include <array>
-#include <optional>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -54,13 +48,6 @@ QVariantList recordValues(const QStringList &fields)
     return values;
 }
 
-QString canonicalOrderColumn(const QString &name)
-{
-    if (name.compare(QLatin1String("ID"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("[ID]");
-    return RecipientColumnSql(RecipientColumnIndex(name));
-}
-
 // Calls `turn` every 25 ms or so while a statement of the connection works, from
 // the engine's progress callback, and stops when it goes out of scope.
 class TurnsWhileBusy
@@ -97,421 +84,196 @@ private:
     QElapsedTimer m_clock;
 };
 
-// The watch on every step of a statement that a group's stored order shapes: it gives
-// the window its turns while the engine works, as TurnsWhileBusy does, and interrupts
-// a step that has worked longer than its limit, so that no order, however costly,
-// holds the program. It can stop the engine only between two of its instructions:
-// functions one call of which can run for hours are refused beforehand
-// (isOrderingFunction).
-class OrderBound final : public RecordSet::StepWatch
-{
-public:
-    OrderBound(sqlite3 *db, std::function<void()> turn, qint64 limitMs)
-        : m_db(db), m_turn(std::move(turn)), m_limitMs(limitMs)
-    {
-    }
-
-    void begin() override
-    {
-        m_expired = false;
-        m_step.start();
-        m_sinceTurn.start();
-        if (m_db)
-            sqlite3_progress_handler(m_db, 1000, &OrderBound::progress, this);
-    }
-    QString end() override
-    {
-        if (m_db)
-            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
-        return m_expired ? reason() : QString();
-    }
-    // Whether the last step was interrupted for its time.
-    bool expired() const { return m_expired; }
-    QString reason() const
-    {
-        return QStringLiteral("reading the group in it took longer than %1 seconds")
-            .arg(double(m_limitMs) / 1000.0, 0, 'g', 3);
-    }
-
-private:
-    static int progress(void *self)
-    {
-        auto *bound = static_cast<OrderBound *>(self);
-        if (bound->m_step.elapsed() >= bound->m_limitMs) {
-            bound->m_expired = true;
-            return 1;
-        }
-        if (bound->m_turn && bound->m_sinceTurn.elapsed() >= 25) {
-            bound->m_turn();
-            bound->m_sinceTurn.restart();
-        }
-        return 0;
-    }
-
-    sqlite3 *m_db;
-    std::function<void()> m_turn;
-    qint64 m_limitMs;
-    QElapsedTimer m_step;
-    QElapsedTimer m_sinceTurn;
-    bool m_expired = false;
-};
-
-// The time a step shaped by a stored order may take: two seconds, and as much again
-// for every 100,000 recipients, so that a large group's honest sort (a million rows on
-// disk) still ends in order while a costly order on a small group is stopped at once.
-qint64 orderStepLimitMs = -1;
-
-qint64 orderLimitMs(qint64 rows)
-{
-    if (orderStepLimitMs >= 0)
-        return orderStepLimitMs;
-    return 2000 + rows / 50;
-}
-
-// One term of a group's stored ordering: the column as the statements name it
-// ("[G-LastName]", "[ID]") and "", "ASC" or "DESC".
+// One term of a group's stored ordering as the statements write it: the column
+// ("[G-LastName]", "[ID]"), the collation it names ("" for the column's own) and "",
+// "ASC" or "DESC".
 struct OrderTerm
 {
     QString column;
+    QString collation;
     QString direction;
 };
 
-// The terms of a stored ordering that is a plain list of record columns and [ID], each
-// ASC or DESC, the kind the on-disk sort takes; none for any other text.
-QList<OrderTerm> orderTerms(const QVariant &sortSql)
+// A group's stored ordering as read: its terms, or why it cannot be used.
+struct StoredOrder
 {
-    const QString text = sortSql.toString().trimmed();
-    if (sortSql.isNull() || text.isEmpty())
-        return {};
-    static const QRegularExpression item(
-        QStringLiteral(R"(^(?:(?:\[Emails\]|Emails)\s*\.\s*)?)"
-                       R"((?:\[([A-Za-z0-9-]+)\]|([A-Za-z][A-Za-z0-9]*)))"
-                       R"((?:\s+(ASC|DESC))?$)"),
-        QRegularExpression::CaseInsensitiveOption);
     QList<OrderTerm> terms;
-    for (const QString &part : text.split(u',')) {
-        const QRegularExpressionMatch match = item.match(part.trimmed());
-        if (!match.hasMatch())
-            return {};
-        const QString name = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
-        const QString column = canonicalOrderColumn(name);
-        if (column.isEmpty())
-            return {};
-        terms.append({column, match.captured(3).toUpper()});
-    }
-    return terms;
-}
-
-// Whether a stored ordering that is not a plain column list stays one ORDER BY clause
-// at the end of a statement: every quotation closed, parentheses balanced, no second
-// statement, no comment that could hide what follows it, and no LIMIT or OFFSET that
-// would cut the rows. What it reads and calls is judged by the engine (orderAuthorizer).
-bool isOneOrderClause(QByteArrayView text)
-{
-    const auto wordByte = [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-               || c == '_' || c == '$' || (static_cast<unsigned char>(c) >= 0x80);
-    };
-    int depth = 0;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const char c = text[i];
-        const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-        if (c == '\'' || c == '"' || c == '`' || c == '[') {
-            // A quotation ends at its closing mark; a doubled mark inside it is text.
-            const char close = c == '[' ? ']' : c;
-            qsizetype j = i + 1;
-            for (;; ++j) {
-                if (j >= text.size())
-                    return false;
-                if (text[j] != close)
-                    continue;
-                if (close != ']' && j + 1 < text.size() && text[j + 1] == close) {
-                    ++j;
-                    continue;
-                }
-                break;
-            }
-            i = j + 1;
-        } else if (c == ';' || (c == '-' && next == '-') || (c == '/' && next == '*')) {
-            return false;
-        } else if (wordByte(c)) {
-            qsizetype j = i;
-            while (j < text.size() && wordByte(text[j]))
-                ++j;
-            const QByteArrayView word = text.sliced(i, j - i);
-            if (word.compare("LIMIT", Qt::CaseInsensitive) == 0
-                || word.compare("OFFSET", Qt::CaseInsensitive) == 0)
-                return false;
-            i = j;
-        } else {
-            if (c == '(')
-                ++depth;
-            else if (c == ')' && --depth < 0)
-                return false;
-            ++i;
-        }
-    }
-    return depth == 0;
-}
-
-// The functions an ordering may call: they read only their arguments, change nothing,
-// and give no more text than they are given, so that no term can grow without bound.
-// Aggregates (min and max among them) would fold the group into one row. Pattern
-// matching (glob, like) is left out: the engine's matchers backtrack, so one call with
-// a pattern the text writes ('*a*a*a*a*a*a*b') runs for hours, and nothing can stop a
-// call half-way.
-bool isOrderingFunction(const char *name)
-{
-    static const char *const allowed[] = {
-        "abs",    "coalesce", "ifnull", "instr",  "length",  "lower", "ltrim", "nullif",
-        "round",  "rtrim",    "substr", "trim",   "typeof",  "unicode", "upper"};
-    for (const char *function : allowed) {
-        if (name && qstricmp(name, function) == 0)
-            return true;
-    }
-    return false;
-}
-
-// What orderAuthorizer has let through, and why it refused, in the user's words.
-struct OrderCheck
-{
-    int selects = 0;
     QString refusal;
 };
 
-// The engine's authorizer while a stored ordering is prepared: the statement may be
-// the one SELECT of the group's rows and read [Emails] alone, and the ordering may call
-// only the functions above. No other select, table, function or change gets through.
-int orderAuthorizer(void *data, int action, const char *third, const char *fourth,
-                    const char *database, const char *)
+// One word of a stored ordering: a name, bare or in brackets, or a mark.
+struct OrderToken
 {
-    OrderCheck &check = *static_cast<OrderCheck *>(data);
-    const auto refuse = [&check](const QString &why) {
-        if (check.refusal.isEmpty())
-            check.refusal = why;
-        return SQLITE_DENY;
-    };
-    switch (action) {
-    case SQLITE_SELECT:
-        return ++check.selects == 1 ? SQLITE_OK
-                                    : refuse(QStringLiteral("it holds a query of its own"));
-    case SQLITE_READ:
-        return third && database && qstricmp(third, "Emails") == 0
-                       && qstricmp(database, "main") == 0
-                   ? SQLITE_OK
-                   : refuse(QStringLiteral("it reads more than the recipients' own columns"));
-    case SQLITE_FUNCTION:
-        return isOrderingFunction(fourth)
-                   ? SQLITE_OK
-                   : refuse(QStringLiteral("it calls %1(), which an order may not use")
-                                .arg(QString::fromUtf8(fourth ? fourth : "")));
-    default:
-        return refuse(QStringLiteral("it does more than order the recipients"));
+    enum class Kind { Name, Bracketed, Comma, Dot };
+    Kind kind;
+    QString text;
+
+    bool isName() const { return kind == Kind::Name || kind == Kind::Bracketed; }
+    bool isWord(QLatin1String word) const
+    {
+        return kind == Kind::Name && text.compare(word, Qt::CaseInsensitive) == 0;
     }
+};
+
+// The columns of [Emails] an ordering may name, as the statements write them; empty
+// for any other name.
+QString orderColumn(const QString &name)
+{
+    for (const char *key : {"ID", "G-ID"}) {
+        if (name.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+            return u'[' + QLatin1String(key) + u']';
+    }
+    return RecipientColumnSql(RecipientColumnIndex(name));
 }
 
-// Why `sql`, a select of the group's rows ended by a stored ordering, does not prepare
-// as one statement under orderAuthorizer; empty when it does.
-QString orderRefusal(sqlite3 *db, const QByteArray &sql)
+// The collations an ordering may name: the engine's own and the one every connection
+// registers; empty for any other name.
+QString orderCollation(const QString &name)
 {
-    if (!db)
-        return QStringLiteral("not opened");
-    OrderCheck check;
-    sqlite3_set_authorizer(db, orderAuthorizer, &check);
-    sqlite3_stmt *statement = nullptr;
-    const char *tail = nullptr;
-    const bool prepared =
-        sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &statement, &tail) == SQLITE_OK
-        && statement;
-    const QString engine = QString::fromUtf8(sqlite3_errmsg(db));
-    sqlite3_finalize(statement);
-    sqlite3_set_authorizer(db, nullptr, nullptr);
-    if (!prepared)
-        return check.refusal.isEmpty() ? engine : check.refusal;
-    if (!tail || !QByteArrayView(tail).trimmed().isEmpty())
-        return QStringLiteral("it is more than one ORDER BY clause");
+    for (const char *collation : {"BINARY", "NOCASE", "RTRIM", UnicodeNoCase::CollationName}) {
+        if (name.compare(QLatin1String(collation), Qt::CaseInsensitive) == 0)
+            return QLatin1String(collation);
+    }
     return QString();
 }
 
-// The scratch file of a sort is attached under this name, one at a time per connection.
-constexpr char ScratchSchema[] = "Sorting";
-constexpr char TempOrderStep[] = "USE TEMP B-TREE FOR ORDER BY";
-
-// The steps the engine picked for a statement, as EXPLAIN QUERY PLAN names them; none
-// when it does not prepare. Whether an index is read alone or with its table does not
-// change the order rows come in, so that word is left out.
-QStringList queryPlan(sqlite3 *db, const QByteArray &sql)
+// A group's stored ordering (`SortSQL`) read as what it is meant to be, an ordering
+// over the recipients' columns: column names, bare or in brackets (optionally after
+// "Emails."), each with an optional COLLATE of a known collation and ASC or DESC,
+// separated by commas. Nothing else is taken, so that what reaches the engine is a
+// sort by stored values alone, whose cost grows with the group's size and no more.
+// Null, an empty text and blanks alone are no ordering.
+StoredOrder readStoredOrder(const QVariant &sortSql)
 {
-    QStringList steps;
-    const QByteArray explain = QByteArrayLiteral("EXPLAIN QUERY PLAN ") + sql;
-    sqlite3_stmt *plan = nullptr;
-    if (sqlite3_prepare_v2(db, explain.constData(), int(explain.size()), &plan, nullptr)
-        == SQLITE_OK) {
-        while (sqlite3_step(plan) == SQLITE_ROW) {
-            const auto *detail = reinterpret_cast<const char *>(sqlite3_column_text(plan, 3));
-            steps.append(QString::fromUtf8(detail ? detail : "").remove(QStringLiteral("COVERING ")));
+    StoredOrder order;
+    if (sortSql.isNull())
+        return order;
+    const QString text = sortSql.toString();
+    const auto notColumns = [&order] {
+        order.terms.clear();
+        order.refusal = QStringLiteral("it is not a list of the recipients' columns");
+        return order;
+    };
+    // A name the reason quotes: the user's own words, but never a page of them.
+    const auto quotable = [](const QString &name) { return name.size() <= 64; };
+
+    QList<OrderToken> tokens;
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text.at(i);
+        if (c.isSpace()) {
+            ++i;
+        } else if (c == u',' || c == u'.') {
+            tokens.append({c == u',' ? OrderToken::Kind::Comma : OrderToken::Kind::Dot, {}});
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype close = text.indexOf(u']', i + 1);
+            if (close < 0)
+                return notColumns();
+            tokens.append({OrderToken::Kind::Bracketed, text.mid(i + 1, close - i - 1)});
+            i = close + 1;
+        } else if (c.isLetter() && c.unicode() < 0x80) {
+            qsizetype j = i + 1;
+            while (j < text.size() && text.at(j).unicode() < 0x80
+                   && (text.at(j).isLetterOrNumber() || text.at(j) == u'_'))
+                ++j;
+            tokens.append({OrderToken::Kind::Name, text.mid(i, j - i)});
+            i = j;
+        } else {
+            return notColumns();
         }
     }
-    sqlite3_finalize(plan);
-    return steps;
-}
+    if (tokens.isEmpty())
+        return order;
 
-// A scratch database attached to a connection for one sorted walk. Its file is
-// encrypted with a random key that lives only here (the engine's own temporary files
-// are not encrypted, so they must not hold recipients), and its name leaves the folder
-// as soon as the engine has it open: a crash leaves nothing behind. Detached, and so
-// gone, when the walk that reads it is closed.
-class SortScratch
-{
-public:
-    static std::shared_ptr<SortScratch> attach(const SqlCipherConnection &connection)
-    {
-        sqlite3 *db = connection.db();
-        if (!db)
-            return nullptr;
-        QTemporaryFile file(Folders::tempFolder() + QStringLiteral("SortXXXXXX"));
-        if (!file.open())
-            return nullptr;
-        const QByteArray path = QFile::encodeName(file.fileName());
-        file.close();
-        std::array<quint32, 8> raw{};
-        QRandomGenerator::system()->fillRange(raw.data(), raw.size());
-        QByteArray key = QByteArrayLiteral("x'")
-                         + QByteArray(reinterpret_cast<const char *>(raw.data()),
-                                      qsizetype(sizeof raw))
-                               .toHex()
-                         + '\'';
-        raw.fill(0);
-        const QByteArray attach =
-            QByteArrayLiteral("ATTACH DATABASE ? AS [") + ScratchSchema + "] KEY ?";
-        sqlite3_stmt *statement = nullptr;
-        bool attached = false;
-        if (sqlite3_prepare_v2(db, attach.constData(), int(attach.size()), &statement, nullptr)
-            == SQLITE_OK) {
-            sqlite3_bind_text(statement, 1, path.constData(), int(path.size()), SQLITE_STATIC);
-            sqlite3_bind_text(statement, 2, key.constData(), int(key.size()), SQLITE_STATIC);
-            attached = sqlite3_step(statement) == SQLITE_DONE;
+    qsizetype at = 0;
+    const auto next = [&]() -> const OrderToken * {
+        return at < tokens.size() ? &tokens.at(at) : nullptr;
+    };
+    while (true) {
+        // [Emails.]column
+        if (at + 1 < tokens.size() && tokens.at(at + 1).kind == OrderToken::Kind::Dot) {
+            if (!tokens.at(at).isName()
+                || tokens.at(at).text.compare(QLatin1String("Emails"), Qt::CaseInsensitive) != 0)
+                return notColumns();
+            at += 2;
         }
-        sqlite3_finalize(statement);
-        key.fill('\0');
-        file.remove();
-        if (!attached)
-            return nullptr;
-        auto scratch = std::shared_ptr<SortScratch>(new SortScratch(connection));
-        // Nothing of it outlives the connection, so it needs neither journal nor syncs.
-        const QByteArray schema = QByteArrayLiteral("[") + ScratchSchema + "]";
-        if (!scratch->m_connection.executeScript("PRAGMA " + schema + ".journal_mode = OFF; PRAGMA "
-                                                 + schema + ".synchronous = OFF;"))
-            return nullptr;
-        return scratch;
+        const OrderToken *name = next();
+        if (!name || !name->isName())
+            return notColumns();
+        OrderTerm term;
+        term.column = orderColumn(name->text);
+        if (term.column.isEmpty()) {
+            if (!quotable(name->text))
+                return notColumns();
+            order.refusal = QStringLiteral("no such column: %1").arg(name->text);
+            order.terms.clear();
+            return order;
+        }
+        ++at;
+        // [COLLATE collation]
+        if (next() && next()->isWord(QLatin1String("COLLATE"))) {
+            ++at;
+            const OrderToken *collation = next();
+            if (!collation || !collation->isName())
+                return notColumns();
+            term.collation = orderCollation(collation->text);
+            if (term.collation.isEmpty()) {
+                if (!quotable(collation->text))
+                    return notColumns();
+                order.refusal = QStringLiteral("no such collation sequence: %1")
+                                    .arg(collation->text);
+                order.terms.clear();
+                return order;
+            }
+            ++at;
+        }
+        // [ASC | DESC]
+        if (next()
+            && (next()->isWord(QLatin1String("ASC")) || next()->isWord(QLatin1String("DESC")))) {
+            term.direction = next()->text.toUpper();
+            ++at;
+        }
+        order.terms.append(term);
+        if (!next())
+            return order;
+        if (next()->kind != OrderToken::Kind::Comma)
+            return notColumns();
+        ++at;
     }
-
-    ~SortScratch()
-    {
-        m_connection.executeScript(QByteArrayLiteral("DETACH DATABASE [") + ScratchSchema + "]");
-    }
-    SortScratch(const SortScratch &) = delete;
-    SortScratch &operator=(const SortScratch &) = delete;
-
-private:
-    explicit SortScratch(SqlCipherConnection connection) : m_connection(std::move(connection)) {}
-
-    SqlCipherConnection m_connection;
-};
-
-// The collation a column of [Emails] compares with, quoted for a statement; empty
-// when the file does not say.
-QByteArray columnCollation(sqlite3 *db, const QString &column)
-{
-    const QByteArray name = column.mid(1, column.size() - 2).toUtf8();
-    const char *collation = nullptr;
-    if (sqlite3_table_column_metadata(db, "main", "Emails", name.constData(), nullptr,
-                                      &collation, nullptr, nullptr, nullptr)
-            != SQLITE_OK
-        || !collation)
-        return QByteArray();
-    return '"' + QByteArray(collation).replace('"', "\"\"") + '"';
 }
 
-// The group's rows in a stored order, sorted on disk: each row's sort values and id go
-// into the scratch file's index as the group is read, in the order the engine would
-// have read them for its own sort, and the walk follows that index back to the rows.
-// Ties keep the reading order, as they do in the engine's sort, so the order is the one
-// ORDER BY gives. Nothing when the engine's own query needs no sort (an index gives
-// the order), or when the scratch file cannot be used: the caller then asks the engine.
-std::optional<RecordSet> sortOnDisk(SqlCipherConnection &connection, const QByteArray &columns,
-                                    const QList<OrderTerm> &terms, const QByteArray &order,
-                                    qint64 groupId, OrderBound &bound)
+// " ORDER BY " and the terms, as the statements write them.
+QByteArray orderByClause(const QList<OrderTerm> &terms)
 {
-    sqlite3 *db = connection.db();
-    if (!db)
-        return std::nullopt;
-    const QByteArray from = QByteArrayLiteral(" FROM [Emails] WHERE [G-ID] = ?");
-    QStringList sortedPlan = queryPlan(db, "SELECT " + columns + from + order);
-    const qsizetype sortStep = sortedPlan.indexOf(QLatin1String(TempOrderStep));
-    if (sortStep < 0)
-        return std::nullopt;
-    sortedPlan.removeAt(sortStep);
-
-    QByteArray keyColumns, keyValues, keyDefinitions, indexTerms, walkOrder;
-    for (qsizetype i = 0; i < terms.size(); ++i) {
-        const QByteArray key = "[K" + QByteArray::number(i + 1) + ']';
-        const QByteArray collation = columnCollation(db, terms.at(i).column);
-        if (collation.isEmpty())
-            return std::nullopt;
-        const QByteArray direction =
-            terms.at(i).direction == QLatin1String("DESC") ? " DESC" : "";
-        keyColumns += key + ", ";
-        keyValues += terms.at(i).column.toUtf8() + ", ";
-        keyDefinitions += key + " COLLATE " + collation + ", ";
-        indexTerms += key + direction + ", ";
-        walkOrder += "k." + key + direction + ", ";
+    QStringList items;
+    for (const OrderTerm &term : terms) {
+        QString item = term.column;
+        if (!term.collation.isEmpty())
+            item += QStringLiteral(" COLLATE ") + term.collation;
+        if (!term.direction.isEmpty())
+            item += u' ' + term.direction;
+        items.append(item);
     }
-    const QByteArray keysSelect = "SELECT " + keyValues + "[ID]" + from;
-    if (queryPlan(db, keysSelect) != sortedPlan)
-        return std::nullopt;
+    return QByteArrayLiteral(" ORDER BY ") + items.join(QStringLiteral(", ")).toUtf8();
+}
 
-    const std::shared_ptr<SortScratch> scratch = SortScratch::attach(connection);
-    if (!scratch)
-        return std::nullopt;
-    const QByteArray schema = QByteArrayLiteral("[") + ScratchSchema + "]";
-    // The index is there before the first row, so rows go into it one by one on disk
-    // instead of through the engine's sorter in memory.
-    if (!connection.executeScript("CREATE TABLE " + schema + ".[Keys] ([Seq] INTEGER PRIMARY KEY, "
-                                  + keyDefinitions + "[Row] INTEGER); CREATE INDEX " + schema
-                                  + ".[KeyOrder] ON [Keys] (" + indexTerms + "[Seq], [Row]);"))
-        return std::nullopt;
-
-    QByteArray walk = "SELECT ";
-    for (const QByteArray &column : columns.split(',')) {
-        const QByteArray name = column.trimmed();
-        walk += "e." + name + " AS " + name + ", ";
+// Failures of the file rather than of a statement: a damaged page, a file the system
+// could not read or that another holds. Any other failure of a sorted read is the
+// ordering's (a column the file does not have, a sort the engine could not finish).
+bool isFileFailure(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_PERM:
+        return true;
+    default:
+        return false;
     }
-    walk.chop(2);
-    walk += " FROM " + schema + ".[Keys] AS k CROSS JOIN [Emails] AS e ON e.[ID] = k.[Row]"
-            " ORDER BY " + walkOrder + "k.[Seq]";
-    const QStringList walkPlan = queryPlan(db, walk);
-    if (walkPlan.isEmpty() || walkPlan.join(u'\n').contains(QLatin1String("TEMP B-TREE")))
-        return std::nullopt;
-
-    const QByteArray fill = "INSERT INTO " + schema + ".[Keys] (" + keyColumns + "[Row]) "
-                            + keysSelect;
-    sqlite3_stmt *statement = nullptr;
-    bool filled = false;
-    if (sqlite3_prepare_v2(db, fill.constData(), int(fill.size()), &statement, nullptr)
-        == SQLITE_OK) {
-        sqlite3_bind_int64(statement, 1, groupId);
-        bound.begin();
-        filled = sqlite3_step(statement) == SQLITE_DONE;
-        bound.end();
-    }
-    sqlite3_finalize(statement);
-    if (!filled)
-        return std::nullopt;
-    RecordSet rows = connection.query(walk);
-    rows.keepWhileOpen(scratch);
-    return rows;
 }
 
 } // namespace
@@ -535,41 +297,10 @@ bool SearchComparisonFromText(const QString &text, SearchComparison *comparison)
     return false;
 }
 
-QByteArray GroupDatabase::orderClause(const QByteArray &select, const QVariant &sortSql,
-                                      QString *refusal)
-{
-    const QList<OrderTerm> terms = orderTerms(sortSql);
-    if (!terms.isEmpty()) {
-        QStringList items;
-        for (const OrderTerm &term : terms)
-            items.append(term.direction.isEmpty() ? term.column
-                                                  : term.column + u' ' + term.direction);
-        return QByteArrayLiteral(" ORDER BY ") + items.join(QStringLiteral(", ")).toUtf8();
-    }
-    if (sortSql.isNull())
-        return QByteArray();
-    const QByteArray text = sortSql.toString().trimmed().toUtf8();
-    if (text.isEmpty())
-        return QByteArray();
-    if (!isOneOrderClause(text)) {
-        if (refusal)
-            *refusal = QStringLiteral("it is not one ORDER BY clause");
-        return QByteArray();
-    }
-    const QByteArray order = QByteArrayLiteral(" ORDER BY ") + text;
-    const QString why = orderRefusal(m_connection.db(), select + order);
-    if (why.isEmpty())
-        return order;
-    if (refusal)
-        *refusal = why;
-    return QByteArray();
-}
-
 QString GroupDatabase::GroupOrderClause(const QVariant &sortSql)
 {
-    return QString::fromUtf8(
-        orderClause("SELECT [ID], " + recordColumns() + " FROM [Emails] WHERE [G-ID] = ?",
-                    sortSql, nullptr));
+    const StoredOrder order = readStoredOrder(sortSql);
+    return order.terms.isEmpty() ? QString() : QString::fromUtf8(orderByClause(order.terms));
 }
 
 GroupDatabase::GroupDatabase(SqlCipherConnection connection, const QString &file)
@@ -675,17 +406,15 @@ RecordSet GroupDatabase::SelectGroupAddresses(qint64 groupId)
                               {groupId});
 }
 
-qint64 GroupDatabase::CountGroupRows(qint64 groupId, const std::function<void()> &turn,
-                                     QString *failure)
+qint64 GroupDatabase::CountGroupRows(qint64 groupId, QString *failure,
+                                     const std::function<void()> &turn)
 {
     // A count is the number of the group's address rows, walked to the end: the
     // engine steps through them without handing any value out.
-    if (failure)
-        failure->clear();
+    failure->clear();
     sqlite3 *db = m_connection.db();
     if (!db) {
-        if (failure)
-            *failure = QStringLiteral("not opened");
+        *failure = QStringLiteral("not opened");
         return 0;
     }
     TurnsWhileBusy turns(db, turn);
@@ -699,7 +428,7 @@ qint64 GroupDatabase::CountGroupRows(qint64 groupId, const std::function<void()>
             ++count;
     }
     // A step that fails is no end of the rows: the count would fall short unseen.
-    if (rc != SQLITE_DONE && failure)
+    if (rc != SQLITE_DONE)
         *failure = SqlCipherConnection::statementFailure(db, rc);
     sqlite3_finalize(rows);
     return count;
@@ -712,35 +441,27 @@ RecordSet GroupDatabase::sortedQuery(const QByteArray &columns, const QVariant &
     const QByteArray select = "SELECT " + columns + " FROM [Emails] WHERE [G-ID] = ?";
     // An ordering that cannot be used lists the group unordered rather than not at all,
     // and says why (DroppedOrderMessage).
-    const QByteArray order = orderClause(select, sortSql, &m_droppedOrder);
-    if (order.isEmpty())
+    const StoredOrder order = readStoredOrder(sortSql);
+    m_droppedOrder = order.refusal;
+    if (order.terms.isEmpty())
         return m_connection.query(select, {groupId});
-    const auto bound = std::make_shared<OrderBound>(m_connection.db(), turn,
-                                                    orderLimitMs(CountGroupRows(groupId, turn)));
-    const auto unordered = [&] {
-        m_droppedOrder = bound->reason();
-        return m_connection.query(select, {groupId});
-    };
-    // Only a plain column list can be sorted on disk; any other ordering, and any the
-    // disk cannot take, goes to the engine's own sort.
-    const QList<OrderTerm> terms = orderTerms(sortSql);
-    if (!terms.isEmpty()) {
-        std::optional<RecordSet> rows = sortOnDisk(m_connection, columns, terms, order, groupId,
-                                                   *bound);
-        if (bound->expired())
-            return unordered();
-        if (rows)
-            return std::move(*rows);
+    RecordSet rows;
+    {
+        // The engine sorts the rows, all of them, before the first is handed out, in
+        // memory (SqlCipherConnection keeps its temporary store there, as its files
+        // would not be encrypted), as its own command-line shell does. The window keeps
+        // its turns meanwhile.
+        TurnsWhileBusy turns(m_connection.db(), turn);
+        rows = m_connection.query(select + orderByClause(order.terms), {groupId});
     }
-    // The engine's own sort stays in memory, as it is built to keep it: its temporary
-    // files are not encrypted. It runs, all of it, in the query's first step, on the
-    // caller's thread; the bound keeps its window alive and stops it in time.
-    RecordSet rows = m_connection.query(select + order, {groupId}, bound);
-    if (bound->expired()) {
-        rows.Close();
-        return unordered();
-    }
-    return rows;
+    if (!rows.failed() || !rows.Eof() || isFileFailure(rows.failureCode()))
+        return rows;
+    // The engine refused the ordering itself (a column this file does not have): the
+    // group is listed as without one, unless the file fails that read too.
+    RecordSet unordered = m_connection.query(select, {groupId});
+    if (!unordered.failed() || !unordered.Eof())
+        m_droppedOrder = rows.failure();
+    return unordered;
 }
 
 QString GroupDatabase::DroppedOrderMessage(const QString &groupName) const
@@ -750,11 +471,6 @@ QString GroupDatabase::DroppedOrderMessage(const QString &groupName) const
     return QStringLiteral("The stored order of the group \"%1\" cannot be used (%2). Its "
                           "recipients are taken in the order of the database.")
         .arg(groupName, m_droppedOrder);
-}
-
-void GroupDatabase::setOrderStepLimit(qint64 milliseconds)
-{
-    orderStepLimitMs = milliseconds;
 }
 
 RecordSet GroupDatabase::SelectGroupGridRows(qint64 groupId, const QVariant &sortSql,

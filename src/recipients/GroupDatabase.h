@@ -69,19 +69,16 @@ public:
     RecordSet SelectGroupAddresses(qint64 groupId);
     // The number of rows SelectGroupAddresses gives, walked to the end inside the
     // engine (no value of a row is handed out, so a walk costs about what the
-    // engine's own count does). When the statement fails, `failure` (where given) gets
-    // its reason and the count is that of the rows walked before. `turn` as for the
-    // sorted queries.
-    qint64 CountGroupRows(qint64 groupId, const std::function<void()> &turn = {},
-                          QString *failure = nullptr);
-    // A group with a stored order is sorted in the query's first step, on disk in a
-    // scratch file of its own (encrypted, gone when the rows are closed) where the
-    // engine's own query would sort; `turn`, when given, is called every few dozen
-    // milliseconds while the sort runs, so that a window stays painted and answers.
-    // No step in a stored order may take long (two seconds, more for a large group):
-    // a sort stopped for its time, like an order that cannot be used at all, gives the
-    // group in the database's order, and DroppedOrderMessage says why. A later step
-    // stopped for its time fails the walk.
+    // engine's own count does). When the statement fails, `failure` gets its reason
+    // (else it is emptied) and the count is that of the rows walked before. `turn` as
+    // for the sorted queries.
+    qint64 CountGroupRows(qint64 groupId, QString *failure,
+                          const std::function<void()> &turn = {});
+    // A group with a stored order is sorted by the engine, in memory, before the first
+    // row; `turn`, when given, is called every few dozen milliseconds while the sort
+    // runs, so that a window stays painted and answers. An order that cannot be used
+    // (GroupOrderClause takes none, or the engine refuses it) gives the group in the
+    // database's order, and DroppedOrderMessage says why.
     RecordSet SelectGroupGridRows(qint64 groupId, const QVariant &sortSql,
                                   const std::function<void()> &turn = {});
     RecordSet SelectGroupRecipients(qint64 groupId, const QVariant &sortSql,
@@ -90,9 +87,6 @@ public:
     // was not used, what the user is told once, by the window that reads the group;
     // empty when the order was used or there was none.
     QString DroppedOrderMessage(const QString &groupName) const;
-    // The time limit of a step in a stored order, for every connection (tests); a
-    // negative value restores the limit that grows with the group.
-    static void setOrderStepLimit(qint64 milliseconds);
     RecordSet FindRecipientByEmail(qint64 groupId, const QString &email);
     // `column` is the position in the record (RecipientColumns); any other gives no rows.
     RecordSet SearchRecipients(qint64 groupId, int column, SearchComparison comparison,
@@ -116,18 +110,15 @@ public:
     bool CommitTransaction() { return m_connection.commitTransaction(); }
     void RollbackTransaction() { m_connection.rollbackTransaction(); }
 
-    // The " ORDER BY " part for a group's stored ordering (`SortSQL`), applied as it
-    // stands, or an empty text for none. The ordering is text from the file, so it is
-    // taken only when it is one ORDER BY clause that does nothing but order: it may
-    // read the recipient's own columns and call plain text and number functions, and
-    // nothing else (no other table or select, no LIMIT, no second statement). A plain
-    // column list comes back in the statements' own spelling ("[G-LastName] DESC").
+    // The " ORDER BY " part for a group's stored ordering (`SortSQL`), or an empty text
+    // for none. The ordering is text from the file, so it is taken only when it is
+    // what it is meant to be, an ordering over the recipients' columns: column names,
+    // bare or in brackets, each with an optional COLLATE (BINARY, NOCASE, RTRIM or
+    // UNICODE_NOCASE) and ASC or DESC, separated by commas. It comes back in the
+    // statements' own spelling ("[G-LastName] COLLATE NOCASE DESC").
     QString GroupOrderClause(const QVariant &sortSql);
 
 private:
-    // The ordering checked against `select`, the statement it will end; empty, with the
-    // reason in `refusal` (where given), when it cannot be used.
-    QByteArray orderClause(const QByteArray &select, const QVariant &sortSql, QString *refusal);
     // `columns`: the list to select, "[G-Email], [G-FirstName]".
     RecordSet sortedQuery(const QByteArray &columns, const QVariant &sortSql, qint64 groupId,
                           const std::function<void()> &turn);

@@ -147,7 +147,8 @@ void GroupManager::ReadGroup()
     for (; !rows.Eof(); rows.MoveNext()) {
         read.append(rows.TextBytes(first), rows.TextBytes(last), rows.TextBytes(email));
         if (slice.elapsed() >= m_timeSliceMs) {
-            if (!counted && counter.finished()) {
+            // A count that failed leaves the bar busy: it knows no size to show.
+            if (!counted && counter.finished() && counter.count() >= 0) {
                 counted = true;
                 const qint64 count = counter.count();
                 m_progressMaximum = int(qMin<qint64>(count, INT_MAX));
@@ -166,8 +167,9 @@ void GroupManager::ReadGroup()
     // The rows read before a failing step are shown, and said to be only those: a
     // cut grid must not pass for the whole group.
     const QString failure = rows.failure();
-    m_progressMaximum = int(qMin<qint64>(counter.count(), INT_MAX));
     m_progressValue = int(qMin<size_t>(read.size(), INT_MAX));
+    m_progressMaximum = counter.count() >= 0 ? int(qMin<qint64>(counter.count(), INT_MAX))
+                                             : m_progressValue;
     emit progressChanged(m_progressValue, m_progressMaximum);
     m_total = int(qMin<size_t>(read.size(), INT_MAX));
     m_grid.replaceRows(std::move(read));

@@ -21,9 +21,10 @@ public:
     GroupRowCounter &operator=(const GroupRowCounter &) = delete;
 
     bool finished() const { return m_finished.load(std::memory_order_acquire); }
-    // Waits for the count; 0 when the file did not open or the group is not there.
+    // Waits for the count; 0 when the group is not there, -1 when its rows could not
+    // be counted (the file did not open, a step failed, the count was stopped).
     qint64 count();
-    // Ends the count early; count() then gives what it had, or 0.
+    // Ends the count early; count() then gives -1.
     void stop() { m_stop.store(true, std::memory_order_relaxed); }
 
 private:

@@ -6,11 +6,9 @@
 
 #include <sqlcipher/sqlite3.h>
 
-RecordSet::RecordSet(std::shared_ptr<SqlCipherHandle> handle, sqlite3_stmt *statement,
-                     std::shared_ptr<StepWatch> watch)
+RecordSet::RecordSet(std::shared_ptr<SqlCipherHandle> handle, sqlite3_stmt *statement)
     : m_handle(std::move(handle))
     , m_statement(statement)
-    , m_watch(std::move(watch))
 {
     if (!m_statement || !m_handle)
         return;
@@ -21,10 +19,11 @@ RecordSet::RecordSet(std::shared_ptr<SqlCipherHandle> handle, sqlite3_stmt *stat
     step();
 }
 
-RecordSet RecordSet::failedWith(const QString &reason)
+RecordSet RecordSet::failedWith(const QString &reason, int code)
 {
     RecordSet rows;
     rows.m_failure = reason.isEmpty() ? QStringLiteral("unknown error") : reason;
+    rows.m_failureCode = code != SQLITE_OK ? code : SQLITE_ERROR;
     return rows;
 }
 
@@ -39,8 +38,7 @@ RecordSet::RecordSet(RecordSet &&other) noexcept
     , m_names(std::move(other.m_names))
     , m_row(std::exchange(other.m_row, false))
     , m_failure(std::move(other.m_failure))
-    , m_kept(std::move(other.m_kept))
-    , m_watch(std::move(other.m_watch))
+    , m_failureCode(std::exchange(other.m_failureCode, 0))
 {
 }
 
@@ -53,27 +51,22 @@ RecordSet &RecordSet::operator=(RecordSet &&other) noexcept
         m_names = std::move(other.m_names);
         m_row = std::exchange(other.m_row, false);
         m_failure = std::move(other.m_failure);
-        m_kept = std::move(other.m_kept);
-        m_watch = std::move(other.m_watch);
+        m_failureCode = std::exchange(other.m_failureCode, 0);
     }
     return *this;
 }
 
 void RecordSet::step()
 {
-    if (m_watch)
-        m_watch->begin();
     const int rc = sqlite3_step(m_statement);
-    const QString watchReason = m_watch ? m_watch->end() : QString();
     m_row = rc == SQLITE_ROW;
     if (m_row)
         return;
     // A failing step ends the walk too, but as a failure: the rows after it were
     // never read. The reason is taken before the reset, which may replace it.
     if (rc != SQLITE_DONE) {
-        m_failure = watchReason.isEmpty()
-                        ? SqlCipherConnection::statementFailure(m_handle->db(), rc)
-                        : watchReason;
+        m_failure = SqlCipherConnection::statementFailure(m_handle->db(), rc);
+        m_failureCode = rc;
     }
     sqlite3_reset(m_statement);
 }
@@ -89,8 +82,6 @@ void RecordSet::Close()
     if (m_statement && m_handle)
         m_handle->release(m_statement);
     m_statement = nullptr;
-    m_kept.reset();
-    m_watch.reset();
     m_handle.reset();
     m_row = false;
 }

@@ -18,13 +18,11 @@ class RecordSet
 {
 public:
     RecordSet() = default;
-    class StepWatch;
-    // Takes the statement, values already bound, and makes its first row current;
-    // `watch`, when given, watches that step and every later one.
-    RecordSet(std::shared_ptr<SqlCipherHandle> handle, sqlite3_stmt *statement,
-              std::shared_ptr<StepWatch> watch = {});
-    // A result that never had a row because its statement did not run.
-    static RecordSet failedWith(const QString &reason);
+    // Takes the statement, values already bound, and makes its first row current.
+    RecordSet(std::shared_ptr<SqlCipherHandle> handle, sqlite3_stmt *statement);
+    // A result that never had a row because its statement did not run; `code` is the
+    // engine's result code for it, where known.
+    static RecordSet failedWith(const QString &reason, int code = 0);
     ~RecordSet();
     RecordSet(RecordSet &&other) noexcept;
     RecordSet &operator=(RecordSet &&other) noexcept;
@@ -44,6 +42,9 @@ public:
     // engine's reason ("database disk image is malformed"). Kept after Close.
     bool failed() const { return !m_failure.isEmpty(); }
     QString failure() const { return m_failure; }
+    // The engine's result code of that failure (SQLITE_CORRUPT for a damaged page);
+    // 0 when the walk has not failed.
+    int failureCode() const { return m_failureCode; }
 
     // For long walks that copy text as it is stored: the position of a column by its
     // name (letter case ignored, -1 for none), and that column's text in the current row
@@ -55,21 +56,6 @@ public:
     // An integer column of the current row (an id), 0 when there is no row or no number.
     qint64 IdField(const QString &name = QStringLiteral("ID")) const;
 
-    // Something the rows are read from besides the connection (a scratch table), kept
-    // until the walk is closed and let go right after its statement.
-    void keepWhileOpen(std::shared_ptr<void> resource) { m_kept = std::move(resource); }
-
-    // Something that watches every step while the engine works on it (a bound on its
-    // time, turns for a window): `begin` before the step, `end` after it, which may name
-    // the reason for a step that failed because of the watch itself.
-    class StepWatch
-    {
-    public:
-        virtual ~StepWatch() = default;
-        virtual void begin() = 0;
-        virtual QString end() = 0;
-    };
-
 private:
     void step();
 
@@ -78,6 +64,5 @@ private:
     QStringList m_names;
     bool m_row = false;
     QString m_failure;
-    std::shared_ptr<void> m_kept;
-    std::shared_ptr<StepWatch> m_watch;
+    int m_failureCode = 0;
 };

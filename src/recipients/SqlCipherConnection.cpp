@@ -169,8 +169,11 @@ SqlCipherConnection SqlCipherConnection::open(const QString &fileName, const QSt
             sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         read != SQLITE_OK)
         return failed(failureReason(db, read, fileName));
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr,
-                 nullptr);
+    // The engine's temporary files (a sort's runs, temporary tables) are not encrypted:
+    // they stay in memory, whatever the library was built with.
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA temp_store=MEMORY;",
+                 nullptr, nullptr, nullptr);
     return SqlCipherConnection(std::move(handle));
 }
 
@@ -196,16 +199,16 @@ sqlite3_stmt *SqlCipherConnection::prepare(const QByteArray &sql, const QVariant
     return statement;
 }
 
-RecordSet SqlCipherConnection::query(const QByteArray &sql, const QVariantList &values,
-                                     std::shared_ptr<RecordSet::StepWatch> watch)
+RecordSet SqlCipherConnection::query(const QByteArray &sql, const QVariantList &values)
 {
     sqlite3_stmt *statement = prepare(sql, values);
     if (!statement) {
         sqlite3 *db = this->db();
-        return RecordSet::failedWith(db ? statementFailure(db, sqlite3_errcode(db))
-                                        : QStringLiteral("not opened"));
+        return db ? RecordSet::failedWith(statementFailure(db, sqlite3_extended_errcode(db)),
+                                          sqlite3_extended_errcode(db))
+                  : RecordSet::failedWith(QStringLiteral("not opened"), SQLITE_CANTOPEN);
     }
-    return RecordSet(m_handle, statement, std::move(watch));
+    return RecordSet(m_handle, statement);
 }
 
 bool SqlCipherConnection::execute(const QByteArray &sql, const QVariantList &values)

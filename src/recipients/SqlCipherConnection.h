@@ -38,9 +38,8 @@ public:
 
     // Values: QString binds text (a null QString as the empty text), integers bind
     // integers, an invalid QVariant binds Null. A statement that does not run gives a
-    // failed result; `watch` watches each of its steps (RecordSet::StepWatch).
-    RecordSet query(const QByteArray &sql, const QVariantList &values = {},
-                    std::shared_ptr<RecordSet::StepWatch> watch = {});
+    // failed result.
+    RecordSet query(const QByteArray &sql, const QVariantList &values = {});
     bool execute(const QByteArray &sql, const QVariantList &values = {});
     // Several statements without values (schemas, pragmas).
     bool executeScript(const QByteArray &sql);

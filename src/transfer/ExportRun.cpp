@@ -107,7 +107,7 @@ ExportOutcome ExportRun::write(const ExportChoice &choice)
     const GroupLookup group = db.FindGroupId(choice.groupName);
     QString countFailure = group.failure;
     const qint64 maximum =
-        1 + (countFailure.isEmpty() ? db.CountGroupRows(group.id, turn, &countFailure) : 0);
+        1 + (countFailure.isEmpty() ? db.CountGroupRows(group.id, &countFailure, turn) : 0);
     if (!countFailure.isEmpty()) {
         unreadable(countFailure, QStringLiteral("No recipient was exported."));
         emit progressChanged(0, 1);

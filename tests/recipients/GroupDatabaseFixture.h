@@ -38,22 +38,15 @@ public:
         return db.FindGroupId(name).id;
     }
 
-    // A stored order that calls only what an order may, yet costs each row milliseconds:
-    // `terms` terms, each `depth` lowerings of a text of `width` copies of the recipient's
-    // first address line (within the engine's limits of nesting and expression depth).
-    static QString slowOrder(int terms = 20, int depth = 20, int width = 900)
+    // A stored order of a call whose cost is the product of two lengths: over two
+    // address lines of 200,000 characters one call works for minutes.
+    static QString costlyOrder()
     {
-        const QString term = QStringLiteral("lower(").repeated(depth)
-                             + QStringLiteral("[G-Address1] || ").repeated(width)
-                             + QStringLiteral("''") + QStringLiteral(")").repeated(depth);
-        QStringList all;
-        for (int i = 0; i < terms; ++i)
-            all << term;
-        return all.join(QStringLiteral(", "));
+        return QStringLiteral("ltrim([G-Address1], [G-Address2])");
     }
 
-    // The order of the issue that once froze the program: one call of glob that
-    // backtracks for minutes over two hundred letters.
+    // A stored order of one call of glob that backtracks for minutes over two hundred
+    // letters.
     static QString backtrackingOrder()
     {
         return QStringLiteral("glob('*a*a*a*a*a*a*b', '%1')").arg(QString(200, u'a'));

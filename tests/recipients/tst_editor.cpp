@@ -435,7 +435,9 @@ private slots:
         saidUnreadable("The recipient has not been added.");
         QVERIFY(!RecipientAdded);
         GroupDatabase db = OpenGroupDatabase();
-        QCOMPARE(db.CountGroupRows(damaged.id), qint64(damaged.total));
+        QString failure;
+        QCOMPARE(db.CountGroupRows(damaged.id, &failure), qint64(damaged.total));
+        QCOMPARE(failure, QString());
     }
 
     void failedUpdateLeavesTheManagersRow()

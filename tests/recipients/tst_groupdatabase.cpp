@@ -5,6 +5,7 @@
 #include "recipients/GroupRowCounter.h"
 #include "recipients/RecipientColumns.h"
 #include "recipients/TransactionBatch.h"
+#include "recipients/UnicodeNoCase.h"
 #include "support/FullDisk.h"
 #include "support/ReadOnlyFolder.h"
 
@@ -12,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 
+#include <random>
 #include <thread>
 
 #include <unistd.h>
@@ -107,6 +109,22 @@ qint64 addTiedGroup(GroupDatabaseFixture &fx, GroupDatabase &db, const QVariant 
     }
     db.CommitTransaction();
     return group;
+}
+
+// A name of two to four syllables: over a few hundred thousand recipients mostly
+// distinct, with long shared beginnings and letters beyond ASCII, as real names are.
+QString madeUpName(std::mt19937 &draw)
+{
+    static const char *const syllables[] = {"an", "ber", "cha", "dal", "el", "fen", "gar",
+                                            "hol", "is", "jo", "kar", "lin", "mar", "nor",
+                                            "ost", "pe", "ros", "san", "ter", "ul", "van",
+                                            "wil", "mü", "ré", "sø", "ström", "ić", "dó"};
+    QString name;
+    const int parts = 2 + int(draw() % 3);
+    for (int p = 0; p < parts; ++p)
+        name += QString::fromUtf8(syllables[draw() % std::size(syllables)]);
+    name[0] = name[0].toUpper();
+    return name;
 }
 
 } // namespace
@@ -312,128 +330,149 @@ private slots:
         QCOMPARE(found, expected);
     }
 
+    // A stored order is taken only as what it is meant to be, an ordering over the
+    // recipients' columns, and comes back in the statements' spelling. Anything else is
+    // refused before the engine sees it: the group is read in the database's order, at
+    // once whatever its values, and the reason is said.
     void orderClause_data()
     {
         QTest::addColumn<QVariant>("sortSql");
         QTest::addColumn<QString>("clause");
-        QTest::newRow("null") << QVariant() << "";
-        QTest::newRow("empty") << QVariant("") << "";
-        QTest::newRow("one column") << QVariant("[G-LastName]") << " ORDER BY [G-LastName]";
-        QTest::newRow("directions and case") << QVariant("[g-lastname] desc, [G-FirstName] Asc")
-                                             << " ORDER BY [G-LastName] DESC, [G-FirstName] ASC";
+        QTest::addColumn<QString>("refusal");
+        const QString notColumns = QStringLiteral("it is not a list of the recipients' columns");
+        QTest::newRow("null") << QVariant() << "" << "";
+        QTest::newRow("empty") << QVariant("") << "" << "";
+        QTest::newRow("blanks") << QVariant(" \t\r\n") << "" << "";
+        QTest::newRow("one column") << QVariant("[G-LastName]") << " ORDER BY [G-LastName]" << "";
+        QTest::newRow("directions and case")
+            << QVariant("[g-lastname] desc, [G-FirstName] Asc")
+            << " ORDER BY [G-LastName] DESC, [G-FirstName] ASC" << "";
         QTest::newRow("qualified") << QVariant("Emails.[G-City], [Emails].[ID] DESC")
-                                   << " ORDER BY [G-City], [ID] DESC";
-        QTest::newRow("bare id") << QVariant(" ID DESC ") << " ORDER BY [ID] DESC";
-        // Any other ordering stands as it was stored, when it does nothing but order.
-        QTest::newRow("collate") << QVariant(" [ID] COLLATE BINARY ")
-                                 << " ORDER BY [ID] COLLATE BINARY";
-        QTest::newRow("function") << QVariant("lower([G-LastName]) DESC, [ID]")
-                                  << " ORDER BY lower([G-LastName]) DESC, [ID]";
-        QTest::newRow("expression") << QVariant("[ID] + 0") << " ORDER BY [ID] + 0";
-        QTest::newRow("quoted text holding what is refused outside it")
-            << QVariant("instr([G-Email], ';--/* LIMIT'), [G-City] = 'it''s'")
-            << " ORDER BY instr([G-Email], ';--/* LIMIT'), [G-City] = 'it''s'";
-        // The engine refuses these.
-        QTest::newRow("bare hyphenated name") << QVariant("G-LastName") << "";
-        QTest::newRow("unknown column") << QVariant("[GroupName]") << "";
-        QTest::newRow("empty item") << QVariant("[ID],") << "";
-        QTest::newRow("unknown collation") << QVariant("[ID] COLLATE NOSUCH") << "";
-        // Anything that does more than order.
-        QTest::newRow("statement after it") << QVariant("[ID]; DELETE FROM [Emails]") << "";
-        QTest::newRow("limit") << QVariant("[ID] LIMIT 1") << "";
-        QTest::newRow("offset") << QVariant("[ID] LIMIT -1 offset 2") << "";
-        QTest::newRow("comment") << QVariant("[ID] -- x") << "";
-        QTest::newRow("unclosed comment") << QVariant("[ID] LIMIT 1 /*") << "";
-        QTest::newRow("unclosed quotation") << QVariant("[ID], 'x") << "";
-        QTest::newRow("closing a parenthesis not opened") << QVariant("[ID]) + (1") << "";
-        QTest::newRow("subquery") << QVariant("(SELECT 1)") << "";
-        QTest::newRow("another table")
-            << QVariant("(SELECT [GroupName] FROM [Groups] WHERE [ID] = [G-ID])") << "";
-        QTest::newRow("aggregate") << QVariant("max([ID])") << "";
-        QTest::newRow("count") << QVariant("count(*)") << "";
-        QTest::newRow("function with effects") << QVariant("sqlcipher_export('main')") << "";
-        QTest::newRow("unbounded function") << QVariant("randomblob(1000000000)") << "";
-        QTest::newRow("growing function") << QVariant("replace([G-Email], '', 'x')") << "";
-        // Pattern matching backtracks without bound inside one call.
-        QTest::newRow("glob") << QVariant(GroupDatabaseFixture::backtrackingOrder()) << "";
-        QTest::newRow("glob operator") << QVariant("[G-Email] GLOB '*a*b'") << "";
-        QTest::newRow("like with escape") << QVariant("[G-Email] LIKE '%a%' ESCAPE '!'") << "";
+                                   << " ORDER BY [G-City], [ID] DESC" << "";
+        QTest::newRow("bare id") << QVariant(" ID DESC ") << " ORDER BY [ID] DESC" << "";
+        QTest::newRow("group column") << QVariant("[G-ID],\n[ID]") << " ORDER BY [G-ID], [ID]"
+                                      << "";
+        QTest::newRow("collate binary") << QVariant(" [ID] COLLATE BINARY ")
+                                        << " ORDER BY [ID] COLLATE BINARY" << "";
+        QTest::newRow("the engine's collations")
+            << QVariant("[G-LastName] collate nocase desc, [G-Email] COLLATE [rtrim]")
+            << " ORDER BY [G-LastName] COLLATE NOCASE DESC, [G-Email] COLLATE RTRIM" << "";
+        QTest::newRow("the program's collation")
+            << QVariant("[G-City] COLLATE Unicode_NoCase ASC")
+            << " ORDER BY [G-City] COLLATE UNICODE_NOCASE ASC" << "";
+        // A call costs what its arguments' lengths make it; none is an ordering.
+        QTest::newRow("ltrim over two lines")
+            << QVariant(GroupDatabaseFixture::costlyOrder()) << "" << notColumns;
+        QTest::newRow("instr") << QVariant("instr([G-Address1], [G-Address2]) DESC, [ID]") << ""
+                               << notColumns;
+        QTest::newRow("lower") << QVariant("lower([G-LastName])") << "" << notColumns;
+        QTest::newRow("expression") << QVariant("[ID] + 0") << "" << notColumns;
+        QTest::newRow("comparison") << QVariant("[G-City] = 'it''s'") << "" << notColumns;
+        QTest::newRow("glob") << QVariant(GroupDatabaseFixture::backtrackingOrder()) << ""
+                              << notColumns;
+        QTest::newRow("glob operator") << QVariant("[G-Email] GLOB '*a*b'") << "" << notColumns;
+        QTest::newRow("like") << QVariant("[G-Email] LIKE '%a%' ESCAPE '!'") << "" << notColumns;
+        QTest::newRow("subquery") << QVariant("(SELECT 1)") << "" << notColumns;
+        QTest::newRow("aggregate") << QVariant("max([ID])") << "" << notColumns;
+        QTest::newRow("statement after it") << QVariant("[ID]; DELETE FROM [Emails]") << ""
+                                            << notColumns;
+        QTest::newRow("limit") << QVariant("[ID] LIMIT 1") << "" << notColumns;
+        QTest::newRow("comment") << QVariant("[ID] -- x") << "" << notColumns;
+        QTest::newRow("bare hyphenated name") << QVariant("G-LastName") << "" << notColumns;
+        QTest::newRow("quoted name") << QVariant("\"G-LastName\"") << "" << notColumns;
+        QTest::newRow("empty item") << QVariant("[ID],") << "" << notColumns;
+        QTest::newRow("two directions") << QVariant("[ID] ASC DESC") << "" << notColumns;
+        QTest::newRow("collate without a name") << QVariant("[ID] COLLATE") << "" << notColumns;
+        QTest::newRow("unclosed bracket") << QVariant("[G-LastName") << "" << notColumns;
+        QTest::newRow("another table") << QVariant("Groups.[ID]") << "" << notColumns;
+        QTest::newRow("unknown column") << QVariant("[GroupName]") << ""
+                                        << "no such column: GroupName";
+        QTest::newRow("unknown collation") << QVariant("[ID] COLLATE NOSUCH") << ""
+                                           << "no such collation sequence: NOSUCH";
+        QTest::newRow("a page for a name") << QVariant(u'[' + QString(5000, u'x') + u']') << ""
+                                           << notColumns;
     }
 
     void orderClause()
     {
         QFETCH(QVariant, sortSql);
         QFETCH(QString, clause);
-        GroupDatabaseFixture fx;
-        GroupDatabase db = OpenGroupDatabase();
-        QCOMPARE(db.GroupOrderClause(sortSql), clause);
-        // The check leaves the connection as it was: its statements still run.
-        QCOMPARE(GroupDatabaseFixture::walk(db.ListGroupNames(), "GroupName"), QStringList{});
-        QVERIFY(db.InsertGroup("After"));
-    }
-
-    // An order that cannot be used, or that takes too long, gives every recipient in the
-    // database's order, and says why.
-    void droppedOrderSaysWhy_data()
-    {
-        QTest::addColumn<QString>("sortSql");
-        QTest::addColumn<qint64>("limitMs");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("backtracking glob")
-            << GroupDatabaseFixture::backtrackingOrder() << qint64(-1)
-            << "it calls glob(), which an order may not use";
-        QTest::newRow("like") << "[G-Email] LIKE '%a%a%a%b%' ESCAPE '!'" << qint64(-1)
-                              << "it calls like(), which an order may not use";
-        QTest::newRow("query") << "(SELECT 1)" << qint64(-1) << "it holds a query of its own";
-        QTest::newRow("other table")
-            << "(SELECT [GroupName] FROM [Groups] WHERE [ID] = [G-ID])" << qint64(-1)
-            << "it reads more than the recipients' own columns";
-        QTest::newRow("limit") << "[ID] LIMIT 1" << qint64(-1) << "it is not one ORDER BY clause";
-        QTest::newRow("unknown column") << "[GroupName]" << qint64(-1)
-                                        << "no such column: GroupName";
-        QTest::newRow("slow, in the engine's sort")
-            << GroupDatabaseFixture::slowOrder() << qint64(100)
-            << "reading the group in it took longer than 0.1 seconds";
-        // The on-disk sort stopped in its filling: a plain list is bounded too.
-        QTest::newRow("plain list, on disk") << "[G-Address1] DESC, [G-Email] DESC" << qint64(0)
-                                             << "reading the group in it took longer than 0 seconds";
-    }
-
-    void droppedOrderSaysWhy()
-    {
-        QFETCH(QString, sortSql);
-        QFETCH(qint64, limitMs);
-        QFETCH(QString, reason);
+        QFETCH(QString, refusal);
         QTemporaryDir temp;
         Folders::setTempFolder(temp.path());
         GroupDatabaseFixture fx;
         GroupDatabase db = OpenGroupDatabase();
-        const qint64 id = fx.addGroup(db, "Slow", sortSql);
-        const QStringList emails = fx.addRecipients(db, id, 300);
-        GroupDatabase::setOrderStepLimit(limitMs);
-        const GroupLookup lookup = db.FindGroupId("Slow");
-        RecordSet grid = db.SelectGroupGridRows(lookup.id, lookup.sortSql);
-        const QString message = db.DroppedOrderMessage("Slow");
-        QCOMPARE(GroupDatabaseFixture::walk(std::move(grid)), emails);
-        RecordSet recipients = db.SelectGroupRecipients(lookup.id, lookup.sortSql);
-        QCOMPARE(db.DroppedOrderMessage("Slow"), message);
-        QCOMPARE(GroupDatabaseFixture::walk(std::move(recipients)), emails);
-        GroupDatabase::setOrderStepLimit(-1);
+        QCOMPARE(db.GroupOrderClause(sortSql), clause);
+
+        // Two recipients whose address lines are 200,000 characters, stored so that the
+        // database's order (by address) is not the order they were added in.
+        const qint64 group = fx.addGroup(db, "Long", sortSql);
+        for (const char *email : {"b@x.com", "a@x.com"}) {
+            QStringList fields = record(email, "", "");
+            fields[7] = QString(200000, u'a');
+            fields[8] = QString(200000, u'a');
+            QVERIFY(db.InsertRecipient(group, fields));
+        }
+        const GroupLookup lookup = db.FindGroupId("Long");
+        const QStringList grid =
+            GroupDatabaseFixture::walk(db.SelectGroupGridRows(lookup.id, lookup.sortSql));
+        const QString said = db.DroppedOrderMessage("Long");
+        const QStringList all =
+            GroupDatabaseFixture::walk(db.SelectGroupRecipients(lookup.id, lookup.sortSql));
+        QCOMPARE(db.DroppedOrderMessage("Long"), said);
+        QCOMPARE(all.size(), 2);
         Folders::setTempFolder(QString());
-        QCOMPARE(message, QStringLiteral("The stored order of the group \"Slow\" cannot be used "
-                                         "(%1). Its recipients are taken in the order of the "
-                                         "database.")
-                              .arg(reason));
-        // An order that is used says nothing.
-        db.connection().execute("UPDATE [Groups] SET [SortSQL] = '[G-Email] DESC'");
-        QCOMPARE(GroupDatabaseFixture::walk(db.SelectGroupRecipients(lookup.id, "[G-Email] DESC"))
-                     .first(),
-                 emails.last());
-        QCOMPARE(db.DroppedOrderMessage("Slow"), QString());
+        if (refusal.isEmpty()) {
+            QCOMPARE(said, QString());
+            return;
+        }
+        QCOMPARE(said, QStringLiteral("The stored order of the group \"Long\" cannot be used "
+                                      "(%1). Its recipients are taken in the order of the "
+                                      "database.")
+                           .arg(refusal));
+        QCOMPARE(grid, QStringList({"a@x.com", "b@x.com"}));
+        QCOMPARE(all, grid);
     }
 
-    // A stored ordering that is no plain column list orders the grid and the recipients
-    // as it says, through the engine's own sort.
+    // An order the engine itself refuses while reading (a column this file lacks)
+    // lists the group in the database's order and says why, as a refused order does.
+    void orderTheEngineRefusesListsTheGroup()
+    {
+        GroupDatabaseFixture fx;
+        QVERIFY(QFile::remove(fx.fileName()));
+        {
+            // The recipients' table of a file with no [G-Add3].
+            SqlCipherConnection file = SqlCipherConnection::open(
+                fx.fileName(), GroupDatabase::password(), SqlCipherConnection::OpenMode::Create);
+            QByteArray columns;
+            for (const RecipientColumn &column : RecipientColumns) {
+                if (QByteArray(column.name) != "G-Add3")
+                    columns += ", [" + QByteArray(column.name) + "] TEXT COLLATE UNICODE_NOCASE";
+            }
+            QVERIFY(file.executeScript(
+                "CREATE TABLE [Groups] ([ID] INTEGER PRIMARY KEY AUTOINCREMENT, [GroupName] TEXT "
+                "COLLATE UNICODE_NOCASE, [SortSQL] TEXT); CREATE TABLE [Emails] ([ID] INTEGER "
+                "PRIMARY KEY AUTOINCREMENT, [G-ID] INTEGER" + columns + "); CREATE INDEX "
+                "[EmailsGroupEmail] ON [Emails] ([G-ID], [G-Email]);"));
+            QVERIFY(file.execute("INSERT INTO [Groups] ([GroupName], [SortSQL]) VALUES "
+                                 "('Old', '[G-Add3] DESC')"));
+            for (const char *email : {"c@x.com", "a@x.com", "b@x.com"})
+                QVERIFY(file.execute("INSERT INTO [Emails] ([G-ID], [G-Email]) VALUES (1, ?)",
+                                     {QString::fromLatin1(email)}));
+        }
+        GroupDatabase db = OpenGroupDatabase();
+        const GroupLookup lookup = db.FindGroupId("Old");
+        RecordSet rows = db.SelectGroupGridRows(lookup.id, lookup.sortSql);
+        QCOMPARE(db.DroppedOrderMessage("Old"),
+                 QStringLiteral("The stored order of the group \"Old\" cannot be used (no such "
+                                "column: G-Add3). Its recipients are taken in the order of the "
+                                "database."));
+        QCOMPARE(GroupDatabaseFixture::walk(std::move(rows)),
+                 QStringList({"a@x.com", "b@x.com", "c@x.com"}));
+    }
+
+    // A stored ordering that names a collation orders the grid and the recipients by
+    // it.
     void storedOrderingBeyondColumnLists_data()
     {
         QTest::addColumn<QVariant>("sortSql");
@@ -445,11 +484,47 @@ private slots:
                                         << QStringList{"b@x.com", "c@x.com", "a@x.com"};
         QTest::newRow("collate binary desc") << QVariant("[G-LastName] COLLATE BINARY DESC")
                                              << QStringList{"a@x.com", "c@x.com", "b@x.com"};
-        QTest::newRow("lower") << QVariant("lower([G-LastName]) DESC")
-                               << QStringList{"c@x.com", "a@x.com", "b@x.com"};
-        QTest::newRow("length, then address desc")
-            << QVariant("length([G-LastName]), [G-Email] DESC")
-            << QStringList{"c@x.com", "a@x.com", "b@x.com"};
+        QTest::newRow("collate nocase desc") << QVariant("[G-LastName] COLLATE NOCASE DESC")
+                                             << QStringList{"c@x.com", "a@x.com", "b@x.com"};
+    }
+
+    // An honest order on a large group is used, whatever time its sort takes: the
+    // grid's rows and the recipients (the export's and the run's) come in it.
+    void largeGroupComesInItsStoredOrder()
+    {
+        constexpr int Rows = 300000;
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const QString order = QStringLiteral("[G-LastName], [G-FirstName]");
+        const qint64 group = fx.addGroup(db, "Large", order);
+        std::mt19937 draw(47);
+        QVERIFY(db.BeginTransaction());
+        for (int i = 0; i < Rows; ++i)
+            db.InsertRecipient(group, record(QStringLiteral("r%1@large.test").arg(i),
+                                             madeUpName(draw), madeUpName(draw)));
+        QVERIFY(db.CommitTransaction());
+        const GroupLookup lookup = db.FindGroupId("Large");
+        const auto inOrder = [](RecordSet rows) {
+            const int first = rows.ColumnIndex(QStringLiteral("G-FirstName"));
+            const int last = rows.ColumnIndex(QStringLiteral("G-LastName"));
+            int walked = 0;
+            QByteArray lastBefore, firstBefore;
+            for (; !rows.Eof(); rows.MoveNext(), ++walked) {
+                const QByteArrayView lastName = rows.TextBytes(last);
+                const QByteArrayView firstName = rows.TextBytes(first);
+                const int byLast = UnicodeNoCase::compare(lastBefore, lastName);
+                if (walked > 0 && (byLast > 0 || (byLast == 0
+                                   && UnicodeNoCase::compare(firstBefore, firstName) > 0)))
+                    return -walked;
+                lastBefore = lastName.toByteArray();
+                firstBefore = firstName.toByteArray();
+            }
+            return rows.failed() ? -walked : walked;
+        };
+        QCOMPARE(inOrder(db.SelectGroupGridRows(lookup.id, lookup.sortSql)), Rows);
+        QCOMPARE(db.DroppedOrderMessage("Large"), QString());
+        QCOMPARE(inOrder(db.SelectGroupRecipients(lookup.id, lookup.sortSql)), Rows);
+        QCOMPARE(db.DroppedOrderMessage("Large"), QString());
     }
 
     void storedOrderingBeyondColumnLists()
@@ -515,85 +590,59 @@ private slots:
     void sortedGroupComesInTheEnginesOrder_data()
     {
         QTest::addColumn<QVariant>("sortSql");
-        QTest::addColumn<bool>("onDisk");
-        QTest::newRow("last name") << QVariant("[G-LastName]") << true;
-        QTest::newRow("last name desc") << QVariant("[G-LastName] DESC") << true;
+        QTest::newRow("last name") << QVariant("[G-LastName]");
+        QTest::newRow("last name desc") << QVariant("[G-LastName] DESC");
         QTest::newRow("mixed directions and id")
-            << QVariant("[G-City] DESC, [G-LastName], [ID] DESC") << true;
-        QTest::newRow("address as a later term")
-            << QVariant("[G-FirstName] ASC, [G-Email] DESC") << true;
-        QTest::newRow("id desc") << QVariant("ID DESC") << true;
-        // The group's index gives this order: nothing to sort.
-        QTest::newRow("address") << QVariant("[G-Email]") << false;
-        QTest::newRow("address desc") << QVariant("[G-Email] DESC") << false;
+            << QVariant("[G-City] DESC, [G-LastName], [ID] DESC");
+        QTest::newRow("address as a later term") << QVariant("[G-FirstName] ASC, [G-Email] DESC");
+        QTest::newRow("id desc") << QVariant("ID DESC");
+        QTest::newRow("address") << QVariant("[G-Email]");
+        QTest::newRow("address desc") << QVariant("[G-Email] DESC");
     }
 
     void sortedGroupComesInTheEnginesOrder()
     {
         QFETCH(QVariant, sortSql);
-        QFETCH(bool, onDisk);
-        QTemporaryDir temp;
-        Folders::setTempFolder(temp.path());
         GroupDatabaseFixture fx;
         GroupDatabase db = OpenGroupDatabase();
         const qint64 group = addTiedGroup(fx, db, sortSql);
         const QStringList expected = enginesOrder(db, group, sortSql);
         QCOMPARE(expected.size(), 400);
-
-        RecordSet rows = db.SelectGroupRecipients(group, sortSql);
-        QCOMPARE(openRemovedFiles(temp.path()).size(), onDisk ? 1 : 0);
-        QCOMPARE(rowTexts(std::move(rows)), expected);
+        QCOMPARE(rowTexts(db.SelectGroupRecipients(group, sortSql)), expected);
         QStringList addresses;
         for (const QString &row : expected)
             addresses << row.section(u'|', 0, 0);
         QCOMPARE(GroupDatabaseFixture::walk(db.SelectGroupGridRows(group, sortSql)), addresses);
-        QVERIFY(openRemovedFiles(temp.path()).isEmpty());
-        QVERIFY(QDir(temp.path()).isEmpty());
-        Folders::setTempFolder(QString());
     }
 
-    void sortScratchHoldsNoRecipientInTheClear()
+    void twoSortedWalksOnOneConnection()
     {
-        QTemporaryDir temp;
-        Folders::setTempFolder(temp.path());
         GroupDatabaseFixture fx;
         GroupDatabase db = OpenGroupDatabase();
+        // The engine's temporary store, where it sorts, is memory: its files would hold
+        // recipients in the clear.
+        QCOMPARE(GroupDatabaseFixture::walk(db.connection().query("PRAGMA temp_store"),
+                                            "temp_store"),
+                 QStringList{"2"});
         const qint64 group = fx.addGroup(db, "G", QStringLiteral("[G-LastName]"));
         for (int i = 0; i < 50; ++i)
             db.InsertRecipient(group, record(QStringLiteral("private%1@x.com").arg(i), "",
                                              QStringLiteral("Hidden%1").arg(i % 9)));
         RecordSet rows = db.SelectGroupRecipients(group, QStringLiteral("[G-LastName]"));
         QCOMPARE(rows.Fields("G-LastName").toString(), QString("Hidden0"));
-        // Nothing in the folder by name while the rows are walked, not even after a crash.
-        QVERIFY(QDir(temp.path()).isEmpty());
-        const QStringList open = openRemovedFiles(temp.path());
-        QCOMPARE(open.size(), 1);
-        QFile scratch(open.first());
-        QVERIFY(scratch.open(QIODevice::ReadOnly));
-        const QByteArray bytes = scratch.readAll();
-        QVERIFY(bytes.size() > 0);
-        QVERIFY(!bytes.startsWith("SQLite format 3"));
-        QVERIFY(!bytes.contains("Hidden"));
-        QVERIFY(!bytes.contains("private"));
-        scratch.close();
-
         // A second sorted walk on the same connection meanwhile is still in order.
         const QStringList grid =
             GroupDatabaseFixture::walk(db.SelectGroupGridRows(group, "[G-LastName] DESC"), "G-LastName");
         QCOMPARE(grid.size(), 50);
         QCOMPARE(grid.first(), QString("Hidden8"));
         QCOMPARE(grid.last(), QString("Hidden0"));
-
         int walked = 0;
         for (; !rows.Eof(); rows.MoveNext())
             ++walked;
         QCOMPARE(walked, 50);
-        rows.Close();
-        QVERIFY(openRemovedFiles(temp.path()).isEmpty());
-        Folders::setTempFolder(QString());
     }
 
-    void sortsInMemoryWhenNoScratchFileCanBeMade()
+    void sortsWhenNoTemporaryFileCanBeMade()
     {
         QTemporaryDir temp;
         // A file where the temporary folder should be.
@@ -611,7 +660,7 @@ private slots:
         Folders::setTempFolder(QString());
     }
 
-    void sortsInMemoryWhenTheScratchDiskFills()
+    void sortsWhenTheTemporaryDiskIsFull()
     {
         FullDisk disk;
         if (!disk.isMounted())
@@ -621,7 +670,7 @@ private slots:
         GroupDatabase db = OpenGroupDatabase();
         const QVariant sortSql("[G-LastName] DESC");
         const qint64 group = fx.addGroup(db, "Long names", sortSql);
-        // Sort values well beyond the 1 MB the scratch file may take.
+        // Sort values well beyond the 1 MB the temporary disk holds.
         db.BeginTransaction();
         for (int i = 0; i < 3000; ++i)
             db.InsertRecipient(group, record(QStringLiteral("n%1@x.com").arg(i), "",
@@ -769,7 +818,9 @@ private slots:
         QVERIFY(!db.InsertGroup("H"));
         QVERIFY(!db.DeleteGroup("G", 1));
         QCOMPARE(CountGroupAddresses("G"), qint64(0));
-        QCOMPARE(countBeside("G"), qint64(0));
+        // The count beside a read sizes its bar: a count that could not be made is no
+        // group of none.
+        QCOMPARE(countBeside("G"), qint64(-1));
         if (how == "missing")
             QVERIFY(!QFile::exists(fx.fileName()));
     }

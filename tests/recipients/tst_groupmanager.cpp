@@ -342,18 +342,18 @@ private slots:
         QVERIFY(!form.manager().isReading());
     }
 
-    // A stored order that would hold the window (one that backtracks inside a call, one
-    // that is merely slow, bounded by the real time limit) lists the group in the
-    // database's order, and the window says why once.
+    // A stored order that is no list of the recipients' columns (one that backtracks
+    // inside a call, one whose calls cost the product of two lengths) lists the group in
+    // the database's order, and the window says why once.
     void costlyOrderListsTheGroupAndSaysWhyOnce_data()
     {
         QTest::addColumn<QString>("sortSql");
         QTest::addColumn<int>("rows");
         QTest::addColumn<QString>("reason");
         QTest::newRow("backtracking") << GroupDatabaseFixture::backtrackingOrder() << 1
-                                      << "it calls glob(), which an order may not use";
-        QTest::newRow("slow") << GroupDatabaseFixture::slowOrder() << 2000
-                              << "reading the group in it took longer than 2.04 seconds";
+                                      << "it is not a list of the recipients' columns";
+        QTest::newRow("ltrim") << GroupDatabaseFixture::costlyOrder() << 2000
+                               << "it is not a list of the recipients' columns";
     }
 
     void costlyOrderListsTheGroupAndSaysWhyOnce()
@@ -370,8 +370,6 @@ private slots:
             emails = fx.addRecipients(db, fx.group("Costly", sortSql), rows);
         }
         GroupManagerForm form(&fx.dialogs);
-        int turns = 0;
-        form.manager().setYield([&] { ++turns; });
         choose(form, "Costly");
         QCOMPARE(column(form.manager().grid(), 3), emails);
         QCOMPARE(total(form)->text(), QString::number(rows));
@@ -381,8 +379,6 @@ private slots:
                                  .arg(reason);
         QCOMPARE(fx.prompts.messages(), QStringList(said));
         QCOMPARE(fx.prompts.asked().first().icon, MessageIcon::Exclamation);
-        if (rows > 1)
-            QVERIFY(turns > 0);  // the window kept its turns while the order was tried
         // Read again: the same rows, and nothing said twice.
         choose(form, "Costly");
         QCOMPARE(column(form.manager().grid(), 3), emails);
@@ -444,15 +440,15 @@ private slots:
                  QStringList({"Zorn", "Clark", "Brown", "Adams"}));
     }
 
-    // A stored ordering that is no plain column list orders the grid as it says.
+    // A stored ordering that names a collation orders the grid by it.
     void readFollowsAnOrderingBeyondColumnLists_data()
     {
         QTest::addColumn<QString>("sortSql");
         QTest::addColumn<QStringList>("lastNames");
         QTest::newRow("collate binary") << "[G-LastName] COLLATE BINARY"
                                         << QStringList({"Clark", "adams", "brown"});
-        QTest::newRow("lower desc") << "lower([G-LastName]) DESC"
-                                    << QStringList({"Clark", "brown", "adams"});
+        QTest::newRow("collate nocase desc") << "[G-LastName] COLLATE NOCASE DESC"
+                                             << QStringList({"Clark", "brown", "adams"});
     }
 
     void readFollowsAnOrderingBeyondColumnLists()

@@ -822,8 +822,8 @@ private slots:
         QCOMPARE(to, expected);
     }
 
-    // A stored order that would hold the run is not used: the report says why, once,
-    // and every recipient gets the message, in the database's order.
+    // A stored order that is no list of the recipients' columns is not used: the report
+    // says why, once, and every recipient gets the message, in the database's order.
     void costlyOrderIsSaidAndEveryoneIsSentTo()
     {
         RunFixture f;
@@ -833,7 +833,7 @@ private slots:
             GroupDatabase db = OpenGroupDatabase();
             QVERIFY(db.connection().execute(
                 "UPDATE [Groups] SET [SortSQL] = ?",
-                {QStringLiteral("glob('*a*a*a*a*a*a*b', '%1')").arg(QString(200, u'a'))}));
+                {QStringLiteral("instr([G-Address1], [G-Address2])")}));
         }
         f.composer.subjectText = QStringLiteral("News");
         SendingRun run(f.composer);
@@ -842,8 +842,8 @@ private slots:
         QCOMPARE(run.sentCount(), 3);
         const QString report = run.report();
         const QString said = QStringLiteral(
-            "The stored order of the group \"Customers\" cannot be used (it calls glob(), which "
-            "an order may not use). Its recipients are taken in the order of the database.\r\n");
+            "The stored order of the group \"Customers\" cannot be used (it is not a list of the "
+            "recipients' columns). Its recipients are taken in the order of the database.\r\n");
         QCOMPARE(report.count(said), 1);
         QVERIFY(report.indexOf(said) < report.indexOf(QStringLiteral("RCPT TO:")));
         QStringList rcpt;

@@ -411,16 +411,16 @@ private slots:
                  QStringList({"export.txt"}));
     }
 
-    // A group whose stored order is no plain column list is written in that order, and
-    // the file reads back as the same fields through Python's csv.
+    // A group whose stored order names a collation is written in that order, and the
+    // file reads back as the same fields through Python's csv.
     void storedOrderBeyondColumnLists_data()
     {
         QTest::addColumn<QString>("sortSql");
         QTest::addColumn<QStringList>("lastNames");
         QTest::newRow("collate binary")
             << "[G-LastName] COLLATE BINARY" << QStringList{"Alpha", "Zeta", "beta, Jr"};
-        QTest::newRow("lower desc")
-            << "lower([G-LastName]) DESC" << QStringList{"Zeta", "beta, Jr", "Alpha"};
+        QTest::newRow("collate nocase desc")
+            << "[G-LastName] COLLATE NOCASE DESC" << QStringList{"Zeta", "beta, Jr", "Alpha"};
     }
 
     void storedOrderBeyondColumnLists()
@@ -559,15 +559,15 @@ private slots:
         QCOMPARE(fx.prompts.asked().first().icon, MessageIcon::Exclamation);
     }
 
-    // A stored order that would hold the window exports the group in the database's
-    // order, and the completion box says why beside the count.
+    // A stored order that is no list of the recipients' columns exports the group in
+    // the database's order, and the completion box says why beside the count.
     void costlyOrderExportsUnorderedAndSaysWhy()
     {
         Fixture fx;
         {
             GroupDatabase db = OpenGroupDatabase();
             const qint64 id = fx.addGroup(db, QStringLiteral("Friends"),
-                                          GroupDatabaseFixture::backtrackingOrder());
+                                          QStringLiteral("instr([G-Address1], [G-Address2])"));
             fx.addRecipients(db, id, 3);
         }
         ExportRun run;
@@ -578,8 +578,8 @@ private slots:
         ExportRun::reportOutcome(outcome);
         QCOMPARE(fx.prompts.messages(),
                  QStringList("3 recipients exported successfully.\r\n\r\nThe stored order of "
-                             "the group \"Friends\" cannot be used (it calls glob(), which an "
-                             "order may not use). Its recipients are taken in the order of the "
+                             "the group \"Friends\" cannot be used (it is not a list of the "
+                             "recipients' columns). Its recipients are taken in the order of the "
                              "database."));
     }
 
