@@ -4,6 +4,10 @@
 // sorted by last name. Memory: how far the resident size peaks above where each bare
 // query and each export started, and what an export leaves behind.
 //   postrider_bench_export [rows = 1000000] [runs = 3]
+// With "order" first: a group of each size in a stored order, listed (the grid's
+// query), read whole (the run's query) and exported, each beside the command-line
+// shell's own ORDER BY of the same rows on the same file (the sqlcipher package).
+//   postrider_bench_export order [runs = 3] [sizes = 300000 1000000]
 
 #include "BenchSupport.h"
 
@@ -17,27 +21,49 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
 #include <vector>
 
 namespace {
 
+// A name of two to four syllables drawn from `draw`, capitalised: names that are
+// mostly distinct over a million recipients and compare the way real ones do (long
+// shared beginnings, a few letters beyond ASCII), not a handful repeated.
+QString realisticName(std::mt19937 &draw, int minSyllables)
+{
+    static const char *const syllables[] = {
+        "an",  "ber", "cha", "dal", "el",  "fen", "gar", "hol", "is",  "jo",  "kar", "lin",
+        "mar", "nor", "ost", "pe",  "qui", "ros", "san", "ter", "ul",  "van", "wil", "xe",
+        "yo",  "zel", "mü",  "ga",  "ré",  "sø",  "ko",  "wal", "ski", "son", "sen", "ez",
+        "ini", "ova", "ton", "ley", "ham", "berg", "ström", "ić", "dó", "li", "ra", "mi"};
+    constexpr int count = int(std::size(syllables));
+    const int parts = minSyllables + int(draw() % 3);
+    QString name;
+    for (int p = 0; p < parts; ++p)
+        name += QString::fromUtf8(syllables[draw() % count]);
+    name[0] = name[0].toUpper();
+    return name;
+}
+
 // Recipients filled the way a full import leaves them: most fields set, some empty,
-// a few names beyond ASCII.
+// realistic names, a few beyond ASCII.
 QStringList benchFields(int i)
 {
-    static const char *const last[] = {"Smith", "Müller", "O'Neil", "García", "Nguyen",
-                                       "Kowalski", "Andersson", "Rossi"};
+    std::mt19937 draw(quint32(i) * 2654435761u + 1);
     QStringList f(RecipientColumnCount, QString(QLatin1String("")));
     f[0] = QStringLiteral("user%1@example%2.com").arg(i).arg(i % 97);
     f[1] = QStringLiteral("Mx");
-    f[2] = QStringLiteral("First%1").arg(i);
-    f[3] = QString::fromUtf8(last[i % 8]);
+    f[2] = realisticName(draw, 2);
+    f[3] = realisticName(draw, 3);
     f[4] = QStringLiteral("Country");
     f[6] = QStringLiteral("City %1").arg(i % 1000);
     f[7] = QStringLiteral("%1 Long Street").arg(i % 500);
@@ -70,8 +96,8 @@ double median(std::vector<double> v)
 
 // The bare query: the export's statement, the mode's columns' stored text touched.
 // `first`: the nanoseconds until its first row was there (a sorted group's sort).
-// `enginesSort`: the same rows sorted by the engine itself, in memory, as the program
-// did before it sorted on disk, for the figures beside.
+// `enginesSort`: the same rows sorted by the engine through a statement written here,
+// apart from the program's own query, for the figures beside.
 qint64 bareQuery(const QString &group, const QStringList &names, qint64 *rows, qint64 *first,
                  bool enginesSort = false)
 {
@@ -109,19 +135,195 @@ qint64 bareQuery(const QString &group, const QStringList &names, qint64 *rows, q
     return timer.nsecsElapsed();
 }
 
+// The command-line shell's own run of `select` on the file, its output thrown away, in
+// milliseconds from its start to its end (its key derivation included); -1 when the
+// shell is missing or failed.
+double shellMs(const QString &file, const QByteArray &select)
+{
+    QProcess shell;
+    shell.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    shell.start(QStringLiteral("sqlcipher"), {file});
+    if (!shell.waitForStarted()) {
+        std::printf("no sqlcipher shell (Debian package sqlcipher)\n");
+        return -1;
+    }
+    shell.write("PRAGMA key = '" + GroupDatabase::password().toUtf8() + "';\n" + select
+                + ";\n");
+    shell.closeWriteChannel();
+    shell.waitForFinished(-1);
+    const double ms = timer.nsecsElapsed() / 1e6;
+    const QByteArray errors = shell.readAllStandardError();
+    if (shell.exitCode() != 0 || !errors.isEmpty()) {
+        std::printf("shell failed: %s\n", errors.constData());
+        return -1;
+    }
+    return ms;
+}
+
+// Walks `rows` to the end touching every column's stored text; the rows walked.
+qint64 walkAll(RecordSet rows)
+{
+    qint64 count = 0, chars = 0;
+    for (; !rows.Eof(); rows.MoveNext()) {
+        for (int c = 0; c < RecipientColumnCount; ++c)
+            chars += rows.TextBytes(c).size();
+        ++count;
+    }
+    if (rows.failed())
+        std::printf("walk failed: %s\n", qPrintable(rows.failure()));
+    return chars > 0 ? count : -count;
+}
+
+// A group of `rows` recipients in each stored order: the grid's list, the run's read and
+// the export (all eighteen fields), beside the shell's ORDER BY of the same columns.
+// The shell has none of the program's collations, so the order it is compared on names
+// the engine's NOCASE; the columns' own collation is timed too, beside the same figure.
+void orderBench(int rows, int runs, const QString &folder)
+{
+    const QString file = GroupDatabase::fileName();
+    QFile::remove(file);
+    QFile::remove(file + QStringLiteral("-wal"));
+    QFile::remove(file + QStringLiteral("-shm"));
+    copyShippedDatabase(file);
+    const QString sameAsShell =
+        QStringLiteral("[G-LastName] COLLATE NOCASE, [G-FirstName] COLLATE NOCASE");
+    const QString ownCollation = QStringLiteral("[G-LastName], [G-FirstName]");
+    qint64 id = 0;
+    {
+        GroupDatabase db = OpenGroupDatabase();
+        db.InsertGroup(QStringLiteral("Sorted"));
+        id = db.FindGroupId(QStringLiteral("Sorted")).id;
+        db.BeginTransaction();
+        for (int i = 0; i < rows; ++i)
+            db.InsertRecipient(id, benchFields(i));
+        db.CommitTransaction();
+    }
+    QByteArray all;
+    for (const RecipientColumn &column : RecipientColumns)
+        all += QByteArray(all.isEmpty() ? "[" : ", [") + column.name + ']';
+    // The shell cannot use the group's index, which compares addresses with the
+    // program's collation; it reads the table through.
+    const QByteArray from = " FROM [Emails] NOT INDEXED WHERE [G-ID] = " + QByteArray::number(id)
+                            + " ORDER BY " + sameAsShell.toUtf8();
+    const QList<int> fields = [] {
+        QList<int> list;
+        for (int c = 0; c < RecipientColumnCount; ++c)
+            list << c;
+        return list;
+    }();
+    const auto setOrder = [](const QString &order) {
+        GroupDatabase db = OpenGroupDatabase();
+        db.connection().execute("UPDATE [Groups] SET [SortSQL] = ?", {order});
+    };
+    const auto timed = [](const std::function<qint64()> &work, qint64 expected) {
+        QElapsedTimer timer;
+        timer.start();
+        const qint64 done = work();
+        if (done != expected)
+            std::printf("  %lld rows instead of %lld!\n", static_cast<long long>(done),
+                        static_cast<long long>(expected));
+        return timer.nsecsElapsed() / 1e6;
+    };
+    const auto list = [&] {
+        GroupDatabase db = OpenGroupDatabase();
+        const GroupLookup group = db.FindGroupId(QStringLiteral("Sorted"));
+        RecordSet r = db.SelectGroupGridRows(group.id, group.sortSql);
+        if (const QString dropped = db.DroppedOrderMessage(QStringLiteral("Sorted"));
+            !dropped.isEmpty())
+            std::printf("ORDER NOT USED: %s\n", qPrintable(dropped));
+        qint64 count = 0, chars = 0;
+        for (; !r.Eof(); r.MoveNext()) {
+            chars += r.TextBytes(0).size() + r.TextBytes(1).size() + r.TextBytes(2).size();
+            ++count;
+        }
+        return chars > 0 ? count : -count;
+    };
+    const auto read = [&] {
+        GroupDatabase db = OpenGroupDatabase();
+        const GroupLookup group = db.FindGroupId(QStringLiteral("Sorted"));
+        return walkAll(db.SelectGroupRecipients(group.id, group.sortSql));
+    };
+    const auto exported = [&] {
+        ExportChoice choice;
+        choice.groupEntries = 1;
+        choice.groupName = QStringLiteral("Sorted");
+        choice.outputPath = folder + QStringLiteral("/order-export.txt");
+        choice.selectFields = true;
+        choice.delimiter = u',';
+        choice.columns = fields;
+        ExportRun exporter;
+        exporter.setYield([] { QCoreApplication::processEvents(); });
+        const ExportOutcome outcome = exporter.run(choice);
+        if (!outcome.droppedOrder.isEmpty())
+            std::printf("ORDER NOT USED: %s\n", qPrintable(outcome.droppedOrder));
+        return outcome.count;
+    };
+
+    std::printf("group of %d recipients in a stored order, %d runs, load %.2f\n", rows, runs,
+                loadAverage());
+    Samples shell3, shell18, ownList, ownRead, ownExport, colList, colRead, colExport;
+    for (int run = 0; run < runs; ++run) {
+        shell3.add(shellMs(file, "SELECT [G-Email], [G-FirstName], [G-LastName]" + from));
+        shell18.add(shellMs(file, "SELECT " + all + from));
+        setOrder(sameAsShell);
+        ownList.add(timed(list, rows));
+        ownRead.add(timed(read, rows));
+        ownExport.add(timed(exported, rows));
+        setOrder(ownCollation);
+        colList.add(timed(list, rows));
+        colRead.add(timed(read, rows));
+        colExport.add(timed(exported, rows));
+        std::printf("  run %d: shell %.0f / %.0f ms (3 / 18 columns); %s: list %.0f, read %.0f, "
+                    "export %.0f ms; %s: list %.0f, read %.0f, export %.0f ms; load %.2f\n",
+                    run + 1, shell3.values.back(), shell18.values.back(), qPrintable(sameAsShell),
+                    ownList.values.back(), ownRead.values.back(), ownExport.values.back(),
+                    qPrintable(ownCollation), colList.values.back(), colRead.values.back(),
+                    colExport.values.back(), loadAverage());
+    }
+    const auto ratio = [](const Samples &ours, const Samples &shell) {
+        return shell.median() > 0 ? ours.median() / shell.median() : 0.0;
+    };
+    std::printf("%d recipients, medians: shell's ORDER BY %.0f ms (3 columns), %.0f ms "
+                "(18 columns)\n",
+                rows, shell3.median(), shell18.median());
+    std::printf("  %s: list %.0f ms (%.2fx the shell), run's read %.0f ms (%.2fx), export "
+                "%.0f ms (%.2fx) (goal <= 1.5)\n",
+                qPrintable(sameAsShell), ownList.median(), ratio(ownList, shell3),
+                ownRead.median(), ratio(ownRead, shell18), ownExport.median(),
+                ratio(ownExport, shell18));
+    std::printf("  %s: list %.0f ms (%.2fx), run's read %.0f ms (%.2fx), export %.0f ms "
+                "(%.2fx); peak resident %ld kB\n",
+                qPrintable(ownCollation), colList.median(), ratio(colList, shell3),
+                colRead.median(), ratio(colRead, shell18), colExport.median(),
+                ratio(colExport, shell18), statusKb("VmHWM"));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int rows = args.size() > 1 ? args[1].toInt() : 1000000;
-    const int runs = args.size() > 2 ? args[2].toInt() : 3;
-
     QTemporaryDir dir;
     MemorySettingsStore settings;
     Platform::setSettings(&settings);
     Folders::setDataFolder(dir.path());
+    if (args.size() > 1 && args[1] == QLatin1String("order")) {
+        const int runs = args.size() > 2 ? args[2].toInt() : 3;
+        QList<int> sizes;
+        for (qsizetype i = 3; i < args.size(); ++i)
+            sizes << args[i].toInt();
+        if (sizes.isEmpty())
+            sizes = {300000, 1000000};
+        for (const int size : sizes)
+            orderBench(size, runs, dir.path());
+        Platform::setSettings(nullptr);
+        return 0;
+    }
+    const int rows = args.size() > 1 ? args[1].toInt() : 1000000;
+    const int runs = args.size() > 2 ? args[2].toInt() : 3;
     copyShippedDatabase(GroupDatabase::fileName());
     {
         GroupDatabase db = OpenGroupDatabase();
