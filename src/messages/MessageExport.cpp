@@ -56,7 +56,9 @@ MessageExport::Outcome MessageExport::run(const QString &path, bool noSenderHead
         return Outcome::Failed;
     }
 
-    prompts.messageBox(QStringLiteral("Export process has been completed."),
-                       MessageIcon::Information);
+    QString completed = QStringLiteral("Export process has been completed.");
+    if (const QString left = MessageAssembly::PicturesLeftOutText(smtp); !left.isEmpty())
+        completed += QStringLiteral("\r\n") + left;
+    prompts.messageBox(completed, MessageIcon::Information);
     return Outcome::Exported;
 }

@@ -1,5 +1,7 @@
 #include "platform/FileRead.h"
 
+#include "platform/FileConfinement.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -11,6 +13,12 @@
 #include <unistd.h>
 
 namespace {
+
+std::function<void(const QString &)> &beforeOpen()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
 
 QString systemReason(int error)
 {
@@ -39,14 +47,29 @@ FileRead::Result tooLarge(qint64 maxBytes)
                    QStringLiteral("It is larger than %1.").arg(FileRead::sizeText(maxBytes)));
 }
 
+// The name the system gives an open file: its path now, links resolved.
+QString openedPath(int fd)
+{
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(fd);
+    QByteArray target(4096, Qt::Uninitialized);
+    const ssize_t n = ::readlink(link.constData(), target.data(), size_t(target.size()));
+    if (n <= 0 || n >= target.size())
+        return QString();
+    target.truncate(n);
+    return QFile::decodeName(target);
+}
+
 // Open without blocking: stat() first, so that a device is not even opened (some
 // act on an open), then the open descriptor is looked at again, as the name may
-// have changed meanwhile.
-FileRead::Result openChecked(const QString &path, qint64 maxBytes, int *fd, qint64 *size = nullptr)
+// have changed meanwhile. A confined read judges the file opened, not the name.
+FileRead::Result openChecked(const QString &path, qint64 maxBytes, int *fd,
+                             qint64 *size = nullptr, const FileConfinement *files = nullptr)
 {
     *fd = -1;
     if (path.isEmpty())
         return failure(FileRead::Failure::CannotOpen, systemReason(ENOENT));
+    if (beforeOpen())
+        beforeOpen()(path);
     const QByteArray name = QFile::encodeName(path);
     struct stat info{};
     if (::stat(name.constData(), &info) != 0)
@@ -67,6 +90,11 @@ FileRead::Result openChecked(const QString &path, qint64 maxBytes, int *fd, qint
     if (!S_ISREG(info.st_mode)) {
         ::close(opened);
         return notRegular(info);
+    }
+    if (files && !files->allowsOpened(openedPath(opened))) {
+        ::close(opened);
+        return failure(FileRead::Failure::CannotOpen,
+                       QStringLiteral("It is not one of the files the document may use."));
     }
     if (qint64(info.st_size) > maxBytes) {
         ::close(opened);
@@ -91,9 +119,15 @@ FileRead::Result FileRead::check(const QString &path, qint64 maxBytes)
 
 FileRead::Result FileRead::read(const QString &path, qint64 maxBytes)
 {
+    return read(path, maxBytes, FileConfinement());
+}
+
+FileRead::Result FileRead::read(const QString &path, qint64 maxBytes, const FileConfinement &files)
+{
     int fd = -1;
     qint64 size = 0;
-    Result result = openChecked(path, maxBytes, &fd, &size);
+    Result result =
+        openChecked(path, maxBytes, &fd, &size, files.isBound() ? &files : nullptr);
     if (fd < 0)
         return result;
     // One byte of room past the size the file had: the read that finds nothing more
@@ -170,6 +204,11 @@ bool FileRead::isRegularFile(const QString &path)
     struct stat info{};
     return !path.isEmpty() && ::stat(QFile::encodeName(path).constData(), &info) == 0
         && S_ISREG(info.st_mode);
+}
+
+void FileRead::setBeforeOpen(std::function<void(const QString &)> hook)
+{
+    beforeOpen() = std::move(hook);
 }
 
 QString FileRead::sizeText(qint64 bytes)

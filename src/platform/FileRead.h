@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class FileConfinement;
+
 // The one way the program reads a whole file whose name came from outside: a name
 // the user picked in a dialog, a document, a picture a document names, a stored
 // message. Only a regular file is read (links followed): a pipe would block the
@@ -39,6 +43,9 @@ public:
 
     // The whole file, at most `maxBytes` of it: a larger file fails as TooLarge.
     static Result read(const QString &path, qint64 maxBytes);
+    // The same for a file a confined document names: the file that was opened must
+    // be one `files` allows, whatever the name led to when it was checked before.
+    static Result read(const QString &path, qint64 maxBytes, const FileConfinement &files);
     // The last `maxBytes` of a file of any size (all of a smaller one), for a reader
     // that looks only at how a file ends.
     static Result readTail(const QString &path, qint64 maxBytes);
@@ -50,4 +57,8 @@ public:
 
     // "64 MB": a bound as the user is told it.
     static QString sizeText(qint64 bytes);
+
+    // Tests only: called with each name just before it is looked at and opened, to
+    // change the file system in between as another program may. Empty: none.
+    static void setBeforeOpen(std::function<void(const QString &)> hook);
 };

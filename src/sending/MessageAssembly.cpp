@@ -194,6 +194,15 @@ void MessageAssembly::AssembleMessage(SmtpComponent &smtp, Composer &composer,
     }
 }
 
+QString MessageAssembly::PicturesLeftOutText(const SmtpComponent &smtp)
+{
+    QStringList lines;
+    for (const HtmlBodyImport::LeftOut &picture : smtp.picturesLeftOut())
+        lines << QStringLiteral("The picture \"%1\" was left out of the message: %2")
+                     .arg(QDir::toNativeSeparators(picture.file), picture.reason);
+    return lines.join(QStringLiteral("\r\n"));
+}
+
 QString MessageAssembly::ImportFailureText(int status)
 {
     switch (status) {

@@ -47,6 +47,9 @@ public:
 
     // "Error 1: Failure opening file." ... for import statuses 1, 2, 3 and 101; "" otherwise.
     static QString ImportFailureText(int status);
+    // One line for each picture the last body import had to leave out ("The picture
+    // "/home/ann/x.png" was left out of the message: It is empty."); "" for none.
+    static QString PicturesLeftOutText(const SmtpComponent &smtp);
 
     // The temporary HTML file: "Preview.htm" in the private temporary folder.
     static QString previewDocumentPath();

@@ -328,11 +328,18 @@ SendingRun::End SendingRun::Send()
     // Making sure of the temporary folder changes it on disk: once per run is enough.
     const QString temporary = MessageAssembly::previewDocumentPath();
     qint64 handled = 0;
+    // Every message is built from the same document: a picture left out is said once.
+    QString picturesLeftOut;
     while (!rows.Eof()) {
         SmtpComponent &smtp = *m_smtp;
         const RecipientRow row = RecipientRow::fromRecord(rows);
         m_recipientNamed = false;
         MessageAssembly::AssembleMessage(smtp, composer, row, report, temporary);
+        if (const QString left = MessageAssembly::PicturesLeftOutText(smtp);
+            !left.isEmpty() && left != picturesLeftOut) {
+            append(left + CrLf);
+            picturesLeftOut = left;
+        }
         MergeTokens::ReplaceBodyTokens(smtp, row);
         MergeTokens::SetMessageSubject(smtp, MergeTokens::MergeSubject(m_composer.subject(), row),
                                        report);

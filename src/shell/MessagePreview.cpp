@@ -5,6 +5,7 @@
 #include "platform/Folders.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
+#include "sending/MessageAssembly.h"
 #include "sending/MessageBuild.h"
 
 #include <QFile>
@@ -23,6 +24,9 @@ void MessagePreview::run()
 {
     SmtpComponent smtp;
     MessageBuild::BuildMessage(smtp, m_composer);
+    // The preview shows the message without them: the user is told why.
+    if (const QString left = MessageAssembly::PicturesLeftOutText(smtp); !left.isEmpty())
+        Platform::prompts().messageBox(left, MessageIcon::Exclamation);
 
     // An earlier preview's file goes first, even a write-protected one, so a
     // failed save never shows the old message.

@@ -138,6 +138,27 @@ private slots:
         QVERIFY(m_composer->document.path.isEmpty());
     }
 
+    // A picture that cannot go out is left out of the message, and the completion
+    // says which and why.
+    void aPictureLeftOutIsNamed()
+    {
+        const QString empty = m_f->path(QStringLiteral("empty.png"));
+        QVERIFY(save(empty, QByteArray()));
+        m_composer->formatText = QStringLiteral("HTML");
+        m_composer->document.html =
+            QStringLiteral("<html><body><p>Hello</p><img src=\"%1\"></body></html>").arg(empty);
+        const QString path = m_f->path(QStringLiteral("left-out.eml"));
+        MessageExport exporter(*m_composer);
+        QCOMPARE(exporter.run(path, false), MessageExport::Outcome::Exported);
+        QCOMPARE(m_f->prompts.messages(),
+                 QStringList{QStringLiteral("Export process has been completed.\r\nThe picture "
+                                            "\"%1\" was left out of the message: It is empty.")
+                                 .arg(empty)});
+        const QJsonObject m = parsed(path);
+        QVERIFY(m.value("html").toString().contains(QLatin1String("<p>Hello")));
+        QVERIFY(!m.value("html").toString().contains(empty));
+    }
+
     void failuresAreReported()
     {
         // A write-protected file stays as it was.

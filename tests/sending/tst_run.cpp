@@ -870,6 +870,34 @@ private slots:
         QCOMPARE(run.report().count("Error encoding subject.\r\n\r\n"), 2);
     }
 
+    // A picture that cannot go out is left out of every message, and the report
+    // says so once: each message is built from the same document.
+    void aPictureLeftOutIsSaidOnce()
+    {
+        RunFixture f;
+        f.addGroup(QStringLiteral("Customers"), recipients({"one@example.org", "two@example.org"}));
+        const QString empty = f.dir.filePath(QStringLiteral("empty.png"));
+        writeFile(empty, QByteArray());
+        f.composer.document.html =
+            QString(Body).replace(QStringLiteral("</body>"),
+                                  QStringLiteral("<img src=\"%1\"></body>").arg(empty));
+        SendingRun run(f.composer);
+        run.setComponentFactory(f.factory());
+        QCOMPARE(run.Send(), SendingRun::End::Normal);
+        QCOMPARE(run.sentCount(), 2);
+        const QString said = QStringLiteral(
+            "The picture \"%1\" was left out of the message: It is empty.\r\n").arg(empty);
+        QCOMPARE(run.report().count(said), 1);
+        const QStringList received = f.server.messageFiles(f.ehloName);
+        QCOMPARE(received.size(), 2);
+        for (const QString &file : received) {
+            const QJsonObject m = readMessage(file);
+            const QString html = partOfType(m, "text/html").value("text").toString();
+            QVERIFY(html.contains("Dear First Last,"));
+            QVERIFY2(!html.contains(empty), qPrintable(html));
+        }
+    }
+
     // A document with a file of its own is saved there and sent from it; the
     // temporary copy is not written.
     void documentWithOwnFile()

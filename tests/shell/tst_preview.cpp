@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class TestMessagePreview : public QObject
 {
     Q_OBJECT
@@ -22,6 +24,7 @@ private slots:
     void documentWithOwnFile();
     void textFormatAndNoGroup();
     void desktopThatCannotOpenItIsSaid();
+    void aPictureLeftOutIsSaid();
 
 private:
     QString tempFile(const QString &name) const { return Folders::tempFolder() + name; }
@@ -128,6 +131,25 @@ void TestMessagePreview::desktopThatCannotOpenItIsSaid()
     QCOMPARE(m_prompts.messages().size(), 1);
     QVERIFY(m_prompts.messages().at(0).contains(tempFile("Preview.eml")));
     QCOMPARE(m_prompts.asked().last().icon, MessageIcon::Exclamation);
+}
+
+// A picture that cannot go out is missing from the preview as from the mails:
+// the user is told which, and why, before the preview opens.
+void TestMessagePreview::aPictureLeftOutIsSaid()
+{
+    const QString pipe = m_dir.filePath(QStringLiteral("camera.png"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    FixtureComposer composer;
+    composer.document.html = QStringLiteral("<p>Hi</p><img src=\"file://%1\">").arg(pipe);
+    MessagePreview(composer).run();
+
+    QCOMPARE(m_prompts.messages(),
+             QStringList{QStringLiteral("The picture \"%1\" was left out of the message: It is a "
+                                        "pipe or a device, not a file.")
+                             .arg(pipe)});
+    QCOMPARE(m_prompts.opened(), QStringList{tempFile("Preview.eml")});
+    const QJsonObject m = readMessage(tempFile("Preview.eml"));
+    QVERIFY(!partOfType(m, "text/html").value("text").toString().contains(pipe));
 }
 
 void TestMessagePreview::textFormatAndNoGroup()

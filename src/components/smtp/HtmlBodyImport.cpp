@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QMimeDatabase>
 #include <QRegularExpression>
+#include <QSet>
 #include <QUrl>
 #include <QUuid>
 
@@ -225,46 +226,65 @@ HtmlBodyImport HtmlBodyImport::fromBytes(const QByteArray &bytes, const QString 
         QMimeDatabase mimes;
         QHash<QString, int> pictureByFile;
         QHash<QString, bool> seen;
+        QSet<QString> leftOutFiles;
         QString out;
         qsizetype last = 0;
         for (const DocumentReferences::Reference &ref : DocumentReferences::read(html)) {
             if (ref.kind != DocumentReferences::Kind::Attribute
                 || (ref.name != QLatin1String("src") && ref.name != QLatin1String("background"))
-                || ref.valueStart < last)
+                || ref.start < last)
                 continue;
             const QString file = DocumentReferences::localPath(ref.value, base);
             // What the text names counts for nothing here: a document from outside
             // has a picture read only where its confinement lets it, whatever a
             // parser made of its text on the way; a file refused is not looked at.
-            if (file.isEmpty() || !files.allows(file))
+            if (file.isEmpty())
                 continue;
             int picture = -1;
-            const FileState state = FileState::of(file);
-            if (!seen.contains(file)) {
-                seen.insert(file, true);
-                result.referencedFiles.append(state);
-            }
-            const QString &key = state.canonicalPath;
-            if (state.isFile && !key.isEmpty()) {
-                picture = pictureByFile.value(key, -1);
+            QString reason;
+            if (files.allows(file)) {
+                const FileState state = FileState::of(file);
+                if (!seen.contains(file)) {
+                    seen.insert(file, true);
+                    result.referencedFiles.append(state);
+                }
+                const QString &key = state.canonicalPath;
+                picture = key.isEmpty() ? -1 : pictureByFile.value(key, -1);
                 if (picture < 0) {
-                    const QFileInfo info(file);
-                    // The content decides, not the name: "link.png" may lead to
-                    // any file of the user's, and only a picture goes out as one.
-                    const FileRead::Result read = FileRead::read(key, MaxPictureBytes);
+                    // The file opened is judged, not the name checked above, which
+                    // may lead elsewhere by now. The content decides, not the name:
+                    // only a picture goes out as one.
+                    const FileRead::Result read = FileRead::read(file, MaxPictureBytes, files);
                     const QByteArray &content = read.bytes;
                     const QString type = read ? mimes.mimeTypeForData(content).name() : QString();
-                    if (type.startsWith(QLatin1String("image/"))) {
+                    if (!read)
+                        reason = read.error;
+                    else if (content.isEmpty())
+                        reason = QStringLiteral("It is empty.");
+                    else if (!type.startsWith(QLatin1String("image/")))
+                        reason = QStringLiteral("It is not a picture.");
+                    else {
                         const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces)
                             + QStringLiteral("@postrider");
                         picture = int(result.pictures.size());
-                        result.pictures.append({id, info.fileName(), type, content});
-                        pictureByFile.insert(key, picture);
+                        result.pictures.append({id, QFileInfo(file).fileName(), type, content});
+                        if (!key.isEmpty())
+                            pictureByFile.insert(key, picture);
                     }
                 }
             }
-            if (picture < 0)
+            if (picture < 0) {
+                // A picture that does not go out is not named either: the address of a
+                // file on this computer tells the recipients about the user's folders.
+                out += QStringView(html).mid(last, ref.start - last);
+                out += u' ';
+                last = ref.end;
+                if (!reason.isEmpty() && !leftOutFiles.contains(file)) {
+                    leftOutFiles.insert(file);
+                    result.leftOut.append({file, reason});
+                }
                 continue;
+            }
             out += QStringView(html).mid(last, ref.valueStart - last);
             out += u'"' + QStringLiteral("cid:");
             result.idPlaces.append({out.size(), picture});

@@ -51,6 +51,15 @@ public:
     QList<std::pair<qsizetype, int>> idPlaces;
     // Every local file the references named, found or not.
     QList<FileState> referencedFiles;
+    // A picture on this computer that could not go out, and why ("It is empty.",
+    // "It is not a picture.", the system's reason): its reference is left out.
+    struct LeftOut
+    {
+        QString file;
+        QString reason;
+        bool operator==(const LeftOut &) const = default;
+    };
+    QList<LeftOut> leftOut;
 
     // `flags`: 2 embeds the pictures, 4 makes the text part. Relative references
     // resolve against `baseFolder`, or the file's own folder when it is empty.

@@ -150,6 +150,7 @@ int SmtpComponent::AddPlainAttachment(const QString &path, int flags)
 int SmtpComponent::ImportHtmlBody(const QString &path, int flags, const QString &baseFolder,
                                   const FileConfinement &files)
 {
+    m_picturesLeftOut.clear();
     if (path.isEmpty() || (flags & ~(ImportEmbedPictures | ImportTextPart)) != 0)
         return ImportInvalidParameter;
     // The file is read for every message, as the run writes it for every
@@ -181,6 +182,7 @@ int SmtpComponent::ImportHtmlBody(const QString &path, int flags, const QString 
     m_hasHtmlTextPart = (flags & ImportTextPart) != 0;
     m_htmlTextPart = imported.text;
     m_related.clear();
+    m_picturesLeftOut = imported.leftOut;
     for (const HtmlBodyImport::Picture &p : imported.pictures)
         m_related.append({p.contentId, p.fileName, p.mimeType, p.data});
     return ImportOk;
@@ -259,6 +261,7 @@ void SmtpComponent::ResetMessage(int flags)
     m_hasHtmlBody = false;
     m_hasHtmlTextPart = false;
     m_related.clear();
+    m_picturesLeftOut.clear();
     // A recipient whose merged subject is empty must not get the one before.
     m_subject.reset();
     m_messageId.clear();

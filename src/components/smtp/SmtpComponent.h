@@ -170,6 +170,9 @@ public:
     // is read only from a file that `files` allows.
     int ImportHtmlBody(const QString &path, int flags, const QString &baseFolder = QString(),
                        const FileConfinement &files = FileConfinement());
+    // The pictures of the last imported body that could not go out, with their
+    // references left out of it; empty after ResetMessage.
+    const QList<HtmlBodyImport::LeftOut> &picturesLeftOut() const { return m_picturesLeftOut; }
     // Replaces the literal token by the value in every body part (flag 1).
     int ReplaceToken(const QString &token, const QString &value, int flags);
     // Each (token, value) in turn, with the same result as ReplaceToken called for
@@ -311,6 +314,7 @@ private:
     bool m_hasHtmlBody = false;
     bool m_hasHtmlTextPart = false;
     QList<RelatedPart> m_related;
+    QList<HtmlBodyImport::LeftOut> m_picturesLeftOut;
     QList<Recipient> m_recipients;
     QList<Attachment> m_attachments;
     QList<Header> m_headers;

@@ -3,6 +3,7 @@
 #include "components/smtp/DocumentReferences.h"
 #include "components/smtp/HtmlBodyImport.h"
 #include "components/smtp/HtmlTree.h"
+#include "platform/FileRead.h"
 
 #include <QDir>
 #include <QImage>
@@ -289,6 +290,33 @@ private slots:
         QCOMPARE(out.count(QLatin1String("<![CDATA[")), HtmlTree::MaxSections);
         QCOMPARE(out.count(QLatin1String("<! CDATA[")), 2);
         QCOMPARE(DocumentReferences::withoutOutsideReferences(out), out);
+    }
+
+    // The build judges the picture file it opened, not the name it checked before:
+    // a picture of the folder swapped for a link to a file of the user's in
+    // between (here, just before it is opened) is not read.
+    void aPictureSwappedAfterItsCheckIsNotRead()
+    {
+        const QString folder = m_dir.filePath(QStringLiteral("swapped"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString inside = QDir(folder).filePath(QStringLiteral("inside.png"));
+        QVERIFY(QFile::copy(m_photo, inside));
+        const QString index = QDir(folder).filePath(QStringLiteral("index.htm"));
+        QVERIFY(save(index, "<p>x</p><img src=\"inside.png\">"));
+
+        bool swapped = false;
+        FileRead::setBeforeOpen([&](const QString &path) {
+            if (swapped || QFileInfo(path).fileName() != QLatin1String("inside.png"))
+                return;
+            swapped = QFile::remove(inside) && QFile::link(m_photo, inside);
+        });
+        const HtmlBodyImport sent =
+            HtmlBodyImport::read(index, 2, folder, FileConfinement::toFolder(folder));
+        FileRead::setBeforeOpen({});
+        QVERIFY(swapped);
+        QCOMPARE(sent.status, 0);
+        QCOMPARE(sent.pictures.size(), 0);
+        QVERIFY2(!sent.html.contains(QLatin1String("inside.png")), qPrintable(sent.html));
     }
 
     // A CDATA section inside a table made the tokenizer fail an assertion that

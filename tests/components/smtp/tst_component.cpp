@@ -58,6 +58,8 @@ private slots:
     void picturesAsABrowserReadsThem_data();
     void picturesAsABrowserReadsThem();
     void pipesAndDevicesAreNotRead();
+    void picturesThatCannotGoOutAreLeftOut_data();
+    void picturesThatCannotGoOutAreLeftOut();
     void boundaryPrefix();
     void resetAndHeaders();
     void attachmentErrors();
@@ -533,6 +535,63 @@ void TestSmtpComponent::pipesAndDevicesAreNotRead()
             images << partBytes(v.toObject());
     }
     QCOMPARE(images, QByteArrayList{pngBytes()});
+}
+
+void TestSmtpComponent::picturesThatCannotGoOutAreLeftOut_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("pipe") << QStringLiteral("pipe")
+                          << QStringLiteral("It is a pipe or a device, not a file.");
+    QTest::newRow("empty") << QStringLiteral("empty") << QStringLiteral("It is empty.");
+    QTest::newRow("not a picture") << QStringLiteral("text")
+                                   << QStringLiteral("It is not a picture.");
+    QTest::newRow("missing") << QStringLiteral("missing")
+                             << QStringLiteral("No such file or directory");
+}
+
+// A picture that cannot be embedded is not named in the message either: its
+// address would tell every recipient about the user's folders. The component
+// says which picture it left out, and why.
+void TestSmtpComponent::picturesThatCannotGoOutAreLeftOut()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QDir root(m_dir.path());
+    const QString folder = root.filePath(QStringLiteral("unsendable-") + kind);
+    QVERIFY(root.mkpath(folder));
+    const QString picture = QDir(folder).filePath(QStringLiteral("photo.png"));
+    if (kind == QLatin1String("pipe"))
+        QCOMPARE(::mkfifo(QFile::encodeName(picture).constData(), 0600), 0);
+    else if (kind == QLatin1String("empty"))
+        QVERIFY(!writeFile(picture, QByteArray()).isEmpty());
+    else if (kind == QLatin1String("text"))
+        QVERIFY(!writeFile(picture, "Dear Ann, the prices.").isEmpty());
+    const QString logo = writeFile(QDir(folder).filePath(QStringLiteral("logo.png")), pngBytes());
+    const QString html = QStringLiteral(
+        "<html><body><p>Hello</p><img alt=\"photo\" src=\"file://%1\"><img src=\"logo.png\">"
+        "<table background=\"%1\"><tr><td>x</td></tr></table></body></html>").arg(picture);
+    const QString document = writeFile(QDir(folder).filePath(QStringLiteral("letter.htm")),
+                                       html.toUtf8());
+
+    SmtpComponent smtp;
+    smtp.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+    smtp.setBodyFormat(1);
+    QCOMPARE(smtp.ImportHtmlBody(document, 6), 0);
+    QCOMPARE(smtp.picturesLeftOut(), (QList<HtmlBodyImport::LeftOut>{{picture, reason}}));
+
+    const QJsonObject m = save(smtp, QStringLiteral("unsendable-") + kind + ".eml");
+    QStringList types;
+    for (const QJsonValue &v : messageParts(m))
+        types << v.toObject().value("type").toString();
+    QCOMPARE(types, (QStringList{QStringLiteral("text/plain"), QStringLiteral("text/html"),
+                                 QStringLiteral("image/png")}));
+    const QString sent = partOfType(m, "text/html").value("text").toString();
+    QVERIFY2(!sent.contains(folder), qPrintable(sent));
+    QVERIFY2(sent.contains(QStringLiteral("<img alt=\"photo\"  >")), qPrintable(sent));
+
+    smtp.ResetMessage(3);
+    QVERIFY(smtp.picturesLeftOut().isEmpty());
 }
 
 void TestSmtpComponent::boundaryPrefix()
