@@ -30,6 +30,10 @@ public:
     {
         return m_editor.LoadImportedDocument(path);
     }
+    bool LoadConfinedDocument(const QString &path, const FileConfinement &files) override
+    {
+        return m_editor.LoadConfinedDocument(path, files);
+    }
     FileConfinement confinement() const override { return m_editor.confinement(); }
     void NewDocument() override { m_editor.NewDocument(); }
     bool IsDirty() const override { return m_editor.IsDirty(); }

@@ -1,6 +1,7 @@
 #include "shell/DocumentCommands.h"
 
 #include "components/htmledit/EditorDocument.h"
+#include "messages/ConfinedDocumentSave.h"
 #include "platform/OutputFileLock.h"
 #include "platform/Platform.h"
 #include "platform/SettingsStore.h"
@@ -41,11 +42,12 @@ QString DocumentCommands::chooseSaveFile()
 
 bool DocumentCommands::saveTo(EditorDocument &document, const QString &path)
 {
-    if (document.SaveDocument(path))
+    const ConfinedDocumentSave::Result saved = ConfinedDocumentSave::save(document, path);
+    if (saved)
         return true;
     QString text = QStringLiteral("The document could not be saved to \"%1\".")
                        .arg(QDir::toNativeSeparators(path));
-    const QString reason = document.saveError();
+    const QString reason = saved.error;
     if (!reason.isEmpty())
         text += QStringLiteral("\r\n") + reason;
     Platform::prompts().messageBox(text, MessageIcon::Exclamation);

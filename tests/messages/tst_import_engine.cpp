@@ -2,6 +2,7 @@
 #include "components/message/MessageFixtures.h"
 #include "components/smtp/MessageReader.h"
 #include "components/smtp/SmtpComponent.h"
+#include "messages/ConfinedDocumentSave.h"
 #include "messages/MessageImport.h"
 #include "platform/Folders.h"
 #include "platform/MemorySettingsStore.h"
@@ -10,6 +11,7 @@
 #include "sending/FixtureComposer.h"
 #include "sending/MessageAssembly.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -110,6 +112,37 @@ private:
         m_composer->editorWidget.NewDocument();
         MessageImport import(*m_composer);
         return import.run(eml);
+    }
+
+    static QByteArray pngOf(QSize size, Qt::GlobalColor colour)
+    {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(colour);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return bytes;
+    }
+
+    // A message with two pictures of its own: "logo.png", 3 by 2, and "dot.gif" as
+    // a table's background.
+    static QByteArray twoPictureMessage()
+    {
+        QByteArray message =
+            "From: ann@example.org\nSubject: Pictures\nMIME-Version: 1.0\n"
+            "Content-Type: multipart/related; boundary=\"REL\"; type=\"text/html\"\n\n"
+            "--REL\nContent-Type: text/html; charset=us-ascii\n\n"
+            "<html><body><p>Look:</p><img src=\"cid:logo@example.org\">"
+            "<table background=\"cid:dot@example.org\"><tr><td>x</td></tr></table>"
+            "</body></html>\n"
+            "--REL\nContent-Type: image/png; name=\"logo.png\"\n"
+            "Content-ID: <logo@example.org>\nContent-Transfer-Encoding: base64\n\n"
+            + pngOf(QSize(3, 2), Qt::red).toBase64()
+            + "\n--REL\nContent-Type: image/gif; name=\"dot.gif\"\n"
+              "Content-ID: <dot@example.org>\nContent-Transfer-Encoding: base64\n\n"
+            + MessageFixtures::gifBase64() + "\n--REL--\n";
+        return message.replace("\n", "\r\n");
     }
 
     static QByteArray htmlMessage(const QByteArray &body)
@@ -387,6 +420,55 @@ private slots:
         QImage sent;
         QVERIFY(sent.loadFromData(partBytes(parts.at(2).toObject())));
         QCOMPARE(sent.size(), QSize(7, 5));
+    }
+
+    // An imported message saved with File -> Save As into a folder of the user's
+    // keeps its own pictures: they show and go out from copies beside the saved
+    // file. Nothing else of the user's is read for it, not the picture of the same
+    // name that lay in that folder before; the one the user inserted still goes out.
+    void savedElsewhereItsOwnPicturesGoOut()
+    {
+        QCOMPARE(import(twoPictureMessage()), MessageImport::Outcome::Imported);
+        InspectableEditor &editor = m_composer->editorWidget;
+        QVERIFY(editor.caretAfter(QStringLiteral("Look:")));
+        QVERIFY(editor.ExecCommand(DECMD_IMAGE, OLECMDEXECOPT_DONTPROMPTUSER, m_logo));
+        const QString folder = m_dir.filePath(QStringLiteral("saved"));
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray decoy = pngOf(QSize(9, 9), Qt::yellow);
+        QVERIFY(MessageFixtures::save(QDir(folder).filePath(QStringLiteral("logo.png")), decoy));
+        OpenWatch watch(folder);
+        QVERIFY(watch.isValid());
+
+        const QString saved = QDir(folder).filePath(QStringLiteral("news.htm"));
+        const ConfinedDocumentSave::Result result = ConfinedDocumentSave::save(editor, saved);
+        QVERIFY2(result, qPrintable(result.error));
+        QCOMPARE(editor.CurrentDocumentPath(), saved);
+        QVERIFY(!editor.IsDirty());
+        QVERIFY(editor.confinement().isBound());
+        QTRY_COMPARE(editor.evaluate(QStringLiteral("Array.from(document.images).map("
+                                                    "i => i.naturalWidth).join(',')"))
+                         .toString(),
+                     QStringLiteral("7,3"));
+
+        const QJsonArray parts = builtParts(QStringLiteral("saved"));
+        QStringList types;
+        QList<QSize> sizes;
+        for (const QJsonValue &value : parts) {
+            types << value.toObject().value(QStringLiteral("type")).toString();
+            QImage sent;
+            if (sent.loadFromData(partBytes(value.toObject())))
+                sizes << sent.size();
+        }
+        QCOMPARE(types, (QStringList{QStringLiteral("text/plain"), QStringLiteral("text/html"),
+                                     QStringLiteral("image/png"), QStringLiteral("image/png"),
+                                     QStringLiteral("image/gif")}));
+        QCOMPARE(sizes, (QList<QSize>{QSize(7, 5), QSize(3, 2), QSize(1, 1)}));
+        const QString html = QString::fromUtf8(partBytes(parts.at(1).toObject()));
+        QVERIFY2(!html.contains(folder) && !html.contains(m_home), qPrintable(html));
+        QVERIFY(!watch.opened().contains(QStringLiteral("logo.png")));
+        QFile written(saved);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QVERIFY(written.readAll().contains("src=\"news_files/logo.png\""));
     }
 
     // The user's own document, opened from the File menu after an import, names

@@ -42,9 +42,14 @@ public:
     }
     bool LoadImportedDocument(const QString &source) override
     {
+        return LoadConfinedDocument(source,
+                                    FileConfinement::toFolder(QFileInfo(source).absolutePath()));
+    }
+    bool LoadConfinedDocument(const QString &source, const FileConfinement &confined) override
+    {
         if (!LoadDocument(source))
             return false;
-        files = FileConfinement::toFolder(QFileInfo(source).absolutePath());
+        files = confined;
         return true;
     }
     FileConfinement confinement() const override { return files; }

@@ -39,9 +39,13 @@ public:
     }
     bool LoadImportedDocument(const QString &path) override
     {
+        return LoadConfinedDocument(path, FileConfinement::toFolder(QFileInfo(path).absolutePath()));
+    }
+    bool LoadConfinedDocument(const QString &path, const FileConfinement &files) override
+    {
         if (!LoadDocument(path))
             return false;
-        m_confinement = FileConfinement::toFolder(QFileInfo(path).absolutePath());
+        m_confinement = files;
         return true;
     }
     FileConfinement confinement() const override { return m_confinement; }

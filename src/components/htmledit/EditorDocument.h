@@ -34,6 +34,9 @@ public:
     // afterwards with the editor's own command. The confinement stays with the
     // document, saved or not, until another document replaces it.
     virtual bool LoadImportedDocument(const QString &path) = 0;
+    // The same, confined to `files`: an imported message saved elsewhere, whose own
+    // files are the copies its save made.
+    virtual bool LoadConfinedDocument(const QString &path, const FileConfinement &files) = 0;
     // The files the document may have read for it: unbound for the user's own.
     virtual FileConfinement confinement() const = 0;
     virtual void NewDocument() = 0;

@@ -469,6 +469,11 @@ bool HtmlEditor::LoadImportedDocument(const QString &path)
     return load(path, FileConfinement::toFolder(QFileInfo(path).absolutePath()));
 }
 
+bool HtmlEditor::LoadConfinedDocument(const QString &path, const FileConfinement &files)
+{
+    return load(path, files);
+}
+
 FileConfinement HtmlEditor::confinement() const
 {
     return m_page->confinement();

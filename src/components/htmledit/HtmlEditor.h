@@ -50,6 +50,7 @@ public:
     bool SaveDocument(const QString &path) override;
     bool LoadDocument(const QString &path) override;
     bool LoadImportedDocument(const QString &path) override;
+    bool LoadConfinedDocument(const QString &path, const FileConfinement &files) override;
     FileConfinement confinement() const override;
     void NewDocument() override;
     bool IsDirty() const override;
