@@ -22,20 +22,23 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(QStringLiteral(POSTRIDER_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // A second start brings the running copy's window to the front and ends.
-    SingleInstance instance;
-    if (!instance.acquire())
-        return 0;
-
     RegisterShellForms();
     MainForm::setDefaultEditorFactory(HtmlEditorSlot::make);
 
     StartupSequence startup;
+    // A second start on the same data folder, from any session, brings the running
+    // copy's window to the front and ends.
+    SingleInstance instance;
+    bool otherCopyRuns = false;
+    startup.setDataFolderClaim([&](const QString &dataFolder) {
+        otherCopyRuns = !instance.acquire(dataFolder);
+        return !otherCopyRuns;
+    });
     // Timing runs leave the splash's hold out; the user always gets it whole.
     if (const QByteArray hold = qgetenv("POSTRIDER_SPLASH_HOLD_MS"); !hold.isEmpty())
         startup.setSplashHold(qBound(0, hold.toInt(), 1000));
     if (!startup.run())
-        return 1;
+        return otherCopyRuns ? 0 : 1;
     MainForm *main = startup.mainForm();
     QObject::connect(&instance, &SingleInstance::flashRequested, main, [main] {
         BringToFront(main);

@@ -1,22 +1,26 @@
 #include "platform/SingleInstance.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QStandardPaths>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-SingleInstance::SingleInstance(const QString &key, QObject *parent)
-    : QObject(parent), m_key(key)
+namespace {
+
+// A socket's path must fit the system's address (108 bytes with its end).
+constexpr qsizetype SocketPathLimit = 100;
+
+} // namespace
+
+SingleInstance::SingleInstance(QObject *parent) : QObject(parent)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::tempPath();
-    m_lockFileName = QDir(folder).filePath(m_key + QStringLiteral(".lock"));
 }
 
 SingleInstance::~SingleInstance()
@@ -25,34 +29,59 @@ SingleInstance::~SingleInstance()
         ::close(m_lockFd);
 }
 
-QString SingleInstance::serverName() const
+QString SingleInstance::lockFileName(const QString &dataFolder)
 {
-    // Per user, so that two users of one machine each run their own copy.
-    return m_key + QStringLiteral("-") + QString::number(::getuid());
+    return QDir(dataFolder).filePath(QStringLiteral("Postrider.lock"));
 }
 
-bool SingleInstance::acquire()
+QString SingleInstance::serverName(const QString &dataFolder)
 {
-    const int fd = ::open(QFile::encodeName(m_lockFileName).constData(),
-                          O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        m_lockFd = fd;
-    } else {
-        if (fd >= 0)
-            ::close(fd);
-        QLocalSocket socket;
-        socket.connectToServer(serverName());
-        if (socket.waitForConnected(1000)) {
-            socket.write("flash\n");
-            socket.waitForBytesWritten(1000);
-            socket.disconnectFromServer();
+    // In the folder, so that a copy from any session finds it; where that path is too
+    // long for a socket, a name made from the folder's real path, in the temporary
+    // folder.
+    const QString inFolder = QDir(dataFolder).filePath(QStringLiteral("Postrider.socket"));
+    if (QFile::encodeName(inFolder).size() <= SocketPathLimit)
+        return inFolder;
+    QString folder = QFileInfo(dataFolder).canonicalFilePath();
+    if (folder.isEmpty())
+        folder = QDir(dataFolder).absolutePath();
+    return QStringLiteral("Postrider Lindel-")
+           + QString::fromLatin1(
+               QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha1)
+                   .toHex()
+                   .left(20));
+}
+
+bool SingleInstance::acquire(const QString &dataFolder)
+{
+    const QByteArray lockPath = QFile::encodeName(lockFileName(dataFolder));
+    int fd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // A lock file another user made (a copy started under su) still locks for reading.
+    if (fd < 0 && errno == EACCES)
+        fd = ::open(lockPath.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        ::close(fd);
+        fd = -1;
+        if (held) {
+            QLocalSocket socket;
+            socket.connectToServer(serverName(dataFolder));
+            if (socket.waitForConnected(1000)) {
+                socket.write("flash\n");
+                socket.waitForBytesWritten(1000);
+                socket.disconnectFromServer();
+            }
+            return false;
         }
-        return false;
     }
+    // A folder where no lock can be made at all holds no database that could be
+    // written either: the program starts and says so when it opens it.
+    m_lockFd = fd;
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(serverName());
-    m_server->listen(serverName());
+    const QString name = serverName(dataFolder);
+    QLocalServer::removeServer(name);
+    m_server->listen(name);
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

@@ -5,8 +5,11 @@
 
 class QLocalServer;
 
-// One running copy per user: a lock on a file in the user's runtime folder, and a
+// One running copy per data folder: a lock on a file in the data folder itself, and a
 // local socket on which a later start asks the running copy to flash its window.
+// The folder is what two copies must not share, whoever started them and from
+// whichever session (su, ssh): a lock in a per-session folder let a copy from
+// another session run on the same recipient database.
 // The lock is the system's (flock): it goes with the process, however it ends, so
 // nothing is written to the file and no stale lock is ever left to recognise.
 // Unlike a search for a window title, no other program can block the start.
@@ -15,26 +18,23 @@ class SingleInstance : public QObject
     Q_OBJECT
 
 public:
-    // `key` names the lock and the socket; tests pass their own.
-    explicit SingleInstance(const QString &key = QStringLiteral("Postrider Lindel"),
-                            QObject *parent = nullptr);
+    explicit SingleInstance(QObject *parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process is the first: it then listens for later starts.
-    // False when another copy runs: that copy has been told to flash.
-    bool acquire();
+    // True when this process is the first on `dataFolder` (an existing folder): it
+    // then listens for later starts. False when another copy runs on it: that copy
+    // has been told to flash.
+    bool acquire(const QString &dataFolder);
 
-    QString lockFileName() const { return m_lockFileName; }
+    // The lock file and the socket of a data folder.
+    static QString lockFileName(const QString &dataFolder);
+    static QString serverName(const QString &dataFolder);
 
 signals:
     // A later start asked to be noticed.
     void flashRequested();
 
 private:
-    QString serverName() const;
-
-    QString m_key;
-    QString m_lockFileName;
     int m_lockFd = -1;
     QLocalServer *m_server = nullptr;
 };

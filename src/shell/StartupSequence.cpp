@@ -157,6 +157,13 @@ bool StartupSequence::run()
     // (prepareAndOpenDatabase). The settings are read here, on this thread.
     const QString dataFolder = Folders::dataFolderLocation();
     Folders::setDataFolder(dataFolder);
+    // One copy per data folder: its lock lives in the folder, so the folder is made
+    // now, the first thing written and only once every check has passed.
+    if (m_claim) {
+        Folders::createDataFolderAt(dataFolder);
+        if (!m_claim(dataFolder))
+            return false;
+    }
     const QString databaseFile = GroupDatabase::fileName();
     const QString databasePassword = GroupDatabase::password();
 

@@ -21,6 +21,12 @@ public:
     void setSplashHold(int milliseconds) { m_holdMs = milliseconds; }
     // The screen size to check; defaults to the primary screen's.
     void setScreenSize(const QSize &size) { m_screen = size; }
+    // Claims the data folder for this copy once the checks have passed and the folder
+    // is made; false ends the start without a message (another copy runs on it).
+    void setDataFolderClaim(std::function<bool(const QString &dataFolder)> claim)
+    {
+        m_claim = std::move(claim);
+    }
 
     // False when the program refused to start (its message has been shown).
     bool run();
@@ -31,5 +37,6 @@ public:
 private:
     int m_holdMs = 1000;
     QSize m_screen;
+    std::function<bool(const QString &)> m_claim;
     std::unique_ptr<MainForm> m_main;
 };

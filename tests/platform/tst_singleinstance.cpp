@@ -5,25 +5,25 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QUuid>
 
 #include <cstdio>
 
-// Run as the second copy: the test starts this same program with the key in the
-// environment, and the exit code says whether it would have run.
-static int runAsSecondCopy(const QString &key)
+// Run as the second copy: the test starts this same program with the data folder in
+// the environment, and the exit code says whether it would have run.
+static int runAsSecondCopy(const QString &folder)
 {
-    SingleInstance instance(key);
-    return instance.acquire() ? 0 : 3;
+    SingleInstance instance;
+    return instance.acquire(folder) ? 0 : 3;
 }
 
 // Run as a copy that takes the lock, says so and waits to be killed.
-static int runAsHoldingCopy(const QString &key)
+static int runAsHoldingCopy(const QString &folder)
 {
-    SingleInstance instance(key);
-    if (!instance.acquire())
+    SingleInstance instance;
+    if (!instance.acquire(folder))
         return 3;
     std::printf("held\n");
     std::fflush(stdout);
@@ -36,11 +36,11 @@ class SingleInstanceTest : public QObject
     Q_OBJECT
 
     // Starts this program as the second copy; true when it ended at once, silently.
-    static bool runSecondCopy(const QString &key)
+    static bool runSecondCopy(const QString &folder)
     {
         QProcess second;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("SINGLE_INSTANCE_KEY"), key);
+        env.insert(QStringLiteral("SINGLE_INSTANCE_FOLDER"), folder);
         second.setProcessEnvironment(env);
         second.start(QCoreApplication::applicationFilePath(), {});
         if (!second.waitForStarted())
@@ -55,16 +55,32 @@ class SingleInstanceTest : public QObject
     }
 
 private slots:
+    // The lock goes with the data folder, not with the session: a copy started from
+    // another session (its own runtime and temporary folders, as under su or ssh) on
+    // the same folder ends as one from the same session does.
+    void secondStartEndsSilentlyAndAsksTheFirstToFlash_data()
+    {
+        QTest::addColumn<bool>("otherSession");
+        QTest::newRow("same session") << false;
+        QTest::newRow("other session") << true;
+    }
+
     void secondStartEndsSilentlyAndAsksTheFirstToFlash()
     {
-        const QString key = QStringLiteral("tst-") + QUuid::createUuid().toString(QUuid::Id128);
-        SingleInstance first(key);
-        QVERIFY(first.acquire());
+        QFETCH(bool, otherSession);
+        QTemporaryDir data;
+        QTemporaryDir session;
+        SingleInstance first;
+        QVERIFY(first.acquire(data.path()));
         QSignalSpy flashes(&first, &SingleInstance::flashRequested);
 
         QProcess second;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("SINGLE_INSTANCE_KEY"), key);
+        env.insert(QStringLiteral("SINGLE_INSTANCE_FOLDER"), data.path());
+        if (otherSession) {
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), session.path());
+            env.insert(QStringLiteral("TMPDIR"), session.path());
+        }
         second.setProcessEnvironment(env);
         second.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(second.waitForStarted());
@@ -88,9 +104,9 @@ private slots:
     void secondStartBringsTheWindowToFront()
     {
         QFETCH(bool, minimised);
-        const QString key = QStringLiteral("tst-") + QUuid::createUuid().toString(QUuid::Id128);
-        SingleInstance first(key);
-        QVERIFY(first.acquire());
+        QTemporaryDir data;
+        SingleInstance first;
+        QVERIFY(first.acquire(data.path()));
         QWidget window;
         window.setWindowTitle(QStringLiteral("Brisvane Postrider Lindel Edition"));
         connect(&first, &SingleInstance::flashRequested, &window,
@@ -106,7 +122,7 @@ private slots:
             QTRY_VERIFY(window.isMinimized());
         }
 
-        QVERIFY(runSecondCopy(key));
+        QVERIFY(runSecondCopy(data.path()));
         QTRY_VERIFY(window.isActiveWindow());
         QVERIFY(!window.isMinimized());
         QVERIFY(window.isVisible());
@@ -114,49 +130,58 @@ private slots:
 
     void lockIsFreeAgainWhenTheFirstEnds()
     {
-        const QString key = QStringLiteral("tst-") + QUuid::createUuid().toString(QUuid::Id128);
+        QTemporaryDir data;
         {
-            SingleInstance first(key);
-            QVERIFY(first.acquire());
+            SingleInstance first;
+            QVERIFY(first.acquire(data.path()));
         }
-        SingleInstance next(key);
-        QVERIFY(next.acquire());
+        SingleInstance next;
+        QVERIFY(next.acquire(data.path()));
     }
 
     // A copy that crashed or was killed leaves nothing that keeps the next one out.
     void lockIsFreeAgainWhenTheFirstIsKilled()
     {
-        const QString key = QStringLiteral("tst-") + QUuid::createUuid().toString(QUuid::Id128);
+        QTemporaryDir data;
         QProcess first;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("SINGLE_INSTANCE_HOLD"), key);
+        env.insert(QStringLiteral("SINGLE_INSTANCE_HOLD"), data.path());
         first.setProcessEnvironment(env);
         first.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(first.waitForStarted());
         QByteArray said;
         QTRY_VERIFY_WITH_TIMEOUT((said += first.readAllStandardOutput()).contains("held"), 10000);
-        QVERIFY(!SingleInstance(key).acquire());
+        QVERIFY(!SingleInstance().acquire(data.path()));
         first.kill();
         QVERIFY(first.waitForFinished(10000));
-        SingleInstance next(key);
-        QVERIFY(next.acquire());
+        SingleInstance next;
+        QVERIFY(next.acquire(data.path()));
     }
 
-    void otherKeyDoesNotBlock()
+    // Copies on two data folders run side by side; a folder whose path is too long
+    // for a socket of its own still gets its flash.
+    void otherFolderDoesNotBlock()
     {
-        SingleInstance a(QStringLiteral("tst-a-") + QUuid::createUuid().toString(QUuid::Id128));
-        SingleInstance b(QStringLiteral("tst-b-") + QUuid::createUuid().toString(QUuid::Id128));
-        QVERIFY(a.acquire());
-        QVERIFY(b.acquire());
+        QTemporaryDir a;
+        QTemporaryDir b;
+        const QString deep = b.filePath(QString(60, u'd') + u'/' + QString(60, u'e'));
+        QVERIFY(QDir().mkpath(deep));
+        SingleInstance first;
+        SingleInstance second;
+        QVERIFY(first.acquire(a.path()));
+        QVERIFY(second.acquire(deep));
+        QSignalSpy flashes(&second, &SingleInstance::flashRequested);
+        QVERIFY(runSecondCopy(deep));
+        QTRY_COMPARE(flashes.count(), 1);
     }
 };
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QString key = qEnvironmentVariable("SINGLE_INSTANCE_KEY");
-    if (!key.isEmpty())
-        return runAsSecondCopy(key);
+    const QString folder = qEnvironmentVariable("SINGLE_INSTANCE_FOLDER");
+    if (!folder.isEmpty())
+        return runAsSecondCopy(folder);
     if (const QString held = qEnvironmentVariable("SINGLE_INSTANCE_HOLD"); !held.isEmpty())
         return runAsHoldingCopy(held);
     SingleInstanceTest test;

@@ -6,14 +6,25 @@
 #include <QTest>
 
 // The program itself, started twice under one user: the second start ends at once,
-// without a message, and leaves the first running.
+// without a message, and leaves the first running, also when it comes from another
+// session (its own runtime and temporary folders, as under su or ssh) on the same data
+// folder. A copy on a data folder of its own runs beside the first.
 class ProgramTest : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void secondStartEndsSilently_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::newRow("same session") << "";
+        QTest::newRow("other session") << "session";
+        QTest::newRow("other data folder") << "data";
+    }
+
     void secondStartEndsSilently()
     {
+        QFETCH(QString, second);
         QTemporaryDir home;
         const QString runtime = home.filePath(QStringLiteral("runtime"));
         QVERIFY(QDir().mkpath(runtime));
@@ -47,19 +58,44 @@ private slots:
         QVERIFY(QFileInfo(home.filePath(QStringLiteral("data/Brisvane/Postrider Lindel/"
                                                        "Group.mdb"))).isFile());
 
-        QProcess second;
-        second.setProcessEnvironment(env);
-        second.start(program, {});
-        QVERIFY(second.waitForFinished(20000));
-        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(second.exitCode(), 0);
-        QCOMPARE(second.readAllStandardOutput(), QByteArray());
+        QProcessEnvironment secondEnv = env;
+        const QString other = home.filePath(QStringLiteral("other"));
+        QVERIFY(QDir().mkpath(other));
+        QFile::setPermissions(other, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                         | QFileDevice::ExeOwner);
+        if (second == QLatin1String("session")) {
+            secondEnv.insert(QStringLiteral("XDG_RUNTIME_DIR"), other);
+            secondEnv.insert(QStringLiteral("TMPDIR"), other);
+        } else if (second == QLatin1String("data")) {
+            secondEnv.insert(QStringLiteral("XDG_DATA_HOME"), other);
+        }
+        QProcess copy;
+        copy.setProcessEnvironment(secondEnv);
+        copy.start(program, {});
+        if (second == QLatin1String("data")) {
+            QTRY_VERIFY_WITH_TIMEOUT(
+                QFileInfo(other + QStringLiteral("/Brisvane/Postrider Lindel/History")).isDir(),
+                30000);
+            QVERIFY(!copy.waitForFinished(2000));
+            stop(copy);
+        } else {
+            QVERIFY(copy.waitForFinished(20000));
+            QCOMPARE(copy.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(copy.exitCode(), 0);
+            QCOMPARE(copy.readAllStandardOutput(), QByteArray());
+        }
 
         QCOMPARE(first.state(), QProcess::Running);
-        first.terminate();
-        if (!first.waitForFinished(10000)) {
-            first.kill();
-            first.waitForFinished(5000);
+        stop(first);
+    }
+
+private:
+    static void stop(QProcess &process)
+    {
+        process.terminate();
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished(5000);
         }
     }
 };
