@@ -373,8 +373,12 @@ GroupDatabase OpenGroupDatabase(const QString &fileName, const QString &password
 
 GroupLookup GroupDatabase::FindGroupId(const QString &groupName)
 {
+    // Names equal in any letter case are one name, but an older version could store
+    // both "Beta" and "BETA": the row that holds the name exactly as listed comes first.
     RecordSet row = m_connection.query(
-        QByteArrayLiteral("SELECT * FROM [Groups] WHERE [GroupName] = ?"), {groupName});
+        QByteArrayLiteral("SELECT * FROM [Groups] WHERE [GroupName] = ? "
+                          "ORDER BY [GroupName] = ? COLLATE BINARY DESC, [ID]"),
+        {groupName, groupName});
     GroupLookup lookup;
     if (!row.Eof()) {
         lookup.id = row.IdField(QStringLiteral("ID"));
@@ -499,20 +503,25 @@ RecordSet GroupDatabase::SearchRecipients(qint64 groupId, int column,
     const QString name = RecipientColumnSql(column);
     if (name.isEmpty())
         return RecordSet();
+    // The term is text to find: its own "%" and "_" stand for themselves.
+    QString literal = term;
+    literal.replace(u'\\', QStringLiteral("\\\\"))
+        .replace(u'%', QStringLiteral("\\%"))
+        .replace(u'_', QStringLiteral("\\_"));
     QString value = term;
-    QByteArray test = " LIKE ?";
+    QByteArray test = " LIKE ? ESCAPE '\\'";
     switch (comparison) {
     case SearchComparison::Equals:
         test = " = ?";
         break;
     case SearchComparison::Contains:
-        value = u'%' + term + u'%';
+        value = u'%' + literal + u'%';
         break;
     case SearchComparison::StartsWith:
-        value = term + u'%';
+        value = literal + u'%';
         break;
     case SearchComparison::EndsWith:
-        value = u'%' + term;
+        value = u'%' + literal;
         break;
     }
     return m_connection.query(QByteArrayLiteral("SELECT * FROM [Emails] WHERE [G-ID] = ? AND ")
@@ -539,10 +548,22 @@ bool GroupDatabase::InsertRecipientAddress(qint64 groupId, const QString &email)
         {groupId, email});
 }
 
-bool GroupDatabase::InsertGroup(const QString &groupName)
+bool GroupDatabase::InsertGroup(const QString &groupName, bool *nameTaken)
 {
-    return m_connection.execute(QByteArrayLiteral("INSERT INTO [Groups] ([GroupName]) VALUES (?)"),
-                                {groupName});
+    // The name is looked for and stored in one statement, one transaction: no other
+    // connection can store it in between. The column ignores letter case.
+    if (nameTaken)
+        *nameTaken = false;
+    if (!m_connection.execute(QByteArrayLiteral("INSERT INTO [Groups] ([GroupName]) SELECT ? "
+                                                "WHERE NOT EXISTS (SELECT 1 FROM [Groups] "
+                                                "WHERE [GroupName] = ?)"),
+                              {groupName, groupName}))
+        return false;
+    if (m_connection.changes() == 1)
+        return true;
+    if (nameTaken)
+        *nameTaken = true;
+    return false;
 }
 
 bool GroupDatabase::UpdateRecipient(qint64 recipientId, const QStringList &fields)
@@ -556,21 +577,33 @@ bool GroupDatabase::UpdateRecipient(qint64 recipientId, const QStringList &field
     return m_connection.execute(sql, values);
 }
 
-bool GroupDatabase::RenameGroup(const QString &newName, const QString &oldName)
+bool GroupDatabase::RenameGroup(qint64 groupId, const QString &newName, bool *nameTaken)
 {
-    return m_connection.execute(
-        QByteArrayLiteral("UPDATE [Groups] SET [GroupName] = ? WHERE [GroupName] = ?"),
-        {newName, oldName});
+    // As InsertGroup: one statement. The group's own name counts too, so that a change
+    // of letter case alone is refused like any name another group holds.
+    if (nameTaken)
+        *nameTaken = false;
+    if (!m_connection.execute(QByteArrayLiteral("UPDATE [Groups] SET [GroupName] = ? "
+                                                "WHERE [ID] = ? AND NOT EXISTS (SELECT 1 FROM "
+                                                "[Groups] WHERE [GroupName] = ?)"),
+                              {newName, groupId, newName}))
+        return false;
+    if (m_connection.changes() == 1)
+        return true;
+    // Nothing changed: the name is taken, or the group is gone.
+    if (nameTaken)
+        *nameTaken = FindGroupId(newName).id != 0;
+    return false;
 }
 
-bool GroupDatabase::DeleteGroup(const QString &groupName, qint64 groupId)
+bool GroupDatabase::DeleteGroup(qint64 groupId)
 {
     // A savepoint nests inside a long operation's open transaction as well.
     if (!m_connection.execute(QByteArrayLiteral("SAVEPOINT DeleteGroup")))
         return false;
     const bool ok =
-        m_connection.execute(QByteArrayLiteral("DELETE FROM [Groups] WHERE [GroupName] = ?"),
-                             {groupName})
+        m_connection.execute(QByteArrayLiteral("DELETE FROM [Groups] WHERE [ID] = ?"),
+                             {groupId})
         && m_connection.execute(QByteArrayLiteral("DELETE FROM [Emails] WHERE [G-ID] = ?"),
                                 {groupId});
     if (!ok)

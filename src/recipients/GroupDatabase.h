@@ -61,6 +61,8 @@ public:
     SqlCipherConnection &connection() { return m_connection; }
 
     // The catalogue. Group names and addresses compare with letter case ignored.
+    // Of groups whose names differ in letter case alone (an older version stored such),
+    // the one whose name is exactly `groupName` is found.
     GroupLookup FindGroupId(const QString &groupName);
     RecordSet ListGroupNames();
     // The names ListGroupNames gives, in its order. When the walk fails, `failure`
@@ -98,11 +100,15 @@ public:
     {
         return InsertRecipientAddress(groupId, email);
     }
-    bool InsertGroup(const QString &groupName);
+    // False when nothing was stored; `nameTaken` (where given) then says whether that
+    // is because a group holds the name already, in any letter case.
+    bool InsertGroup(const QString &groupName, bool *nameTaken = nullptr);
     bool UpdateRecipient(qint64 recipientId, const QStringList &fields);
-    bool RenameGroup(const QString &newName, const QString &oldName);
-    // Both deletions or neither, so no recipient is ever left without its group.
-    bool DeleteGroup(const QString &groupName, qint64 groupId);
+    // The group of that id gets the name, as InsertGroup stores one.
+    bool RenameGroup(qint64 groupId, const QString &newName, bool *nameTaken = nullptr);
+    // The group of that id and its recipients: both deletions or neither, so no
+    // recipient is ever left without its group.
+    bool DeleteGroup(qint64 groupId);
     bool DeleteRecipient(qint64 recipientId);
 
     // Bounded transactions for the long operations (see TransactionBatch).

@@ -244,8 +244,14 @@ void GroupManager::deleteGroup()
         warn(db.OpenFailureMessage(QStringLiteral("The group has not been deleted.")));
         return;
     }
+    const QString notDeleted = QStringLiteral("The group has not been deleted.");
+    // By its id: the name would also take a group named alike in other letters.
     const GroupLookup found = db.FindGroupId(group);
-    if (!db.DeleteGroup(group, found.id)) {
+    if (!found.failure.isEmpty()) {
+        warn(db.ReadFailureMessage(found.failure, notDeleted));
+        return;
+    }
+    if (!db.DeleteGroup(found.id)) {
         // Nothing was deleted: the lists and the grid stay as they are.
         return;
     }

@@ -47,47 +47,58 @@ GroupNaming::Outcome GroupNaming::accept(const QString &name)
     if (name.back() == u' ')
         return refuse(QStringLiteral("Group name cannot end with space."),
                       Outcome::RefusedFocusName);
-    const QString lower = name.toLower();
-    for (const QString &listed : m_manager.groupNames()) {
-        if (listed.toLower() == lower)
-            return refuse(QStringLiteral("A Group with the name you specified already exists. "
-                                         "Specify a different name."),
-                          Outcome::Refused);
-    }
-    if (m_mode == Mode::New)
-        addGroup(name);
-    else
-        renameGroup(name);
-    return Outcome::Done;
+    // Whether another group holds the name is asked of the database, in the statement
+    // that stores it: the lists may be older than the table.
+    return m_mode == Mode::New ? addGroup(name) : renameGroup(name);
 }
 
-void GroupNaming::addGroup(const QString &name)
+GroupNaming::Outcome GroupNaming::refuseTakenName()
+{
+    return refuse(QStringLiteral("A Group with the name you specified already exists. "
+                                 "Specify a different name."),
+                  Outcome::Refused);
+}
+
+GroupNaming::Outcome GroupNaming::addGroup(const QString &name)
 {
     GroupDatabase db = OpenGroupDatabase();
     if (!db.isOpen()) {
         Platform::prompts().messageBox(
             db.OpenFailureMessage(QStringLiteral("The group has not been created.")),
             MessageIcon::Exclamation);
-        return;
+        return Outcome::Done;
     }
-    if (!db.InsertGroup(name))
-        return; // not stored: no list shows it
+    bool taken = false;
+    if (!db.InsertGroup(name, &taken)) {
+        // Not stored: no list shows it.
+        return taken ? refuseTakenName() : Outcome::Done;
+    }
     db.Close();
     m_manager.appendGroupName(name);
+    return Outcome::Done;
 }
 
-void GroupNaming::renameGroup(const QString &name)
+GroupNaming::Outcome GroupNaming::renameGroup(const QString &name)
 {
+    const QString notRenamed = QStringLiteral("The group has not been renamed.");
     GroupDatabase db = OpenGroupDatabase();
     if (!db.isOpen()) {
-        Platform::prompts().messageBox(
-            db.OpenFailureMessage(QStringLiteral("The group has not been renamed.")),
-            MessageIcon::Exclamation);
-        return;
+        Platform::prompts().messageBox(db.OpenFailureMessage(notRenamed),
+                                       MessageIcon::Exclamation);
+        return Outcome::Done;
     }
     const QString oldName = m_manager.currentGroup();
-    if (!db.RenameGroup(name, oldName))
-        return; // the table is unchanged, and so are the lists and the manager
+    const GroupLookup group = db.FindGroupId(oldName);
+    if (!group.failure.isEmpty()) {
+        Platform::prompts().messageBox(db.ReadFailureMessage(group.failure, notRenamed),
+                                       MessageIcon::Exclamation);
+        return Outcome::Done;
+    }
+    bool taken = false;
+    if (group.id != 0 && !db.RenameGroup(group.id, name, &taken)) {
+        // The table is unchanged, and so are the lists and the manager.
+        return taken ? refuseTakenName() : Outcome::Done;
+    }
     QString failure;
     const QStringList names = db.GroupNames(&failure);
     db.Close();
@@ -96,4 +107,5 @@ void GroupNaming::renameGroup(const QString &name)
         Platform::prompts().messageBox(
             db.ReadFailureMessage(failure, QStringLiteral("Not every group can be listed.")),
             MessageIcon::Exclamation);
+    return Outcome::Done;
 }

@@ -31,8 +31,9 @@ public:
 
 private:
     Outcome refuse(const QString &message, Outcome outcome);
-    void addGroup(const QString &name);
-    void renameGroup(const QString &name);
+    Outcome refuseTakenName();
+    Outcome addGroup(const QString &name);
+    Outcome renameGroup(const QString &name);
 
     Mode m_mode;
     GroupManager &m_manager;

@@ -24,20 +24,31 @@ int collate(void *, int sizeA, const void *a, int sizeB, const void *b)
     return UnicodeNoCase::compare(view(a, sizeA), view(b, sizeB));
 }
 
-// X LIKE Y calls like(Y, X): the pattern comes first.
-void likeFunction(sqlite3_context *context, int, sqlite3_value **values)
+// X LIKE Y calls like(Y, X), and X LIKE Y ESCAPE Z like(Y, X, Z): the pattern comes
+// first. An escape is one ASCII character, as the search writes it.
+void likeFunction(sqlite3_context *context, int count, sqlite3_value **values)
 {
-    if (sqlite3_value_type(values[0]) == SQLITE_NULL
-        || sqlite3_value_type(values[1]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
+    for (int i = 0; i < count; ++i) {
+        if (sqlite3_value_type(values[i]) == SQLITE_NULL) {
+            sqlite3_result_null(context);
+            return;
+        }
     }
     const auto *pattern = sqlite3_value_text(values[0]);
     const int patternSize = sqlite3_value_bytes(values[0]);
     const auto *text = sqlite3_value_text(values[1]);
     const int textSize = sqlite3_value_bytes(values[1]);
-    sqlite3_result_int(context,
-                       UnicodeNoCase::like(view(pattern, patternSize), view(text, textSize)));
+    char escape = '\0';
+    if (count == 3) {
+        const auto *given = sqlite3_value_text(values[2]);
+        if (sqlite3_value_bytes(values[2]) != 1 || !given || given[0] >= 0x80) {
+            sqlite3_result_error(context, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = char(given[0]);
+    }
+    sqlite3_result_int(context, UnicodeNoCase::like(view(pattern, patternSize),
+                                                    view(text, textSize), escape));
 }
 
 bool registerFunctions(sqlite3 *db)
@@ -46,6 +57,9 @@ bool registerFunctions(sqlite3 *db)
                                        collate, nullptr)
                == SQLITE_OK
            && sqlite3_create_function(db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                      likeFunction, nullptr, nullptr)
+                  == SQLITE_OK
+           && sqlite3_create_function(db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                       likeFunction, nullptr, nullptr)
                   == SQLITE_OK;
 }
@@ -268,4 +282,9 @@ bool SqlCipherConnection::inTransaction() const
 qint64 SqlCipherConnection::lastInsertId() const
 {
     return m_handle ? sqlite3_last_insert_rowid(m_handle->db()) : 0;
+}
+
+qint64 SqlCipherConnection::changes() const
+{
+    return m_handle ? sqlite3_changes(m_handle->db()) : 0;
 }

@@ -57,6 +57,8 @@ public:
     void renewBusyWait();
 
     qint64 lastInsertId() const;
+    // The rows the last finished INSERT, UPDATE or DELETE changed.
+    qint64 changes() const;
     sqlite3 *db() const;
 
 private:

@@ -25,16 +25,21 @@ QList<uint> folded(QByteArrayView text)
 }
 
 // Greedy matching that backtracks to the last "%" only: linear in the usual case and
-// never worse than pattern length times text length.
+// never worse than pattern length times text length. An escaped character (`escape`
+// before it; 0 for none) matches itself alone.
 template<typename Char, typename Fold>
-bool matchLike(const Char *p, qsizetype pn, const Char *t, qsizetype tn, Fold fold)
+bool matchLike(const Char *p, qsizetype pn, const Char *t, qsizetype tn, Fold fold, Char escape)
 {
     qsizetype pi = 0, ti = 0, starP = -1, starT = 0;
     while (ti < tn) {
-        if (pi < pn && p[pi] == Char('%')) {
+        const bool escaped = escape != Char(0) && pi + 1 < pn && p[pi] == escape;
+        if (!escaped && pi < pn && p[pi] == Char('%')) {
             starP = pi++;
             starT = ti;
-        } else if (pi < pn && (p[pi] == Char('_') || fold(p[pi]) == fold(t[ti]))) {
+        } else if (escaped && fold(p[pi + 1]) == fold(t[ti])) {
+            pi += 2;
+            ++ti;
+        } else if (!escaped && pi < pn && (p[pi] == Char('_') || fold(p[pi]) == fold(t[ti]))) {
             ++pi;
             ++ti;
         } else if (starP >= 0) {
@@ -75,13 +80,15 @@ int compare(QByteArrayView a, QByteArrayView b)
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
-bool like(QByteArrayView pattern, QByteArrayView text)
+bool like(QByteArrayView pattern, QByteArrayView text, char escape)
 {
     if (isAscii(pattern) && isAscii(text))
-        return matchLike(pattern.data(), pattern.size(), text.data(), text.size(), asciiLower);
+        return matchLike(pattern.data(), pattern.size(), text.data(), text.size(), asciiLower,
+                         escape);
     const QList<uint> p = folded(pattern);
     const QList<uint> t = folded(text);
-    return matchLike(p.constData(), p.size(), t.constData(), t.size(), [](uint c) { return c; });
+    return matchLike(p.constData(), p.size(), t.constData(), t.size(), [](uint c) { return c; },
+                     uint(static_cast<unsigned char>(escape)));
 }
 
 } // namespace UnicodeNoCase

@@ -13,7 +13,8 @@ inline constexpr char CollationName[] = "UNICODE_NOCASE";
 // <0, 0 or >0 as a orders before, like or after b.
 int compare(QByteArrayView a, QByteArrayView b);
 
-// The LIKE comparison: "%" is any text (also none), "_" one character; no escape.
-bool like(QByteArrayView pattern, QByteArrayView text);
+// The LIKE comparison: "%" is any text (also none), "_" one character. Where `escape`
+// is given (an ASCII character), the character after it stands for itself.
+bool like(QByteArrayView pattern, QByteArrayView text, char escape = '\0');
 
 } // namespace UnicodeNoCase

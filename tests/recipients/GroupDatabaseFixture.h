@@ -38,6 +38,14 @@ public:
         return db.FindGroupId(name).id;
     }
 
+    // A group stored as an older version could: its name checked against no other.
+    static qint64 addGroupUnchecked(GroupDatabase &db, const QString &name)
+    {
+        if (!db.connection().execute("INSERT INTO [Groups] ([GroupName]) VALUES (?)", {name}))
+            return 0;
+        return db.connection().lastInsertId();
+    }
+
     // A stored order of a call whose cost is the product of two lengths: over two
     // address lines of 200,000 characters one call works for minutes.
     static QString costlyOrder()

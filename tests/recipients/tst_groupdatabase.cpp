@@ -278,23 +278,33 @@ private slots:
         QTest::addColumn<QString>("comparison");
         QTest::addColumn<QString>("term");
         QTest::addColumn<QStringList>("expected");
-        // Rows: ann Smith, bob Smyth, cé Schmidt (city "100% Wörth"), dan (address only).
+        // Rows: ann Smith (city "C:\\"), bob Smyth (city "Ash_by"), cé Schmidt (city
+        // "100% Wörth"), dan (address only).
         QTest::newRow("equals ignores case") << "G-LastName" << "Equals" << "SMITH"
                                              << QStringList{"ann"};
         QTest::newRow("equals takes no wildcard") << "G-LastName" << "Equals" << "Sm_th"
                                                   << QStringList{};
-        QTest::newRow("contains percent: every non-Null") << "G-LastName" << "Contains" << "%"
-                                                          << QStringList{"ann", "bob", "ce"};
-        QTest::newRow("underscore is one character") << "G-LastName" << "Contains" << "m_th"
-                                                     << QStringList{"ann", "bob"};
+        // A "%" or "_" in the term is text to find, not a wildcard.
+        QTest::newRow("contains percent") << "G-City" << "Contains" << "%"
+                                          << QStringList{"ce"};
+        QTest::newRow("contains underscore") << "G-LastName" << "Contains" << "_"
+                                             << QStringList{};
+        QTest::newRow("underscore is itself") << "G-City" << "Contains" << "h_b"
+                                              << QStringList{"bob"};
+        QTest::newRow("backslash is itself") << "G-City" << "Ends with" << "\\"
+                                             << QStringList{"ann"};
+        QTest::newRow("underscore is no wildcard") << "G-LastName" << "Contains" << "m_th"
+                                                   << QStringList{};
         QTest::newRow("starts with") << "G-LastName" << "Starts with" << "sm"
                                      << QStringList{"ann", "bob"};
         QTest::newRow("ends with") << "G-LastName" << "Ends with" << "MIDT"
                                    << QStringList{"ce"};
         QTest::newRow("non-ascii case") << "G-City" << "Contains" << "WÖR"
                                         << QStringList{"ce"};
-        QTest::newRow("percent in term is a wildcard") << "G-City" << "Starts with" << "1%W"
-                                                       << QStringList{"ce"};
+        QTest::newRow("percent in term is no wildcard") << "G-City" << "Starts with" << "1%W"
+                                                        << QStringList{};
+        QTest::newRow("percent in term is itself") << "G-City" << "Starts with" << "100% w"
+                                                   << QStringList{"ce"};
         QTest::newRow("email column") << "G-Email" << "Ends with" << "@b.org"
                                       << QStringList{"bob"};
         QTest::newRow("no match") << "G-LastName" << "Contains" << "zz" << QStringList{};
@@ -312,8 +322,12 @@ private slots:
         GroupDatabase db = OpenGroupDatabase();
         const qint64 group = fx.addGroup(db, "Search");
         const qint64 other = fx.addGroup(db, "Other");
-        db.InsertRecipient(group, record("ann@a.com", "Ann", "Smith"));
-        db.InsertRecipient(group, record("bob@b.org", "Bob", "Smyth"));
+        QStringList ann = record("ann@a.com", "Ann", "Smith");
+        ann[6] = "C:\\";
+        db.InsertRecipient(group, ann);
+        QStringList bob = record("bob@b.org", "Bob", "Smyth");
+        bob[6] = "Ash_by";
+        db.InsertRecipient(group, bob);
         QStringList ce = record("ce@c.net", "Cé", "Schmidt");
         ce[6] = "100% Wörth";
         db.InsertRecipient(group, ce);
@@ -693,7 +707,7 @@ private slots:
         db.InsertRecipient(gone, record("same@x.com", "", ""));
         db.InsertRecipientAddress(gone, "only@x.com");
         db.InsertRecipient(kept, record("same@x.com", "", ""));
-        QVERIFY(db.DeleteGroup("gone", gone));
+        QVERIFY(db.DeleteGroup(gone));
         QCOMPARE(db.FindGroupId("Gone").id, 0);
         QVERIFY(GroupDatabaseFixture::walk(db.SelectGroupAddresses(gone)).isEmpty());
         QCOMPARE(GroupDatabaseFixture::walk(db.SelectGroupAddresses(kept)),
@@ -711,10 +725,72 @@ private slots:
         QVERIFY(db.connection().executeScript(
             "CREATE TEMP TRIGGER refuse BEFORE DELETE ON [Emails] "
             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-        QVERIFY(!db.DeleteGroup("Stays", group));
+        QVERIFY(!db.DeleteGroup(group));
         QCOMPARE(db.FindGroupId("Stays").id, group);
         QCOMPARE(GroupDatabaseFixture::walk(db.SelectGroupAddresses(group)).size(), 1);
         QVERIFY(!db.connection().inTransaction());
+    }
+
+    // Names equal in any letter case are one name. The database holds no unique name
+    // (a user's file may already hold such names, stored by an older version), so the
+    // check is the storing statement's own; and a group found, renamed or deleted is
+    // the one of the exact name.
+    void groupNamesInOtherLetters_data()
+    {
+        QTest::addColumn<QString>("action");   // "new NAME" or "rename GROUP NAME"
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QStringList>("names"); // the table's names afterwards, by id
+        const QStringList before{"Beta", "BETA", "Gamma"};
+        QTest::newRow("new, other letters") << "new bEtA" << false << before;
+        QTest::newRow("new, same letters") << "new Gamma" << false << before;
+        QTest::newRow("new name") << "new Delta" << true << before + QStringList{"Delta"};
+        QTest::newRow("rename to another's name") << "rename Gamma beta" << false << before;
+        QTest::newRow("rename to its own in other letters") << "rename Gamma GAMMA" << false
+                                                            << before;
+        QTest::newRow("rename the exact one") << "rename BETA Delta" << true
+                                              << QStringList{"Beta", "Delta", "Gamma"};
+    }
+
+    void groupNamesInOtherLetters()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, stored);
+        QFETCH(QStringList, names);
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        for (const char *name : {"Beta", "BETA", "Gamma"})
+            QVERIFY(fx.addGroupUnchecked(db, QString::fromLatin1(name)) != 0);
+        const QStringList words = action.split(u' ');
+        bool taken = true;
+        if (words[0] == "new") {
+            QCOMPARE(db.InsertGroup(words[1], &taken), stored);
+        } else {
+            const qint64 id = db.FindGroupId(words[1]).id;
+            QCOMPARE(db.RenameGroup(id, words[2], &taken), stored);
+        }
+        QCOMPARE(taken, !stored);
+        QCOMPARE(GroupDatabaseFixture::walk(
+                     db.connection().query("SELECT [GroupName] FROM [Groups] ORDER BY [ID]"),
+                     "GroupName"),
+                 names);
+    }
+
+    void groupOfTheExactNameIsFoundAndDeleted()
+    {
+        GroupDatabaseFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 beta = fx.addGroupUnchecked(db, "Beta");
+        const qint64 upper = fx.addGroupUnchecked(db, "BETA");
+        QCOMPARE(db.FindGroupId("Beta").id, beta);
+        QCOMPARE(db.FindGroupId("BETA").id, upper);
+        // A name listed in neither spelling finds the first of them.
+        QCOMPARE(db.FindGroupId("beta").id, beta);
+        db.InsertRecipientAddress(beta, "a@x.com");
+        db.InsertRecipientAddress(beta, "b@x.com");
+        QVERIFY(db.SelectGroupAddresses(upper).Eof());
+        QVERIFY(db.DeleteGroup(upper));
+        QCOMPARE(db.GroupNames(), QStringList{"Beta"});
+        QCOMPARE(GroupDatabaseFixture::walk(db.SelectGroupAddresses(beta)).size(), 2);
     }
 
     void renameKeepsIdRecipientsAndOrdering()
@@ -723,7 +799,7 @@ private slots:
         GroupDatabase db = OpenGroupDatabase();
         const qint64 group = fx.addGroup(db, "Old", "[G-Email] DESC");
         db.InsertRecipientAddress(group, "a@x.com");
-        QVERIFY(db.RenameGroup("New Name", "OLD"));
+        QVERIFY(db.RenameGroup(group, "New Name"));
         const GroupLookup lookup = db.FindGroupId("new name");
         QCOMPARE(lookup.id, group);
         QCOMPARE(lookup.sortSql.toString(), QString("[G-Email] DESC"));
@@ -816,7 +892,7 @@ private slots:
         QVERIFY(db.SelectGroupRecipients(1, "[ID]").Eof());
         QVERIFY(db.SearchRecipients(1, 0, SearchComparison::Contains, "%").Eof());
         QVERIFY(!db.InsertGroup("H"));
-        QVERIFY(!db.DeleteGroup("G", 1));
+        QVERIFY(!db.DeleteGroup(1));
         QCOMPARE(CountGroupAddresses("G"), qint64(0));
         // The count beside a read sizes its bar: a count that could not be made is no
         // group of none.

@@ -572,6 +572,37 @@ private slots:
         QCOMPARE(fx.to.current, -1);
     }
 
+    // An older version could store "Beta" and "BETA" both: each name stands for its own
+    // group, and deleting one leaves the other and its recipients.
+    void groupsNamedAlikeInOtherLetters()
+    {
+        RecipientWindowsFixture fx;
+        GroupDatabase db = OpenGroupDatabase();
+        const qint64 beta = fx.addGroupUnchecked(db, "Beta");
+        QVERIFY(fx.addGroupUnchecked(db, "BETA") != 0);
+        db.Close();
+        const QStringList betas{"a@example.com", "b@example.com"};
+        for (const QString &email : betas)
+            fx.addRecipient(beta, email);
+        fx.to.names = {"Beta", "BETA"};
+        GroupManagerForm form(&fx.dialogs);
+
+        choose(form, "BETA");
+        QCOMPARE(form.manager().grid().recipientRows(), 0);
+        QCOMPARE(total(form)->text(), QStringLiteral("0"));
+        choose(form, "Beta");
+        QCOMPARE(column(form.manager().grid(), 3), betas);
+
+        choose(form, "BETA");
+        fx.prompts.answerMessage(MessageAnswer::Yes);
+        button(form, "DeleteGroupButton")->click();
+        QCOMPARE(fx.prompts.messages(), QStringList("Are you sure you want to delete 'BETA'?"));
+        QCOMPARE(groupList(form)->count(), 1);
+        QCOMPARE(groupList(form)->itemText(0), QStringLiteral("Beta"));
+        QCOMPARE(fx.to.names, QStringList("Beta"));
+        QCOMPARE(fx.emails(beta), betas);
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QString>("chosen");

@@ -75,6 +75,37 @@ private slots:
         }
     }
 
+    // A name stored since the manager read its list (another copy, a list older than
+    // the table) is found by the database's own check, in either dialog.
+    void nameStoredSinceTheListWasReadIsRefused_data()
+    {
+        QTest::addColumn<GroupNaming::Mode>("mode");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("new") << GroupNaming::Mode::New << "sales team";
+        QTest::newRow("rename") << GroupNaming::Mode::Rename << "SALES TEAM";
+    }
+
+    void nameStoredSinceTheListWasReadIsRefused()
+    {
+        QFETCH(GroupNaming::Mode, mode);
+        QFETCH(QString, name);
+        RecipientWindowsFixture fx;
+        fx.group("Sales");
+        GroupManager manager(fx.dialogs);
+        manager.load();
+        manager.chooseGroup(0);
+        fx.group("Sales Team");
+
+        GroupNaming naming(mode, manager);
+        QCOMPARE(naming.accept(name), GroupNaming::Outcome::Refused);
+        QCOMPARE(fx.prompts.messages(),
+                 QStringList("A Group with the name you specified already exists. "
+                             "Specify a different name."));
+        QCOMPARE(fx.walk(OpenGroupDatabase().ListGroupNames(), "GroupName"),
+                 QStringList({"Sales", "Sales Team"}));
+        QCOMPARE(manager.groupNames(), QStringList("Sales"));
+    }
+
     void keyFilterLetsOnlyNameCharactersIn()
     {
         QLineEdit plain;

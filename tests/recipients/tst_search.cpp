@@ -117,13 +117,15 @@ private slots:
                                    << QStringList("mary@example.org");
         QTest::newRow("apostrophe") << "Last Name" << "Starts with" << "o'n"
                                     << QStringList("sean@example.com");
-        QTest::newRow("percent is a wildcard") << "Company" << "Contains" << "%"
-                                               << QStringList({"ann@example.com",
-                                                               "mary@example.org"});
+        // A "%" or "_" in the term is text to find, as typed.
+        QTest::newRow("percent is itself") << "Company" << "Contains" << "%"
+                                           << QStringList("ann@example.com");
         QTest::newRow("percent is literal under Equals") << "Company" << "Equals" << "%"
                                                           << QStringList();
-        QTest::newRow("underscore is a wildcard") << "Phone" << "Ends with" << "_2"
-                                                  << QStringList("ann@example.com");
+        QTest::newRow("underscore is no wildcard") << "Phone" << "Ends with" << "_2"
+                                                   << QStringList();
+        QTest::newRow("underscore is itself") << "Company" << "Contains" << "_"
+                                              << QStringList("mary@example.org");
         QTest::newRow("no match") << "City" << "Equals" << "Nowhere" << QStringList();
     }
 
@@ -140,7 +142,7 @@ private slots:
         ann[10] = "555-12";
         ann[12] = "Acme 100%";
         QStringList mary = fx.record("mary@example.org", "Mary Ann", "Miller");
-        mary[12] = "Widgets";
+        mary[12] = "Wid_gets";
         db.InsertRecipient(id, ann);
         db.InsertRecipient(id, mary);
         db.InsertRecipientAddress(id, "sean@example.com");

@@ -228,7 +228,7 @@ private slots:
         ImportFixture fx;
         if (stage == 2) {
             GroupDatabase db = OpenGroupDatabase();
-            db.DeleteGroup(QStringLiteral("Friends"), fx.groupId);
+            db.DeleteGroup(fx.groupId);
         }
         RecipientImportForm form;
         const QString file = fx.file(stage == 5 ? QByteArray() : QByteArray("a@x.com,Ann"));
