@@ -18,6 +18,7 @@
 #include "sending/MergeTokens.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -129,6 +130,12 @@ void CommandDispatcher::dispatch(int id)
             id = button.runs;
             break;
         }
+    }
+    // A merge token goes where the caret is: the subject takes merge fields too.
+    QLineEdit *subject = m_form.SubjectTextBox();
+    if (const QString token = mergeToken(id); !token.isEmpty() && subject->hasFocus()) {
+        subject->insert(token);
+        return;
     }
     run(id);
     // A dialog hands the focus back to whatever opened it, a button most often,

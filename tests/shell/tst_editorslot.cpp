@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -75,6 +76,54 @@ private slots:
         emit editor.ContextMenuAction(7);
         emit editor.ContextMenuAction(5);   // Delete
         QCOMPARE(editor.outerText().trimmed(), QString());
+    }
+
+    // A merge field goes where the caret is: into the subject while it has the focus,
+    // over its selection, and into the message otherwise.
+    void mergeFieldGoesWhereTheCaretIs_data()
+    {
+        QTest::addColumn<bool>("inSubject");
+        QTest::addColumn<int>("start");      // the subject's selection
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("body");
+        const QString token = QStringLiteral("$*MergeFirstName*$");
+        QTest::newRow("subject, at the caret") << true << 6 << 0
+                                               << "Hello " + token + "there" << "hello world";
+        QTest::newRow("subject, over a selection") << true << 6 << 5 << "Hello " + token
+                                                   << "hello world";
+        QTest::newRow("message") << false << 0 << 0 << "Hello there" << token;
+    }
+
+    void mergeFieldGoesWhereTheCaretIs()
+    {
+        QFETCH(bool, inSubject);
+        QFETCH(int, start);
+        QFETCH(int, length);
+        QFETCH(QString, subject);
+        QFETCH(QString, body);
+        ShellFixture f;
+        MainForm form(HtmlEditorSlot::make);
+        form.load();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        auto &editor = static_cast<HtmlEditor &>(form.editorDocument());
+        editor.setDocumentHTML(QStringLiteral("<p>hello world</p>"));
+        emit editor.ContextMenuAction(7);   // Select All
+        QLineEdit *box = form.SubjectTextBox();
+        box->setText(QStringLiteral("Hello there"));
+        QWidget *target = box;
+        if (!inSubject)
+            target = editor.view()->focusProxy() ? editor.view()->focusProxy() : editor.view();
+        target->setFocus();
+        QTRY_VERIFY(target->hasFocus());
+        box->setSelection(start, length);
+
+        form.findChild<QAction *>(QStringLiteral("MergeFirstName"))->trigger();
+        QCOMPARE(box->text(), subject);
+        QCOMPARE(editor.outerText().trimmed(), body);
+        // Typing goes on where the field went.
+        QVERIFY(target->hasFocus());
     }
 
     // A name typed without an extension: the page keeps its markup through Save As,
