@@ -17,6 +17,30 @@ namespace {
 // A socket's path must fit the system's address (108 bytes with its end).
 constexpr qsizetype SocketPathLimit = 100;
 
+// Where the copy on a data folder listens: a socket in the folder, so that a copy
+// from any session finds it; where that path is too long for a socket, a name made
+// from the folder's real path in the system's abstract namespace, which every
+// session of the machine shares too.
+struct SocketAddress
+{
+    QString name;
+    bool abstract = false;
+};
+
+SocketAddress socketAddress(const QString &dataFolder)
+{
+    const QString inFolder = QDir(dataFolder).filePath(QStringLiteral("Postrider.socket"));
+    if (QFile::encodeName(inFolder).size() <= SocketPathLimit)
+        return {inFolder, false};
+    QString folder = QFileInfo(dataFolder).canonicalFilePath();
+    if (folder.isEmpty())
+        folder = QDir(dataFolder).absolutePath();
+    const QByteArray hash =
+        QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha1).toHex();
+    return {QStringLiteral("Postrider Lindel-") + QString::fromLatin1(hash.left(20)),
+            true};
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(QObject *parent) : QObject(parent)
@@ -34,24 +58,6 @@ QString SingleInstance::lockFileName(const QString &dataFolder)
     return QDir(dataFolder).filePath(QStringLiteral("Postrider.lock"));
 }
 
-QString SingleInstance::serverName(const QString &dataFolder)
-{
-    // In the folder, so that a copy from any session finds it; where that path is too
-    // long for a socket, a name made from the folder's real path, in the temporary
-    // folder.
-    const QString inFolder = QDir(dataFolder).filePath(QStringLiteral("Postrider.socket"));
-    if (QFile::encodeName(inFolder).size() <= SocketPathLimit)
-        return inFolder;
-    QString folder = QFileInfo(dataFolder).canonicalFilePath();
-    if (folder.isEmpty())
-        folder = QDir(dataFolder).absolutePath();
-    return QStringLiteral("Postrider Lindel-")
-           + QString::fromLatin1(
-               QCryptographicHash::hash(QFile::encodeName(folder), QCryptographicHash::Sha1)
-                   .toHex()
-                   .left(20));
-}
-
 bool SingleInstance::acquire(const QString &dataFolder)
 {
     const QByteArray lockPath = QFile::encodeName(lockFileName(dataFolder));
@@ -64,8 +70,11 @@ bool SingleInstance::acquire(const QString &dataFolder)
         ::close(fd);
         fd = -1;
         if (held) {
+            const SocketAddress address = socketAddress(dataFolder);
             QLocalSocket socket;
-            socket.connectToServer(serverName(dataFolder));
+            if (address.abstract)
+                socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+            socket.connectToServer(address.name);
             if (socket.waitForConnected(1000)) {
                 socket.write("flash\n");
                 socket.waitForBytesWritten(1000);
@@ -77,11 +86,15 @@ bool SingleInstance::acquire(const QString &dataFolder)
     // A folder where no lock can be made at all holds no database that could be
     // written either: the program starts and says so when it opens it.
     m_lockFd = fd;
+    const SocketAddress address = socketAddress(dataFolder);
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString name = serverName(dataFolder);
-    QLocalServer::removeServer(name);
-    m_server->listen(name);
+    if (address.abstract) {
+        m_server->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    } else {
+        m_server->setSocketOptions(QLocalServer::UserAccessOption);
+        QLocalServer::removeServer(address.name);
+    }
+    m_server->listen(address.name);
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *socket = m_server->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);

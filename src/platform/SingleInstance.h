@@ -26,9 +26,8 @@ public:
     // has been told to flash.
     bool acquire(const QString &dataFolder);
 
-    // The lock file and the socket of a data folder.
+    // The lock file of a data folder.
     static QString lockFileName(const QString &dataFolder);
-    static QString serverName(const QString &dataFolder);
 
 signals:
     // A later start asked to be noticed.
