@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPrinter>
-#include <QStringDecoder>
 #include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -491,8 +490,6 @@ bool HtmlEditor::load(const QString &path, const FileConfinement &files)
     const FileConfinement previousFiles = m_page->confinement();
 
     bool loaded = false;
-    bool handled = false;
-    bool readWhole = false;
     // The engine reads a file by its extension: a page saved without one would come
     // in as plain text, and the next save would turn its markup into text for good.
     static const QStringList pageSuffixes = {QStringLiteral("htm"), QStringLiteral("html"),
@@ -503,22 +500,14 @@ bool HtmlEditor::load(const QString &path, const FileConfinement &files)
             m_loadError = file.error;
             return false;
         }
-        readWhole = true;
-        QStringDecoder decoder = QStringDecoder::decoderForHtml(file.bytes);
-        if (decoder.isValid()) {
-            const QString html = decoder.decode(file.bytes);
-            if (!decoder.hasError()) {
-                handled = true;
-                m_path = path;
-                m_page->setConfinement(files);
-                loaded = showHtml(html, m_documentLoadWaitMs);
-            }
-        }
-    }
-    if (!handled) {
+        // Read as the engine reads a page and as the save finds the charset to
+        // write: the document's own declaration by the standard's prescan.
+        m_path = path;
+        m_page->setConfinement(files);
+        loaded = showHtml(HtmlEncoding::decode(file.bytes), m_documentLoadWaitMs);
+    } else {
         // The engine reads the file itself: it must be one it can read whole.
-        const FileRead::Result checked =
-            readWhole ? FileRead::Result() : FileRead::check(path, MaxDocumentBytes);
+        const FileRead::Result checked = FileRead::check(path, MaxDocumentBytes);
         if (!checked) {
             m_loadError = checked.error;
             return false;

@@ -10,13 +10,12 @@
 #include <cerrno>
 
 #include <initializer_list>
+#include <optional>
 
 namespace {
 
-void appendReference(QByteArray &out, char32_t codePoint)
-{
-    out += "&#" + QByteArray::number(quint32(codePoint)) + ';';
-}
+// How much of a document a reader looks through for its declaration.
+constexpr qsizetype PrescanBytes = 1024;
 
 struct Encoding
 {
@@ -156,21 +155,337 @@ QString utf8(QByteArrayView bytes)
     return decoder.decode(bytes);
 }
 
+// The HTML standard's prescan for a declared encoding, over bytes, of which it
+// reads ASCII only: comments are skipped, other tags read for their attributes
+// so that a "<meta" inside a value is no element, and running out of bytes
+// ends it without a result.
+class Prescan
+{
+public:
+    explicit Prescan(QByteArrayView bytes) : m_bytes(bytes) {}
+
+    HtmlEncoding::Declaration run()
+    {
+        for (; m_at < m_bytes.size(); ++m_at) {
+            if (startsWith("<!--")) {
+                // The dashes of "<!--" may close it too: "<!-->" is a whole comment.
+                const qsizetype end = m_bytes.indexOf(QByteArrayView("-->"), m_at + 2);
+                if (end < 0)
+                    return {};
+                m_at = end + 2;
+            } else if (startsWithMeta()) {
+                m_at += 5;
+                std::optional<HtmlEncoding::Declaration> found = meta();
+                if (m_outOfBytes)
+                    return {};
+                if (found)
+                    return *found;
+            } else if (startsWith("<") && (isLetter(1) || (byte(1) == '/' && isLetter(2)))) {
+                while (m_at < m_bytes.size() && !isBlank(byte(0)) && byte(0) != '>')
+                    ++m_at;
+                while (attribute()) {
+                }
+                if (m_outOfBytes)
+                    return {};
+            } else if (startsWith("<!") || startsWith("</") || startsWith("<?")) {
+                const qsizetype end = m_bytes.indexOf('>', m_at);
+                if (end < 0)
+                    return {};
+                m_at = end;
+            }
+        }
+        return {};
+    }
+
+private:
+    struct Attribute
+    {
+        QByteArray name;
+        QByteArray value;   // ASCII lower case
+        qsizetype valueStart = -1;
+    };
+
+    static bool isBlank(uchar c) { return c == 0x09 || c == 0x0A || c == 0x0C || c == 0x0D || c == 0x20; }
+    static uchar lower(uchar c) { return c >= 'A' && c <= 'Z' ? uchar(c | 0x20) : c; }
+
+    // The byte `ahead` bytes on; 0 past the end, which no test below takes.
+    uchar byte(qsizetype ahead) const
+    {
+        const qsizetype at = m_at + ahead;
+        return at < m_bytes.size() ? uchar(m_bytes.at(at)) : 0;
+    }
+    bool isLetter(qsizetype ahead) const
+    {
+        const uchar c = lower(byte(ahead));
+        return c >= 'a' && c <= 'z';
+    }
+    bool startsWith(const char *text) const { return m_bytes.sliced(m_at).startsWith(text); }
+    bool startsWithMeta() const
+    {
+        return byte(0) == '<' && lower(byte(1)) == 'm' && lower(byte(2)) == 'e'
+            && lower(byte(3)) == 't' && lower(byte(4)) == 'a'
+            && (isBlank(byte(5)) || byte(5) == '/');
+    }
+
+    // Past the last byte: the prescan ends.
+    bool atEnd()
+    {
+        if (m_at < m_bytes.size())
+            return false;
+        m_outOfBytes = true;
+        return true;
+    }
+
+    // The standard's "get an attribute"; nothing at the tag's end or the bytes'.
+    std::optional<Attribute> attribute()
+    {
+        while (!atEnd() && (isBlank(byte(0)) || byte(0) == '/'))
+            ++m_at;
+        if (m_outOfBytes || byte(0) == '>')
+            return std::nullopt;
+        Attribute a;
+        for (;; ++m_at) {
+            if (atEnd())
+                return std::nullopt;
+            const uchar c = byte(0);
+            if (c == '=' && !a.name.isEmpty()) {
+                ++m_at;
+                break;
+            }
+            if (isBlank(c)) {
+                while (!atEnd() && isBlank(byte(0)))
+                    ++m_at;
+                if (m_outOfBytes)
+                    return std::nullopt;
+                if (byte(0) != '=')
+                    return a;
+                ++m_at;
+                break;
+            }
+            if (c == '/' || c == '>')
+                return a;
+            a.name += char(lower(c));
+        }
+        while (!atEnd() && isBlank(byte(0)))
+            ++m_at;
+        if (m_outOfBytes)
+            return std::nullopt;
+        const uchar first = byte(0);
+        if (first == '"' || first == '\'') {
+            a.valueStart = ++m_at;
+            for (; !atEnd(); ++m_at) {
+                if (byte(0) == first) {
+                    ++m_at;
+                    return a;
+                }
+                a.value += char(lower(byte(0)));
+            }
+            return std::nullopt;
+        }
+        if (first == '>')
+            return a;
+        a.valueStart = m_at;
+        for (; !atEnd(); ++m_at) {
+            if (isBlank(byte(0)) || byte(0) == '>')
+                return a;
+            a.value += char(lower(byte(0)));
+        }
+        return std::nullopt;
+    }
+
+    // The declaration a meta element makes, read from its attributes.
+    std::optional<HtmlEncoding::Declaration> meta()
+    {
+        QList<QByteArray> names;
+        bool gotPragma = false;
+        enum class Pragma { Unset, Needed, NotNeeded } needPragma = Pragma::Unset;
+        std::optional<HtmlEncoding::Declaration> charset;
+        while (std::optional<Attribute> a = attribute()) {
+            if (names.contains(a->name))
+                continue;
+            names.append(a->name);
+            if (a->name == "http-equiv") {
+                gotPragma = gotPragma || a->value == "content-type";
+            } else if (a->name == "content") {
+                if (std::optional<HtmlEncoding::Declaration> d = fromContent(*a); d && !charset) {
+                    charset = d;
+                    needPragma = Pragma::Needed;
+                }
+            } else if (a->name == "charset") {
+                charset = declaration(a->value, a->valueStart, a->valueStart + a->value.size());
+                needPragma = Pragma::NotNeeded;
+            }
+        }
+        if (m_outOfBytes || needPragma == Pragma::Unset
+            || (needPragma == Pragma::Needed && !gotPragma) || charset->encoding.isEmpty())
+            return std::nullopt;
+        if (charset->encoding.startsWith(QLatin1String("utf-16")))
+            charset->encoding = QStringLiteral("utf-8");
+        else if (charset->encoding == QLatin1String("x-user-defined"))
+            charset->encoding = QStringLiteral("windows-1252");
+        return charset;
+    }
+
+    // The standard's extraction of an encoding from a meta element's "content".
+    static std::optional<HtmlEncoding::Declaration> fromContent(const Attribute &a)
+    {
+        const QByteArray &v = a.value;
+        qsizetype at = 0;
+        for (;;) {
+            const qsizetype word = v.indexOf("charset", at);
+            if (word < 0)
+                return std::nullopt;
+            at = word + 7;
+            while (at < v.size() && isBlank(uchar(v.at(at))))
+                ++at;
+            if (at < v.size() && v.at(at) == '=')
+                break;
+        }
+        ++at;
+        while (at < v.size() && isBlank(uchar(v.at(at))))
+            ++at;
+        if (at >= v.size())
+            return std::nullopt;
+        qsizetype end = at;
+        if (v.at(at) == '"' || v.at(at) == '\'') {
+            end = v.indexOf(v.at(at), at + 1);
+            if (end < 0)
+                return std::nullopt;
+            ++at;
+        } else {
+            while (end < v.size() && !isBlank(uchar(v.at(end))) && v.at(end) != ';')
+                ++end;
+        }
+        HtmlEncoding::Declaration d =
+            declaration(v.sliced(at, end - at), a.valueStart + at, a.valueStart + end);
+        if (d.encoding.isEmpty())
+            return std::nullopt;
+        return d;
+    }
+
+    static HtmlEncoding::Declaration declaration(const QByteArray &label, qsizetype start,
+                                                 qsizetype end)
+    {
+        HtmlEncoding::Declaration d;
+        QByteArrayView trimmed = label;
+        while (!trimmed.isEmpty() && isBlank(uchar(trimmed.front())))
+            trimmed = trimmed.sliced(1);
+        while (!trimmed.isEmpty() && isBlank(uchar(trimmed.back())))
+            trimmed.chop(1);
+        d.label = QString::fromLatin1(trimmed);
+        d.encoding = HtmlEncoding::encodingForLabel(d.label);
+        d.labelStart = start;
+        d.labelEnd = end;
+        return d;
+    }
+
+    QByteArrayView m_bytes;
+    qsizetype m_at = 0;
+    bool m_outOfBytes = false;
+};
+
+// UTF-8 as the Encoding Standard writes it: half of a surrogate pair, which
+// no scalar value is, as U+FFFD.
+QByteArray utf8Bytes(QStringView text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    return encoder.encode(text);
+}
+
+// The document in `encoding` through one encoder, which keeps its state from
+// one character to the next; a character the charset lacks as its numeric
+// reference, and every character beyond ASCII so where the encoding is none
+// that can be written. `written` is the text the bytes stand for. Null where
+// the encoder fails.
+QByteArray inCharset(const QString &html, const QString &encoding, QString *written)
+{
+    const QByteArray name = codecName(encoding);
+    const bool known = !encoding.isEmpty() && encoding != QLatin1String("replacement")
+        && QStringEncoder(name.constData()).isValid();
+    QHash<char32_t, bool> fits;   // one look-up per distinct character
+    written->clear();
+    written->reserve(html.size());
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const QChar c = html.at(i);
+        if (c.unicode() < 0x80) {
+            *written += c;
+            continue;
+        }
+        char32_t codePoint = c.unicode();
+        qsizetype length = 1;
+        if (c.isHighSurrogate() && i + 1 < html.size() && html.at(i + 1).isLowSurrogate()) {
+            codePoint = QChar::surrogateToUcs4(c, html.at(i + 1));
+            length = 2;
+        }
+        const QStringView character = QStringView(html).mid(i, length);
+        i += length - 1;
+        bool fit = false;
+        if (known) {
+            auto it = fits.constFind(codePoint);
+            if (it == fits.constEnd()) {
+                // An encoder may put a substitute in silently; only a character
+                // whose bytes read back as itself is written as bytes.
+                QStringEncoder encoder(name.constData(), QStringConverter::Flag::Stateless);
+                const QByteArray bytes = encoder.encode(character);
+                QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
+                const QString back = decoder.decode(bytes);
+                it = fits.insert(codePoint, !encoder.hasError() && !bytes.isEmpty() && back == character);
+            }
+            fit = *it;
+        }
+        if (fit)
+            *written += character;
+        else
+            *written += QStringLiteral("&#%1;").arg(quint32(codePoint));
+    }
+    if (!known)
+        return written->toLatin1();
+    QStringEncoder encoder(name.constData());
+    QByteArray bytes = encoder.encode(*written);
+    if (encoder.hasError())
+        return QByteArray();
+    // The encoder is left in the state of the last character: ISO-2022-JP
+    // ends in ASCII, as the standard's encoder ends it.
+    if (encoding == QLatin1String("iso-2022-jp")) {
+        const qsizetype shift = bytes.lastIndexOf('\x1B');
+        if (shift >= 0 && !QByteArrayView(bytes).sliced(shift).startsWith("\x1B(B"))
+            bytes += "\x1B(B";
+    }
+    return bytes;
+}
+
 } // namespace
+
+HtmlEncoding::Declaration HtmlEncoding::prescan(QByteArrayView bytes)
+{
+    return Prescan(bytes.first(qMin<qsizetype>(bytes.size(), PrescanBytes))).run();
+}
+
+HtmlEncoding::Declaration HtmlEncoding::prescan(QStringView html)
+{
+    // Each character stands for itself where it is ASCII and for a byte that
+    // is not where it is not: the prescan reads nothing else of it. The window
+    // is the first 1024 bytes of the text in UTF-8.
+    QByteArray skeleton;
+    skeleton.reserve(PrescanBytes);
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < html.size(); ++i) {
+        const char16_t c = html.at(i).unicode();
+        const bool pair = QChar::isHighSurrogate(c) && i + 1 < html.size()
+            && html.at(i + 1).isLowSurrogate();
+        bytes += c < 0x80 ? 1 : c < 0x800 ? 2 : pair ? 4 : 3;
+        if (bytes > PrescanBytes)
+            break;
+        skeleton += c < 0x80 ? char(c) : '\x80';
+        if (pair)
+            skeleton += '\x80', ++i;
+    }
+    return Prescan(skeleton).run();
+}
 
 QString HtmlEncoding::declaredCharset(const QString &html)
 {
-    // The value runs to its closing quote, or unquoted to a blank, ";" or the
-    // tag's end, as a browser's scan for the declaration takes it.
-    static const QRegularExpression meta(
-        QStringLiteral(R"re(<meta\b[^>]*?\bcharset\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s;"'>]*)))re"),
-        QRegularExpression::CaseInsensitiveOption);
-    const qsizetype end = html.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
-    const QStringView head = end < 0 ? QStringView(html) : QStringView(html).left(end);
-    const QRegularExpressionMatch m = meta.match(head.toString());
-    if (!m.hasMatch())
-        return QString();
-    return (m.captured(1) + m.captured(2) + m.captured(3)).trimmed().toLower();
+    return prescan(QStringView(html)).label;
 }
 
 QString HtmlEncoding::encodingForLabel(QStringView label)
@@ -201,58 +516,29 @@ QString HtmlEncoding::encodingForLabel(QStringView label)
 
 QString HtmlEncoding::declaredEncoding(const QString &html)
 {
-    const QString encoding = encodingForLabel(declaredCharset(html));
-    // A document that could be scanned for its declaration is no UTF-16 one.
-    if (encoding.startsWith(QLatin1String("utf-16")))
-        return QStringLiteral("utf-8");
-    if (encoding == QLatin1String("x-user-defined"))
-        return QStringLiteral("windows-1252");
-    return encoding;
+    return prescan(QStringView(html)).encoding;
 }
 
 QByteArray HtmlEncoding::encode(const QString &html)
 {
     const QString encoding = declaredEncoding(html);
+    if (encoding == QLatin1String("replacement"))
+        return "\xEF\xBB\xBF" + utf8Bytes(html);
     if (encoding == QLatin1String("utf-8"))
-        return html.toUtf8();
+        return utf8Bytes(html);
 
-    // Without a charset that the readers know, or one that reads every document
-    // as one replacement character, only ASCII goes out as bytes.
-    const QByteArray name = codecName(encoding);
-    const bool known = !encoding.isEmpty() && encoding != QLatin1String("replacement")
-        && QStringEncoder(name.constData()).isValid();
-    QByteArray out;
-    out.reserve(html.size());
-    for (qsizetype i = 0; i < html.size(); ++i) {
-        const QChar c = html.at(i);
-        if (c.unicode() < 0x80) {
-            out += char(c.unicode());
-            continue;
-        }
-        char32_t codePoint = c.unicode();
-        qsizetype length = 1;
-        if (c.isHighSurrogate() && i + 1 < html.size() && html.at(i + 1).isLowSurrogate()) {
-            codePoint = QChar::surrogateToUcs4(c, html.at(i + 1));
-            length = 2;
-        }
-        if (known) {
-            // An encoder may put a substitute in silently; only bytes that read
-            // back as the same character are kept.
-            const QStringView character = QStringView(html).mid(i, length);
-            QStringEncoder encoder(name.constData(), QStringConverter::Flag::Stateless);
-            const QByteArray bytes = encoder.encode(character);
-            QStringDecoder decoder(name.constData(), QStringConverter::Flag::Stateless);
-            const QString back = decoder.decode(bytes);
-            if (!encoder.hasError() && !bytes.isEmpty() && back == character) {
-                out += bytes;
-                i += length - 1;
-                continue;
-            }
-        }
-        appendReference(out, codePoint);
-        i += length - 1;
+    // What goes out is read again as a browser reads it: where the bytes in the
+    // declared charset would not give the same text (a shift sequence that
+    // looks like markup, a declaration pushed out of the prescan's reach), the
+    // document goes in ASCII, which every charset a declaration can name reads
+    // alike; where even that fails, in UTF-8 behind a byte-order mark.
+    for (const bool ascii : {false, true}) {
+        QString written;
+        const QByteArray bytes = inCharset(html, ascii ? QString() : encoding, &written);
+        if (!bytes.isNull() && decode(bytes) == written)
+            return bytes;
     }
-    return out;
+    return "\xEF\xBB\xBF" + utf8Bytes(html);
 }
 
 QString HtmlEncoding::decode(const QByteArray &bytes)
@@ -265,13 +551,7 @@ QString HtmlEncoding::decode(const QByteArray &bytes)
         return decoder.decode(QByteArrayView(bytes).sliced(2));
     }
 
-    // The declaration is looked for where the editor writes it, in the head.
-    qsizetype end = bytes.indexOf("<body");
-    if (end < 0)
-        end = bytes.indexOf("<BODY");
-    const QString head =
-        QString::fromLatin1(bytes.left(end < 0 ? 65536 : qMin<qsizetype>(end, 65536)));
-    const QString encoding = declaredEncoding(head);
+    const QString encoding = prescan(QByteArrayView(bytes)).encoding;
     if (encoding == QLatin1String("utf-8"))
         return utf8(bytes);
     if (encoding == QLatin1String("windows-1252"))

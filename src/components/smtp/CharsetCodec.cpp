@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <array>
@@ -276,6 +277,12 @@ const ByteTable *lookUpSingleByteTable(const QString &name)
 
 } // namespace
 
+QByteArray CharsetCodec::utf8(QStringView text)
+{
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    return encoder.encode(text);
+}
+
 bool CharsetCodec::isWellFormedName(const QString &charset)
 {
     // iconv reads "//" suffixes as options and ignores what follows them, so a
@@ -299,7 +306,7 @@ std::optional<QByteArray> CharsetCodec::encode(const QString &text, const QStrin
         return std::nullopt;
     const QString name = charset.trimmed().toLower();
     if (name.isEmpty() || name == QLatin1String("utf-8"))
-        return text.toUtf8();
+        return utf8(text);
     if (name == QLatin1String("x-user-defined"))
         return userDefined(text);
     if (name == QLatin1String("hz-gb-2312"))
@@ -311,10 +318,10 @@ std::optional<QByteArray> CharsetCodec::encode(const QString &text, const QStrin
         // A character beyond the plane, or half of one, goes the whole way; a
         // character of the plane without a byte has none in the whole text either.
         if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); }))
-            return readingBack(viaIconv(text.toUtf8(), name), text, name);
+            return readingBack(viaIconv(utf8(text), name), text, name);
         return std::nullopt;
     }
-    return readingBack(viaIconv(text.toUtf8(), name), text, name);
+    return readingBack(viaIconv(utf8(text), name), text, name);
 }
 
 char *CharsetCodec::appendSingleBytes(const std::array<qint16, 0x10000> &table, char *out,

@@ -29,6 +29,11 @@ public:
     static char *appendSingleBytes(const std::array<qint16, 0x10000> &table, char *out,
                                    QStringView text);
 
+    // `text` in UTF-8 as the Encoding Standard writes it, half of a surrogate
+    // pair as U+FFFD: the one UTF-8 encoder of a message, so that the same text
+    // gives the same bytes whichever way it goes.
+    static QByteArray utf8(QStringView text);
+
     // True when `charset` names a charset we can write.
     static bool isKnown(const QString &charset);
 

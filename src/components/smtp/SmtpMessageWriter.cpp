@@ -3,6 +3,7 @@
 
 #include "components/smtp/SmtpMessageWriter.h"
 
+#include "components/htmledit/HtmlEncoding.h"
 #include "components/smtp/CharsetCodec.h"
 #include "components/smtp/HeaderEncoder.h"
 #include "components/smtp/MergedText.h"
@@ -10,6 +11,7 @@
 #include "components/smtp/SmtpComponent.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHash>
 #include <QMimeDatabase>
 #include <QRandomGenerator>
@@ -361,23 +363,23 @@ qsizetype bodyStart(QStringView html)
     return html.size();
 }
 
-// The head of the document (up to where its body starts, `headSize`
-// characters) with its charset declaration naming what is sent; nothing where
-// the head declares no charset. Only the head is searched and rewritten: a run
-// rewrites every message's body, and a search over all of it showed in its profile.
+// The head of the document (up to where its body starts, or past its
+// declaration where that stands further on: `headSize` characters) with the
+// declaration a reader finds, by the one prescan every reader of a document
+// here shares, naming what is sent; nothing where it declares no charset. A
+// declaration in a comment, or a charset in a content without http-equiv, is
+// the document's text and stays. Only the head is rewritten: a run rewrites
+// every message's body, and a search over all of it showed in its profile.
 std::optional<QString> declaredHead(const QString &html, const QString &charset,
                                     qsizetype *headSize)
 {
-    static const QRegularExpression meta(
-        QStringLiteral("(<meta\\b[^>]*charset\\s*=\\s*[\"']?)([A-Za-z0-9_:.-]+)"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QStringView head = QStringView(html).first(bodyStart(html));
-    *headSize = head.size();
-    if (!meta.match(head).hasMatch())
+    const HtmlEncoding::Declaration declared = HtmlEncoding::prescan(QStringView(html));
+    *headSize = qMax(bodyStart(html), declared.found() ? declared.labelEnd : qsizetype(0));
+    if (!declared.found())
         return std::nullopt;
-    QString declared = head.toString();
-    declared.replace(meta, QStringLiteral("\\1") + charset);
-    return declared;
+    QString head = QStringView(html).first(*headSize).toString();
+    head.replace(declared.labelStart, declared.labelEnd - declared.labelStart, charset);
+    return head;
 }
 
 // The document with its own charset declaration naming what is sent. A head
@@ -427,7 +429,7 @@ public:
         if (!bytes) {
             // Text the chosen charset cannot hold goes in UTF-8 rather than lose characters.
             cs = QStringLiteral("utf-8");
-            bytes = lines.toUtf8();
+            bytes = CharsetCodec::utf8(lines);
         }
         return part("text", "plain", cs,
                     kept({text, m_charset, 0, wrap, cs, toCrLf(*bytes), true, unwrapped}),
@@ -466,7 +468,7 @@ public:
         std::optional<QByteArray> bytes = CharsetCodec::encode(withDeclaredCharset(source, cs), cs);
         if (!bytes) {
             cs = QStringLiteral("utf-8");
-            bytes = withDeclaredCharset(source, cs).toUtf8();
+            bytes = CharsetCodec::utf8(withDeclaredCharset(source, cs));
         }
         return part("text", "html", cs, kept({html, m_charset, 1, 0, cs, toCrLf(*bytes)}),
                     encoding);
@@ -903,10 +905,14 @@ private:
         b.firstLine = 0;
         b.headEnd = 0;
         if (b.kind == 1) {
-            // Up to the character after "<body", which decides where the head ends.
+            // Up to the character after "<body", which decides where the head ends,
+            // and past the declaration where that stands further on.
             b.headEnd = bodyStart(text) + 6;
             if (b.headEnd > text.size())
                 return;
+            const HtmlEncoding::Declaration declared = HtmlEncoding::prescan(QStringView(text));
+            if (declared.found())
+                b.headEnd = qMax(b.headEnd, declared.labelEnd + 1);
             b.firstLine = lineOf(b, b.headEnd - 1) + 1;
         }
         b.outStarts.assign(size_t(lines + 1), 0);
@@ -1106,7 +1112,8 @@ private:
     bool m_utf8;
     const std::array<qint16, 0x10000> *m_table;   // a charset of one byte a character
     // What the lines of a merged part are encoded with, kept from one line to
-    // the next: a large body has a few hundred of them in every message.
+    // the next: a large body has a few hundred of them in every message. The
+    // same encoder as CharsetCodec::utf8, so the lines give the bytes the whole does.
     mutable QStringEncoder m_utf8Encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
     mutable QByteArray m_bytes;
 };
@@ -1120,16 +1127,17 @@ bool isPrintableAscii(const QString &text)
     return true;
 }
 
-// The type by the file name's extension, looked up once per extension: a run
-// attaches the same files to every message.
+// The type a file's name gives it (its extension, or a whole name such as
+// "CMakeLists.txt", letter case counting where the types tell "*.C" from
+// "*.c"), looked up once per name: a run attaches the same files to every message.
 QString mimeTypeOf(const QString &fileName)
 {
     thread_local QHash<QString, QString> types;
-    const QString suffix = fileName.section(u'.', -1).toLower();
-    auto it = types.constFind(suffix);
+    const QString name = QFileInfo(fileName).fileName();
+    auto it = types.constFind(name);
     if (it == types.constEnd()) {
-        it = types.insert(suffix, QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension)
-                                      .name());
+        it = types.insert(
+            name, QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name());
     }
     return *it;
 }

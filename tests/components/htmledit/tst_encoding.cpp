@@ -1,5 +1,6 @@
 #include "components/htmledit/HtmlEncoding.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -22,7 +23,12 @@ private slots:
             << "iso-8859-1";
         QTest::newRow("unquoted") << "<meta charset=windows-1250>" << "windows-1250";
         QTest::newRow("none") << "<html><head><title>x</title></head><body></body>" << "";
-        QTest::newRow("only in the body") << "<body><meta charset=\"utf-8\"></body>" << "";
+        // A reader looks through the first 1024 bytes, head or not.
+        QTest::newRow("in the body") << "<body><meta charset=\"utf-8\"></body>" << "utf-8";
+        QTest::newRow("in a comment")
+            << "<!-- <meta charset=\"koi8-r\"> --><meta charset=\"utf-8\">" << "utf-8";
+        QTest::newRow("content without http-equiv")
+            << "<meta content=\"text/html; charset=koi8-r\">" << "";
     }
 
     void declaredCharset()
@@ -56,6 +62,25 @@ private slots:
             << QByteArray("<meta charset=\"UTF7\">&#233;");
         QTest::newRow("ascii stays") << "<p>plain &amp; simple</p>"
                                      << QByteArray("<p>plain &amp; simple</p>");
+        const QString privet = QStringLiteral("\u041f\u0440\u0438\u0432\u0435\u0442");
+        QTest::newRow("a declaration in a comment is none")
+            << "<!-- <meta charset=\"koi8-r\"> --><meta charset=\"utf-8\">" + privet
+            << "<!-- <meta charset=\"koi8-r\"> --><meta charset=\"utf-8\">" + privet.toUtf8();
+        QTest::newRow("content without http-equiv is none")
+            << "<meta content=\"text/html; charset=koi8-r\">" + privet
+            << QByteArray("<meta content=\"text/html; charset=koi8-r\">"
+                          "&#1055;&#1088;&#1080;&#1074;&#1077;&#1090;");
+        // One encoder for the whole document: back to ASCII after each Japanese run.
+        QTest::newRow("iso-2022-jp")
+            << QStringLiteral("<meta charset=iso-2022-jp><p>\u65e5\u672c</p>\u65e5")
+            << QByteArray("<meta charset=iso-2022-jp><p>\x1b$BF|K\\\x1b(B</p>\x1b$BF|\x1b(B");
+        QTest::newRow("iso-2022-jp lacks half-width katakana")
+            << QStringLiteral("<meta charset=iso-2022-jp>\uff71\u65e5")
+            << QByteArray("<meta charset=iso-2022-jp>&#65393;\x1b$BF|\x1b(B");
+        // No browser reads these as text: UTF-8, before any declaration.
+        QTest::newRow("a declaration read as replacement")
+            << QStringLiteral("<meta charset=iso-2022-kr>\uc548\ub155")
+            << QByteArray("\xef\xbb\xbf<meta charset=iso-2022-kr>\xec\x95\x88\xeb\x85\x95");
     }
 
     void encode()
@@ -63,6 +88,65 @@ private slots:
         QFETCH(QString, html);
         QFETCH(QByteArray, bytes);
         QCOMPARE(HtmlEncoding::encode(html), bytes);
+    }
+
+    // Crafted heads: the declaration the prescan finds is the one python3-html5lib's
+    // prescan finds, a reader written apart from ours.
+    void prescanAsHtml5libReads()
+    {
+        const QByteArray filler(1100, 'x');
+        const QList<QByteArray> heads = {
+            "<!-- <meta charset=\"koi8-r\"> --><meta charset=\"utf-8\">",
+            "<meta content=\"text/html; charset=koi8-r\">",
+            "<meta content=\"text/html; charset=koi8-r\"><meta charset=\"iso-8859-2\">",
+            "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=KOI8-R\">",
+            "<meta content=\"text/html; charset=koi8-r\" http-equiv=\"content-type\">",
+            "<meta http-equiv=\"refresh\" content=\"5; charset=koi8-r\">",
+            "<meta xcharset=\"koi8-r\"><meta charset=\"iso-8859-2\">",
+            "<meta http-equiv=content-type content=\"text/html; xcharset=windows-1251\">",
+            "<meta http-equiv=content-type content=\"text/html;charset='koi8-r'\">",
+            "<meta http-equiv=content-type content=\"charset =  windows-1250\">",
+            "<meta charset = \" iso-8859-5 \">",
+            "<meta charset='windows-1251'><meta charset=koi8-r>",
+            "<meta charset=\"no-such\"><meta charset=\"koi8-r\">",
+            "<meta charset=\"koi8-r\" charset=\"utf-8\">",
+            "<meta charset=\"utf-16\">",
+            "<img alt=\"<meta charset=koi8-r>\"><meta charset=\"iso-8859-7\">",
+            "<?xml version=\"1.0\" encoding=\"koi8-r\"?><meta charset=\"utf-8\">",
+            "<!DOCTYPE html><html lang=\"ru\"><head><meta charset=\"windows-1251\">",
+            "<html><head><title>x</title></head><body><meta charset=\"koi8-r\">",
+            "<p>" + filler + "<meta charset=\"koi8-r\">",
+            "<!-- <meta charset=koi8-r>",
+            "<html><head><title>No declaration</title></head><body>\xd0\x9f</body></html>",
+        };
+        QJsonArray encoded;
+        for (const QByteArray &head : heads)
+            encoded.append(QString::fromLatin1(head.toBase64()));
+        QProcess python;
+        python.start(QStringLiteral(POSTRIDER_PYTHON),
+                     {QStringLiteral("-c"),
+                      QStringLiteral(
+                          "import base64, io, json, sys\n"
+                          "from html5lib._inputstream import HTMLBinaryInputStream\n"
+                          "out = []\n"
+                          "for b in json.load(sys.stdin):\n"
+                          "    s = HTMLBinaryInputStream(io.BytesIO(base64.b64decode(b)),\n"
+                          "                              useChardet=False)\n"
+                          "    e = s.detectEncodingMeta()\n"
+                          "    out.append(e.name if e else '')\n"
+                          "print(json.dumps(out))\n")});
+        python.write(QJsonDocument(encoded).toJson());
+        python.closeWriteChannel();
+        QVERIFY(python.waitForFinished(60000));
+        const QJsonArray theirs = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+        QVERIFY2(theirs.size() == heads.size(), "python3-html5lib is not installed");
+        for (qsizetype i = 0; i < heads.size(); ++i) {
+            const QString ours = HtmlEncoding::prescan(QByteArrayView(heads.at(i))).encoding;
+            QVERIFY2(ours == theirs.at(i).toString(),
+                     qPrintable(heads.at(i).left(80) + " -> " + ours));
+            // The text reads the same way as the bytes.
+            QCOMPARE(HtmlEncoding::declaredEncoding(QString::fromLatin1(heads.at(i))), ours);
+        }
     }
 
     // Every label of the Encoding Standard names the encoding that Python's

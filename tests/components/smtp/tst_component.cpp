@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -63,6 +64,7 @@ private slots:
     void boundaryPrefix();
     void resetAndHeaders();
     void attachmentErrors();
+    void attachmentTypesByOwnName();
     void wrapLength();
     void headerCharsets();
     void textBeyondCharset();
@@ -1296,6 +1298,11 @@ void TestSmtpComponent::mergedRunsAsFreshMessages_data()
         << QList<QStringList>{{"Ann", "Oslo"}, {"Zo\u00eb \u2603", QString(200, u'\u00e9')},
                               {"Cy", QString(300, u'z')},
                               {"\U0001F600Di\U0001F600", "Ro\U0001F600me"}};
+    // Half of a surrogate pair is U+FFFD in the lines a run encodes anew and in
+    // the whole a fresh message encodes.
+    const QString half = QStringLiteral("B") + QChar(0xD800) + QStringLiteral("o");
+    QTest::newRow("half of a surrogate pair")
+        << letter << "utf-8" << 0 << QList<QStringList>{{"Ann", "Oslo"}, {half, half}, {"Cy", "Rome"}};
     QTest::newRow("token in the head")
         << QByteArray("<html><head><title>For $*Name*$</title></head><body>\n<p>$*City*$</p>\n"
                       "</body></html>\n")
@@ -1426,6 +1433,30 @@ void TestSmtpComponent::eachMessageItsOwnBoundaries()
     }
 }
 
+void TestSmtpComponent::attachmentTypesByOwnName()
+{
+    // Each file gets the type its own name gives, whatever went before it: a
+    // whole name, a double extension, letter case.
+    const QStringList names = {"CMakeLists.txt", "notes.txt", "backup.tar.gz", "data.gz",
+                               "prog.C", "prog.c", "Makefile", "data.bin"};
+    QDir dir(m_dir.path());
+    dir.mkpath(QStringLiteral("types"));
+    SmtpComponent smtp;
+    smtp.setFromAddress(QStringLiteral("a@example.org"));
+    smtp.AddRecipient(QString(), QStringLiteral("b@example.org"), 1);
+    smtp.setBodyText(QStringLiteral("Files"));
+    for (const QString &name : names) {
+        const QString path = writeFile(dir.filePath(QStringLiteral("types/") + name), "x\n");
+        QCOMPARE(smtp.AddAttachment(path, QString(), 0), 0);
+    }
+    const QJsonObject m = save(smtp, QStringLiteral("types.eml"));
+    for (const QString &name : names) {
+        const QString alone =
+            QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name();
+        QCOMPARE(attachmentNamed(m, name).value("type").toString(), alone);
+    }
+}
+
 void TestSmtpComponent::replaceToken_data()
 {
     QTest::addColumn<QString>("text");
@@ -1527,11 +1558,22 @@ void TestSmtpComponent::declaredCharset_data()
            "charset=iso-8859-1\"></HEAD><BODY>x</BODY></HTML>";
     QTest::newRow("no body tag") << "<meta charset=koi8-r><p>x</p>"
                                  << "<meta charset=iso-8859-1><p>x</p>";
+    // The declaration a reader finds, where it finds it: in the body too.
     QTest::newRow("in the body") << "<html><head></head><body><meta charset=koi8-r></body></html>"
-                                 << "<html><head></head><body><meta charset=koi8-r></body></html>";
+                                 << "<html><head></head><body><meta charset=iso-8859-1></body></html>";
     QTest::newRow("a tag that only starts like body")
         << "<html><bodyguard><meta charset=koi8-r></bodyguard><body>x</body></html>"
         << "<html><bodyguard><meta charset=iso-8859-1></bodyguard><body>x</body></html>";
+    // Text that only looks like a declaration stays as it is.
+    QTest::newRow("in a comment")
+        << "<head><!-- <meta charset=\"koi8-r\"> --><meta charset=\"utf-8\"></head><body>x</body>"
+        << "<head><!-- <meta charset=\"koi8-r\"> --><meta charset=\"iso-8859-1\"></head><body>x</body>";
+    QTest::newRow("another attribute")
+        << "<head><meta xcharset=\"koi8-r\"><meta charset=utf-8></head><body>x</body>"
+        << "<head><meta xcharset=\"koi8-r\"><meta charset=iso-8859-1></head><body>x</body>";
+    QTest::newRow("content without http-equiv")
+        << "<head><meta content=\"text/html; charset=koi8-r\"></head><body>x</body>"
+        << "<head><meta content=\"text/html; charset=koi8-r\"></head><body>x</body>";
 }
 
 void TestSmtpComponent::declaredCharset()
