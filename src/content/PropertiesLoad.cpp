@@ -130,9 +130,16 @@ DocumentProperties PropertiesLoad::LoadProperties(const EditorDocument &document
     properties.location = path.isEmpty() ? QStringLiteral("Unsaved") : path;
     const QString title = document.title();
     properties.title = title.isEmpty() ? QStringLiteral("Not Available") : title;
-    const QString html = document.DocumentHTML();
-    properties.direction = FindPageDirection(html);
-    properties.language = FindPageLanguage(html);
-    properties.encoding = FindHtmlEncoding(html);
+    // A page the editor did not hand over has no direction, language or encoding
+    // that could be told: "None" would be a claim about it.
+    const std::optional<QString> html = document.DocumentHTML();
+    if (!html) {
+        properties.direction = properties.language = properties.encoding =
+            QStringLiteral("Not Available");
+        return properties;
+    }
+    properties.direction = FindPageDirection(*html);
+    properties.language = FindPageLanguage(*html);
+    properties.encoding = FindHtmlEncoding(*html);
     return properties;
 }

@@ -44,11 +44,22 @@ bool SignatureManager::load()
 
 bool SignatureManager::ok(bool addSignature)
 {
+    // Read before anything is written: a page the editor does not hand over must
+    // not leave the box's value stored without it, nor an empty page.
+    const std::optional<QString> page = m_editor.DocumentHTML();
+    if (!page) {
+        QString text = QStringLiteral("The signature could not be saved.");
+        if (!m_editor.readError().isEmpty())
+            text += QStringLiteral("\r\n") + m_editor.readError();
+        text += QStringLiteral("\r\n\r\nThe stored signature has not been changed.");
+        Platform::prompts().messageBox(text, MessageIcon::Exclamation);
+        return false;
+    }
     SettingsSave saving;
     SettingsStore &settings = Platform::settings();
     settings.SaveSetting(section(), QStringLiteral("Status"),
                          addSignature ? QStringLiteral("1") : QStringLiteral("0"));
-    settings.SaveSetting(section(), QStringLiteral("Message"), m_editor.DocumentHTML());
+    settings.SaveSetting(section(), QStringLiteral("Message"), *page);
     return saving.commit();
 }
 

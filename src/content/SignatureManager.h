@@ -15,8 +15,9 @@ public:
     // Fills the editor with the stored page (or the default page); returns whether
     // "Add signature to all outgoing emails" is to be ticked.
     bool load();
-    // Stores the box's value and the editor's whole page.
-    // False when the settings could not be written (the user has been told).
+    // Stores the box's value and the editor's whole page. False when the editor did
+    // not hand over the page or the settings could not be written (the user has
+    // been told); the stored signature is then as it was.
     bool ok(bool addSignature);
     // Asks first; true when the section is gone and the dialog is to close.
     bool reset();

@@ -94,9 +94,13 @@ ConfinedDocumentSave::Result ConfinedDocumentSave::save(EditorDocument &document
         return {false, document.saveError()};
     }
 
-    const QString html = document.DocumentHTML();
-    if (html.isEmpty())
-        return {false, QStringLiteral("The editor did not hand over the document.")};
+    const std::optional<QString> read = document.DocumentHTML();
+    if (!read) {
+        const QString why = document.readError();
+        return {false, why.isEmpty() ? QStringLiteral("The editor did not hand over the document.")
+                                     : why};
+    }
+    const QString &html = *read;
     const QString folder = filesFolder(path);
     const QString folderName = QFileInfo(folder).fileName();
 

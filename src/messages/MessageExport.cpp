@@ -1,6 +1,7 @@
 #include "messages/MessageExport.h"
 
 #include "components/smtp/SmtpComponent.h"
+#include "platform/Composer.h"
 #include "platform/Platform.h"
 #include "platform/UserPrompts.h"
 #include "sending/MessageAssembly.h"
@@ -27,6 +28,11 @@ MessageExport::Outcome MessageExport::run(const QString &path, bool noSenderHead
     // file that was there stays as it was.
     QString failure;
     int built = SmtpComponent::Ok;
+    if (imported == MessageAssembly::DocumentUnread) {
+        prompts.messageBox(MessageAssembly::UnreadText(m_composer.editor()),
+                           MessageIcon::Exclamation);
+        return Outcome::Failed;
+    }
     if (imported && *imported != SmtpComponent::ImportOk) {
         failure = MessageAssembly::ImportFailureText(*imported);
         if (failure.isEmpty())

@@ -117,31 +117,43 @@ std::optional<int> MessageAssembly::SetComposerBody(SmtpComponent &smtp, Compose
     const QString format = composer.format();
     EditorDocument &editor = composer.editor();
     if (format == QLatin1String("Text")) {
+        const std::optional<QString> text = editor.outerText();
+        if (!text)
+            return DocumentUnread;
         smtp.setBodyFormat(0);
-        smtp.setBodyText(editor.outerText());
+        smtp.setBodyText(*text);
         return std::nullopt;
     }
     if (format != QLatin1String("HTML"))
         return std::nullopt;
 
-    smtp.setBodyFormat(1);
     QString path = editor.CurrentDocumentPath();
     QString baseFolder;
+    bool saved = false;
     if (hasOwnFile(editor, temporary)) {
         removeFile(temporary);
-        editor.SaveDocument(path);
-        path = editor.CurrentDocumentPath();
         baseFolder = QFileInfo(path).absolutePath();
-    } else {
+        saved = editor.SaveDocument(path);
+        // A save that could not read the document cannot be made good by a copy.
+        if (!saved && !editor.readError().isEmpty())
+            return DocumentUnread;
+        if (saved)
+            path = editor.CurrentDocumentPath();
+    } else if (!path.isEmpty() && QFileInfo(path).absoluteFilePath()
+                                      != QFileInfo(temporary).absoluteFilePath()) {
         // An imported message's pictures lie beside its document in "ImportBody";
         // the copy is read with that folder as its base, and the document keeps its
         // changes unsaved, so closing still offers to save them.
-        if (!path.isEmpty() && QFileInfo(path).absoluteFilePath()
-                                   != QFileInfo(temporary).absoluteFilePath())
-            baseFolder = QFileInfo(path).absolutePath();
-        writeCopy(temporary, editor.DocumentHTML());
+        baseFolder = QFileInfo(path).absolutePath();
+    }
+    if (!saved) {
+        const std::optional<QString> html = editor.DocumentHTML();
+        if (!html)
+            return DocumentUnread;
+        writeCopy(temporary, *html);
         path = temporary;
     }
+    smtp.setBodyFormat(1);
 
     const QString textPart = AccountSettings::account(QStringLiteral("TextPart"), QStringLiteral("1"));
     int flags = 0;
@@ -179,19 +191,31 @@ void MessageAssembly::AddRowRecipient(SmtpComponent &smtp, const RecipientRow &r
     smtp.AddRecipient(name.toString(), address.toString(), SmtpComponent::To);
 }
 
-void MessageAssembly::AssembleMessage(SmtpComponent &smtp, Composer &composer,
-                                      const RecipientRow &row,
-                                      const std::function<void(const QString &)> &report,
-                                      const QString &temporary)
+QString MessageAssembly::AssembleMessage(SmtpComponent &smtp, Composer &composer,
+                                         const RecipientRow &row,
+                                         const std::function<void(const QString &)> &report,
+                                         const QString &temporary)
 {
     AddComposerAttachments(smtp, composer);
     AddRowRecipient(smtp, row);
     const std::optional<int> status = SetComposerBody(smtp, composer, temporary);
+    if (status == DocumentUnread)
+        return UnreadText(composer.editor());
     if (status && report) {
         const QString text = ImportFailureText(*status);
         if (!text.isEmpty())
             report(text + QStringLiteral("\r\n\r\n"));
     }
+    return QString();
+}
+
+QString MessageAssembly::UnreadText(const EditorDocument &editor)
+{
+    QString text = QStringLiteral("The message could not be built.");
+    const QString why = editor.readError();
+    if (!why.isEmpty())
+        text += QStringLiteral("\r\n") + why;
+    return text;
 }
 
 QString MessageAssembly::PicturesLeftOutText(const SmtpComponent &smtp)

@@ -27,7 +27,11 @@ public:
     // A document with a file of its own is saved to that file and imported from
     // it. A document without one is written to a private temporary copy for the
     // import only: its path and its changed flag stay as they were, so the copy
-    // is never taken for the user's file.
+    // is never taken for the user's file. So is a document whose file could not
+    // be written: the message is what the editor shows, never an older file.
+    //
+    // When the editor does not hand over the document or its text, no body is
+    // set and the status is `DocumentUnread`; the editor's `readError` says why.
     static std::optional<int> SetComposerBody(SmtpComponent &smtp, Composer &composer);
     // The same with the temporary HTML file's path given: a run takes it once.
     static std::optional<int> SetComposerBody(SmtpComponent &smtp, Composer &composer,
@@ -40,10 +44,18 @@ public:
 
     // Attachments, recipient and body of one recipient's message; a failed HTML
     // import goes to `report` as its text and two line breaks. `temporary`: the
-    // temporary HTML file's path.
-    static void AssembleMessage(SmtpComponent &smtp, Composer &composer, const RecipientRow &row,
+    // temporary HTML file's path. Returns why the message must not be sent (its
+    // body could not be had), empty when it can go.
+    static QString AssembleMessage(SmtpComponent &smtp, Composer &composer, const RecipientRow &row,
                                 const std::function<void(const QString &)> &report,
                                 const QString &temporary);
+
+    // The body step's status when the editor did not hand over the document: apart
+    // from the component's own statuses, which are never negative.
+    static constexpr int DocumentUnread = -1;
+    // "The message could not be built." and, on a line of its own, the editor's
+    // reason: what a caller says for `DocumentUnread`.
+    static QString UnreadText(const EditorDocument &editor);
 
     // "Error 1: Failure opening file." ... for import statuses 1, 2, 3 and 101; "" otherwise.
     static QString ImportFailureText(int status);

@@ -36,18 +36,19 @@ bool RunDocument::SaveDocument(const QString &path)
     return true;
 }
 
-QString RunDocument::DocumentHTML() const
+// A read that failed is not kept: the next recipient asks the editor again.
+std::optional<QString> RunDocument::DocumentHTML() const
 {
     if (!m_html)
         m_html = m_editor.DocumentHTML();
-    return *m_html;
+    return m_html;
 }
 
-QString RunDocument::outerText() const
+std::optional<QString> RunDocument::outerText() const
 {
     if (!m_text)
         m_text = m_editor.outerText();
-    return *m_text;
+    return m_text;
 }
 
 RunComposer::RunComposer(Composer &composer)

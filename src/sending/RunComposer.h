@@ -37,9 +37,11 @@ public:
     FileConfinement confinement() const override { return m_editor.confinement(); }
     void NewDocument() override { m_editor.NewDocument(); }
     bool IsDirty() const override { return m_editor.IsDirty(); }
-    QString DocumentHTML() const override;
+    std::optional<QString> DocumentHTML() const override;
     void setDocumentHTML(const QString &html) override { m_editor.setDocumentHTML(html); }
-    QString outerText() const override;
+    void setDirty() override { m_editor.setDirty(); }
+    std::optional<QString> outerText() const override;
+    QString readError() const override { return m_editor.readError(); }
     QString title() const override { return m_editor.title(); }
     QString pageColor(const QString &name) const override { return m_editor.pageColor(name); }
     void setPageColor(const QString &name, const QString &color) override

@@ -334,7 +334,17 @@ SendingRun::End SendingRun::Send()
         SmtpComponent &smtp = *m_smtp;
         const RecipientRow row = RecipientRow::fromRecord(rows);
         m_recipientNamed = false;
-        MessageAssembly::AssembleMessage(smtp, composer, row, report, temporary);
+        // The document is the same for every recipient: when the editor does not
+        // hand it over, no message can go, and none goes without its body.
+        if (QString unbuilt =
+                MessageAssembly::AssembleMessage(smtp, composer, row, report, temporary);
+            !unbuilt.isEmpty()) {
+            smtp.ResetMessage(3);
+            rows.Close();
+            db.Close();
+            unbuilt[0] = unbuilt[0].toLower();
+            return stopEnd(unbuilt, qMax<qint64>(0, m_recipientCount - handled));
+        }
         if (const QString left = MessageAssembly::PicturesLeftOutText(smtp);
             !left.isEmpty() && left != picturesLeftOut) {
             append(left + CrLf);

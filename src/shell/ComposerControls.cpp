@@ -185,7 +185,17 @@ void ComposerControls::send()
     message.groupCount = m_form.ToComboBox()->count();
     message.group = m_form.ToComboBox()->currentText();
     message.subject = m_form.SubjectTextBox()->text();
-    message.bodyText = m_form.editorDocument().outerText();
+    // A body the editor does not hand over is neither empty nor to be sent.
+    const std::optional<QString> body = m_form.editorDocument().outerText();
+    if (!body) {
+        QString text = QString::fromLatin1(SendChecks::UnreadBodyMessage);
+        if (!m_form.editorDocument().readError().isEmpty())
+            text += QStringLiteral("\r\n") + m_form.editorDocument().readError();
+        Platform::prompts().messageBox(text, MessageIcon::Exclamation);
+        focus(QStringLiteral("Editor"));
+        return;
+    }
+    message.bodyText = *body;
     switch (SendChecks().run(message)) {
     case SendChecks::Focus::None:
         m_openWindow(QStringLiteral("SendMailForm1"));

@@ -1,6 +1,7 @@
 #include "shell/MessagePreview.h"
 
 #include "components/smtp/SmtpComponent.h"
+#include "platform/Composer.h"
 #include "platform/DesktopOpener.h"
 #include "platform/Folders.h"
 #include "platform/Platform.h"
@@ -23,7 +24,12 @@ QString MessagePreview::previewMessagePath()
 void MessagePreview::run()
 {
     SmtpComponent smtp;
-    MessageBuild::BuildMessage(smtp, m_composer);
+    // A message without the document it is built from is no preview of it.
+    if (MessageBuild::BuildMessage(smtp, m_composer) == MessageAssembly::DocumentUnread) {
+        Platform::prompts().messageBox(MessageAssembly::UnreadText(m_composer.editor()),
+                                       MessageIcon::Exclamation);
+        return;
+    }
     // The preview shows the message without them: the user is told why.
     if (const QString left = MessageAssembly::PicturesLeftOutText(smtp); !left.isEmpty())
         Platform::prompts().messageBox(left, MessageIcon::Exclamation);

@@ -56,6 +56,8 @@ public:
         "You should be sure that you know what you are doing.\r\n"
         "Are you sure you want to continue?";
     static constexpr char EmptyBodyQuestion[] = "Are you sure you want to send an empty message?";
+    // Before the editor's reason when it did not hand over the body's text.
+    static constexpr char UnreadBodyMessage[] = "The message cannot be sent.";
     // After a database failure's own text.
     static constexpr char UnopenedDatabaseConsequence[] = "The message cannot be sent.";
 

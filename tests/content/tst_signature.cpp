@@ -40,6 +40,9 @@ private slots:
     void startUpAndNewUseTheStoredPage_data();
     void startUpAndNewUseTheStoredPage();
     void formWithTheRealEditor();
+    void failedReadKeepsTheStoredSignature_data();
+    void failedReadKeepsTheStoredSignature();
+    void megabyteSignatureSavedWhole();
 
 private:
     QString setting(const char *key) const
@@ -174,7 +177,7 @@ void TestSignature::formWithTheRealEditor()
         QVERIFY(!form.editor()->ShowBorders());
         QVERIFY(!form.editor()->ShowDetails());
         // No page stored yet: the default page, with its notice.
-        QVERIFY(form.editor()->outerText().contains(QLatin1String("confidential information")));
+        QVERIFY(form.editor()->outerText().value().contains(QLatin1String("confidential information")));
         form.editor()->setDocumentHTML(
             QStringLiteral("<html><body><p>Best wishes from Ann</p></body></html>"));
         form.signatureCheckBox()->setChecked(false);
@@ -186,7 +189,7 @@ void TestSignature::formWithTheRealEditor()
         // Cancel after editing stores nothing.
         SignatureManagerForm form;
         QVERIFY(!form.signatureCheckBox()->isChecked());
-        QVERIFY(form.editor()->outerText().contains(QLatin1String("Best wishes from Ann")));
+        QVERIFY(form.editor()->outerText().value().contains(QLatin1String("Best wishes from Ann")));
         form.editor()->setDocumentHTML(QStringLiteral("<p>Changed</p>"));
         form.reject();
     }
@@ -205,6 +208,61 @@ void TestSignature::formWithTheRealEditor()
         QCOMPARE(form.result(), int(QDialog::Rejected));
     }
     QVERIFY(setting("Message").contains(QLatin1String("Best wishes from Ann")));
+}
+
+void TestSignature::failedReadKeepsTheStoredSignature_data()
+{
+    QTest::addColumn<QString>("glue");   // what takes the place of the editor's read
+    QTest::addColumn<int>("waitMs");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("the read fails")
+        << "postrider.html = function () { throw new Error('broken'); }" << -1
+        << "The editor did not hand over the document.";
+    QTest::newRow("the engine answers too late")
+        << "postrider.html = function () {"
+           "  const end = Date.now() + 3000; while (Date.now() < end) {} return '';"
+           "}"
+        << 300 << "The editor did not hand over the document within a second.";
+}
+
+void TestSignature::failedReadKeepsTheStoredSignature()
+{
+    QFETCH(QString, glue);
+    QFETCH(int, waitMs);
+    QFETCH(QString, reason);
+    m_settings.SaveSetting("Signature", "Status", "1");
+    m_settings.SaveSetting("Signature", "Message", "<html><body><p>-- Ann</p></body></html>");
+    InspectableEditor editor;
+    SignatureManager manager(editor);
+    QVERIFY(manager.load());
+    editor.evaluate(glue);
+    editor.setScriptWait(waitMs);
+
+    QVERIFY(!manager.ok(false));
+    QCOMPARE(setting("Status"), QStringLiteral("1"));
+    QCOMPARE(setting("Message"), QStringLiteral("<html><body><p>-- Ann</p></body></html>"));
+    QCOMPARE(m_prompts.messages(),
+             QStringList{QStringLiteral("The signature could not be saved.\r\n") + reason
+                         + QStringLiteral("\r\n\r\nThe stored signature has not been changed.")});
+    QCOMPARE(m_prompts.asked().constFirst().icon, MessageIcon::Exclamation);
+}
+
+void TestSignature::megabyteSignatureSavedWhole()
+{
+    // A stored megabyte comes back whole through the editor's read on OK.
+    QString page = QStringLiteral("<html><head></head><body>");
+    int lines = 0;
+    while (page.size() < 1024 * 1024)
+        page += QStringLiteral("<p>Line %1 of a long notice, <b>bold</b> &amp; "
+                               "<i>\u00e9crit</i>.</p>")
+                    .arg(++lines);
+    page += QStringLiteral("</body></html>");
+    m_settings.SaveSetting("Signature", "Message", page);
+    InspectableEditor editor;
+    SignatureManager manager(editor);
+    manager.load();
+    QVERIFY(manager.ok(true));
+    QCOMPARE(setting("Message"), page);
 }
 
 int main(int argc, char *argv[])

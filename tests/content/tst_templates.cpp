@@ -318,7 +318,7 @@ void TestTemplates::pictureResolvesAndTravels()
     // ...and the message built from what the editor gives back carries it as a
     // related part that the HTML refers to.
     FixtureComposer composer;
-    composer.document.html = editor.DocumentHTML();
+    composer.document.html = editor.DocumentHTML().value();
     composer.document.dirty = true;
     SmtpComponent smtp;
     QCOMPARE(MessageAssembly::SetComposerBody(smtp, composer), std::optional<int>(0));

@@ -264,7 +264,7 @@ private slots:
         // The engine that waited on a file gave up after this and dropped the body.
         m_composer->editorWidget.setDocumentLoadWait(20000);
         QCOMPARE(import(htmlMessage(body)), MessageImport::Outcome::Imported);
-        QVERIFY(m_composer->editorWidget.outerText().contains(QLatin1String("Hello")));
+        QVERIFY(m_composer->editorWidget.outerText().value().contains(QLatin1String("Hello")));
 
         const QJsonArray parts = builtParts(QString::fromLatin1(QTest::currentDataTag()));
         QStringList types;
@@ -344,7 +344,7 @@ private slots:
         QVERIFY2(editor.SaveDocument(saved), qPrintable(editor.saveError()));
         QVERIFY(editor.LoadDocument(saved));
         QVERIFY(!editor.confinement().isBound());
-        QVERIFY(editor.outerText().contains(QLatin1String("Hello")));
+        QVERIFY(editor.outerText().value().contains(QLatin1String("Hello")));
         // The engine's animations and frames run after the load.
         QTest::qWait(500);
         QCOMPARE(watch.opened(), QStringList());
@@ -372,7 +372,7 @@ private slots:
         const QByteArray photo = QFile::encodeName(m_photo);
         editor.pasteHTML(QString::fromUtf8("<img src=\"" + photo + "\"><p style=\"background: "
                                            "url(file://" + photo + ")\">Pasted</p>"));
-        QTRY_VERIFY(editor.outerText().contains(QLatin1String("Pasted")));
+        QTRY_VERIFY(editor.outerText().value().contains(QLatin1String("Pasted")));
 
         const QJsonArray parts = builtParts(QStringLiteral("pasted"));
         QCOMPARE(parts.size(), 3);
@@ -391,7 +391,7 @@ private slots:
         const QByteArray body = "<p>Hello</p><svg><desc><![CDATA[><img src=\""
             + QFile::encodeName(m_photo) + "\">]]></desc></svg>";
         QCOMPARE(import(htmlMessage(body)), MessageImport::Outcome::Imported);
-        const QString html = m_composer->editorWidget.DocumentHTML();
+        const QString html = m_composer->editorWidget.DocumentHTML().value();
         QVERIFY2(html.contains(QLatin1String("<!--[CDATA[--><img")), qPrintable(html));
         QVERIFY2(!html.contains(m_photo), qPrintable(html));
         QVERIFY(m_composer->editorWidget.confinement().isBound());

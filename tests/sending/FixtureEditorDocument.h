@@ -61,14 +61,15 @@ public:
         dirty = false;
     }
     bool IsDirty() const override { return dirty; }
-    QString DocumentHTML() const override { return html; }
+    std::optional<QString> DocumentHTML() const override { return html; }
     void setDocumentHTML(const QString &text) override
     {
         files = {};
         html = text;
         dirty = true;
     }
-    QString outerText() const override
+    void setDirty() override { dirty = true; }
+    std::optional<QString> outerText() const override
     {
         QString body = html;
         body.replace(QRegularExpression(QStringLiteral("</p>|<br>")), QStringLiteral("\r\n"));

@@ -189,7 +189,7 @@ void TestMessageBuild::textBody()
     SmtpComponent smtp;
     QVERIFY(!MessageAssembly::SetComposerBody(smtp, composer));
     QCOMPARE(smtp.bodyFormat(), std::optional<int>(0));
-    QCOMPARE(smtp.bodyText(), composer.document.outerText());
+    QCOMPARE(smtp.bodyText(), composer.document.outerText().value());
     QVERIFY(!QFile::exists(MessageAssembly::previewDocumentPath()));
     QCOMPARE(composer.document.saves, 0);
 

@@ -96,7 +96,7 @@ class TestDocumentCharset : public QObject
         QVERIFY(html.contains(QLatin1String("charset=windows-1252")));
         m_editor->NewDocument();
         m_editor->setDocumentHTML(html);
-        QVERIFY(m_editor->DocumentHTML().contains(Text));
+        QVERIFY(m_editor->DocumentHTML().value().contains(Text));
         QVERIFY(m_editor->CurrentDocumentPath().isEmpty());
     }
 

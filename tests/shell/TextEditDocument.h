@@ -57,13 +57,14 @@ public:
         document()->setModified(false);
     }
     bool IsDirty() const override { return document()->isModified(); }
-    QString DocumentHTML() const override { return toHtml(); }
+    std::optional<QString> DocumentHTML() const override { return toHtml(); }
     void setDocumentHTML(const QString &html) override
     {
         m_confinement = {};
         setHtml(html);
     }
-    QString outerText() const override { return toPlainText(); }
+    void setDirty() override { document()->setModified(true); }
+    std::optional<QString> outerText() const override { return toPlainText(); }
     QString title() const override { return {}; }
     QString pageColor(const QString &) const override { return {}; }
     void setPageColor(const QString &, const QString &) override {}

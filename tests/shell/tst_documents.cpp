@@ -271,9 +271,9 @@ private slots:
         }
         f.prompts.answerFile(file);
         form.dispatcher().dispatch(1103);
-        QCOMPARE(form.editorDocument().outerText(), QStringLiteral("letter"));
+        QCOMPARE(form.editorDocument().outerText().value(), QStringLiteral("letter"));
         form.dispatcher().dispatch(1102);
-        QCOMPARE(form.editorDocument().outerText(), QString());
+        QCOMPARE(form.editorDocument().outerText().value(), QString());
         QCOMPARE(form.ToComboBox()->currentText(), QStringLiteral("Clients"));
         QCOMPARE(form.SubjectTextBox()->text(), QStringLiteral("News"));
         QCOMPARE(form.FormatComboBox()->currentText(), QStringLiteral("Text"));

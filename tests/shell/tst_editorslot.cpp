@@ -44,7 +44,7 @@ private slots:
 
         QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(target, Qt::Key_Delete);
-        QTRY_COMPARE(form.editorDocument().outerText().trimmed(), QString());
+        QTRY_COMPARE(form.editorDocument().outerText().value().trimmed(), QString());
         QCOMPARE(commands.count(), 0);
 
         // Elsewhere in the window the same keys are the window's commands.
@@ -66,16 +66,16 @@ private slots:
         emit editor.ShowContextMenu(QPoint(5, 5));
         QCOMPARE(editor.contextMenuTexts(), EditorContextMenu::texts());
         emit editor.ContextMenuAction(1);   // a separator
-        QCOMPARE(editor.outerText().trimmed(), QStringLiteral("hello world"));
+        QCOMPARE(editor.outerText().value().trimmed(), QStringLiteral("hello world"));
         emit editor.ContextMenuAction(7);   // Select All
         form.dispatcher().dispatch(1114);   // the toolbar's Bold
-        QVERIFY(editor.DocumentHTML().contains(QStringLiteral("<b>"))
-                || editor.DocumentHTML().contains(QStringLiteral("bold")));
+        QVERIFY(editor.DocumentHTML().value().contains(QStringLiteral("<b>"))
+                || editor.DocumentHTML().value().contains(QStringLiteral("bold")));
         form.dispatcher().dispatch(1087);   // the e-mail token over the selection
-        QCOMPARE(editor.outerText().trimmed(), QStringLiteral("$*MergeEmail*$"));
+        QCOMPARE(editor.outerText().value().trimmed(), QStringLiteral("$*MergeEmail*$"));
         emit editor.ContextMenuAction(7);
         emit editor.ContextMenuAction(5);   // Delete
-        QCOMPARE(editor.outerText().trimmed(), QString());
+        QCOMPARE(editor.outerText().value().trimmed(), QString());
     }
 
     // A merge field goes where the caret is: into the subject while it has the focus,
@@ -121,7 +121,7 @@ private slots:
 
         form.findChild<QAction *>(QStringLiteral("MergeFirstName"))->trigger();
         QCOMPARE(box->text(), subject);
-        QCOMPARE(editor.outerText().trimmed(), body);
+        QCOMPARE(editor.outerText().value().trimmed(), body);
         // Typing goes on where the field went.
         QVERIFY(target->hasFocus());
     }
@@ -148,7 +148,7 @@ private slots:
             f.prompts.answerFile(file);
             form.dispatcher().dispatch(1021);   // Open
             QCOMPARE(editor.CurrentDocumentPath(), file);
-            QCOMPARE(editor.outerText().trimmed(), QStringLiteral("Spring offer"));
+            QCOMPARE(editor.outerText().value().trimmed(), QStringLiteral("Spring offer"));
             form.dispatcher().dispatch(1022);   // Save, to its own file
             QFile saved(file);
             QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -220,7 +220,7 @@ private slots:
         ShellFixture f;
         MainForm form(HtmlEditorSlot::make);
         form.editorDocument().setDocumentHTML(html);
-        const QString text = form.editorDocument().outerText();
+        const QString text = form.editorDocument().outerText().value();
         QVERIFY2(SendChecks::isBlankBody(text) == blank, qPrintable(text.toUtf8().toHex()));
     }
 };

@@ -167,7 +167,7 @@ private slots:
         MainForm form(ShellFixture::textEditor);
         form.editorDocument().setDocumentHTML(QStringLiteral("<p>draft</p>"));
         form.load();
-        QCOMPARE(form.editorDocument().outerText().trimmed(), text);
+        QCOMPARE(form.editorDocument().outerText().value().trimmed(), text);
     }
 
     void layoutFollowsTheSize_data()

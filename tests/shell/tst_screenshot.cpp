@@ -48,7 +48,7 @@ private slots:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QCOMPARE(form.size(), QSize(632, 469));
-        QVERIFY(form.editorDocument().outerText().contains(QStringLiteral("spring newsletter")));
+        QVERIFY(form.editorDocument().outerText().value().contains(QStringLiteral("spring newsletter")));
         // Give the browser engine a moment to paint its first frame.
         QTest::qWait(1500);
 

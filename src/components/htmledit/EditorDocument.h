@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The members of the message editor that the rest of the program uses: the main
 // window's document as the sending run, the preview, the content tools and the
 // message tools see it. `HtmlEditor` implements it on the real engine; tests use
@@ -42,13 +44,20 @@ public:
     virtual void NewDocument() = 0;
     virtual bool IsDirty() const = 0;
 
-    // The whole HTML source; putting it replaces the whole document, which then
-    // counts as unchanged and keeps its path.
-    virtual QString DocumentHTML() const = 0;
+    // The whole HTML source; nothing when the editor could not hand it over
+    // (`readError` says why), never an empty text in its place. Putting it replaces
+    // the whole document, which then counts as unchanged and keeps its path.
+    virtual std::optional<QString> DocumentHTML() const = 0;
     virtual void setDocumentHTML(const QString &html) = 0;
+    // Counts the document as changed, as typing does: closing then offers to save it.
+    virtual void setDirty() = 0;
 
-    // The body's text without markup, CR LF line breaks; pictures contribute nothing.
-    virtual QString outerText() const = 0;
+    // The body's text without markup, CR LF line breaks; pictures contribute
+    // nothing. Nothing when the editor could not hand it over.
+    virtual std::optional<QString> outerText() const = 0;
+    // Why the last read of the document or its text failed, one sentence for the
+    // user; empty when it did not fail or the document cannot tell.
+    virtual QString readError() const { return QString(); }
     // The text of the title element, empty when there is none.
     virtual QString title() const = 0;
 

@@ -206,6 +206,7 @@ QVariant HtmlEditor::evaluate(const QString &script) const
     };
     // Every script sees the document asked for last.
     const_cast<HtmlEditor *>(this)->settle();
+    m_scriptTimedOut = false;
     if (m_engineLost)
         return QVariant();
     auto wait = std::make_shared<Wait>();
@@ -221,12 +222,36 @@ QVariant HtmlEditor::evaluate(const QString &script) const
         // reaches the editor, or starts another command, in the middle of this one.
         QEventLoop loop;
         wait->loop = &loop;
-        QTimer::singleShot(ScriptWaitMs, &loop, &QEventLoop::quit);
+        const BusyPointer busy;
+        QTimer::singleShot(m_scriptWaitMs < 0 ? ScriptWaitMs : m_scriptWaitMs, &loop,
+                           &QEventLoop::quit);
         connect(m_page, &QWebEnginePage::renderProcessTerminated, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
         wait->loop = nullptr;
     }
+    m_scriptTimedOut = !wait->done && !m_engineLost;
     return wait->result;
+}
+
+std::optional<QString> HtmlEditor::readText(const QString &script) const
+{
+    m_readError.clear();
+    const QVariant answer = evaluate(script);
+    if (answer.typeId() == QMetaType::QString)
+        return answer.toString();
+    if (m_scriptTimedOut) {
+        const int waited = m_scriptWaitMs < 0 ? ScriptWaitMs : m_scriptWaitMs;
+        const int seconds = qMax(1, (waited + 999) / 1000);
+        m_readError = seconds == 1
+            ? QStringLiteral("The editor did not hand over the document within a second.")
+            : QStringLiteral("The editor did not hand over the document within %1 seconds.")
+                  .arg(seconds);
+    } else if (m_engineLost) {
+        m_readError = QStringLiteral("The editor's page process has ended.");
+    } else {
+        m_readError = QStringLiteral("The editor did not hand over the document.");
+    }
+    return std::nullopt;
 }
 
 bool HtmlEditor::openUrl(const QUrl &url, const QString &html, int waitMs)
@@ -441,14 +466,14 @@ bool HtmlEditor::SaveDocument(const QString &path)
     m_saveError.clear();
     if (path.isEmpty())
         return false;
-    const QVariant html = evaluate(QStringLiteral("postrider.html()"));
-    if (!html.isValid()) {
-        m_saveError = QStringLiteral("The editor did not hand over the document.");
+    const std::optional<QString> html = DocumentHTML();
+    if (!html) {
+        m_saveError = m_readError;
         return false;
     }
     // A failed save leaves the old file whole and the document changed, so that
     // closing still offers to save it.
-    const FileSave::Result saved = FileSave::write(path, HtmlEncoding::encode(html.toString()));
+    const FileSave::Result saved = FileSave::write(path, HtmlEncoding::encode(*html));
     if (!saved) {
         m_saveError = saved.error;
         return false;
@@ -485,7 +510,7 @@ bool HtmlEditor::load(const QString &path, const FileConfinement &files)
     // What the editor holds now: a load that gives up half-way must not leave a
     // part of the file in its place, which a save would then write over the whole.
     const QString previousPath = m_path;
-    const QString previousHtml = DocumentHTML();
+    const std::optional<QString> previousHtml = DocumentHTML();
     const bool previousDirty = IsDirty();
     const FileConfinement previousFiles = m_page->confinement();
 
@@ -529,7 +554,7 @@ bool HtmlEditor::load(const QString &path, const FileConfinement &files)
     m_page->triggerAction(QWebEnginePage::Stop);
     m_path = previousPath;
     m_page->setConfinement(previousFiles);
-    if (!showHtml(previousHtml, -1)) {
+    if (!previousHtml || !showHtml(*previousHtml, -1)) {
         // What shows now is neither document: a save must not write it over the
         // earlier file, so it asks for a name.
         m_path.clear();
@@ -550,12 +575,20 @@ void HtmlEditor::NewDocument()
 
 bool HtmlEditor::IsDirty() const
 {
-    return evaluate(QStringLiteral("postrider.isDirty()")).toBool();
+    // A document the engine does not answer for counts as changed: closing then
+    // asks, rather than dropping what it may hold.
+    const QVariant dirty = evaluate(QStringLiteral("postrider.isDirty()"));
+    return dirty.typeId() != QMetaType::Bool || dirty.toBool();
 }
 
-QString HtmlEditor::DocumentHTML() const
+void HtmlEditor::setDirty()
 {
-    return evaluate(QStringLiteral("postrider.html()")).toString();
+    evaluate(QStringLiteral("postrider.setDirty()"));
+}
+
+std::optional<QString> HtmlEditor::DocumentHTML() const
+{
+    return readText(QStringLiteral("postrider.html()"));
 }
 
 void HtmlEditor::setDocumentHTML(const QString &html)
@@ -587,12 +620,15 @@ bool HtmlEditor::showHtml(const QString &html, int waitMs)
     return written;
 }
 
-QString HtmlEditor::outerText() const
+std::optional<QString> HtmlEditor::outerText() const
 {
-    QString text = evaluate(QStringLiteral("postrider.bodyText()")).toString();
+    std::optional<QString> read = readText(QStringLiteral("postrider.bodyText()"));
+    if (!read)
+        return read;
+    QString &text = *read;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return text;
+    return read;
 }
 
 QString HtmlEditor::title() const

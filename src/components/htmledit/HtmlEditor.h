@@ -54,9 +54,11 @@ public:
     FileConfinement confinement() const override;
     void NewDocument() override;
     bool IsDirty() const override;
-    QString DocumentHTML() const override;
+    std::optional<QString> DocumentHTML() const override;
     void setDocumentHTML(const QString &html) override;
-    QString outerText() const override;
+    void setDirty() override;
+    std::optional<QString> outerText() const override;
+    QString readError() const override { return m_readError; }
     QString title() const override;
     QString pageColor(const QString &name) const override;
     void setPageColor(const QString &name, const QString &color) override;
@@ -101,6 +103,9 @@ public:
     // How long LoadDocument waits for the engine before it gives up and keeps the
     // document it had; -1 is the usual wait of a minute. Tests shorten it.
     void setDocumentLoadWait(int ms) { m_documentLoadWaitMs = ms; }
+    // How long a call waits for the engine's answer to a script before it gives
+    // up; -1 is the usual wait. Tests shorten it.
+    void setScriptWait(int ms) { m_scriptWaitMs = ms; }
 
 signals:
     void ShowContextMenu(const QPoint &position);
@@ -115,6 +120,10 @@ protected:
     QVariant evaluate(const QString &script) const;
 
 private:
+    // A text the glue hands over: nothing, with `m_readError` set, when the engine
+    // does not answer in time or answers with anything but a text.
+    std::optional<QString> readText(const QString &script) const;
+
     struct QueuedDocument
     {
         QUrl base;
@@ -151,6 +160,9 @@ private:
     QString m_saveError;
     QString m_loadError;
     int m_documentLoadWaitMs = -1;
+    int m_scriptWaitMs = -1;
+    mutable QString m_readError;
+    mutable bool m_scriptTimedOut = false;
     bool m_loadTimedOut = false;
     QStringList m_menuTexts;
     QList<int> m_menuStates;

@@ -187,7 +187,7 @@ private slots:
 
         QVERIFY(m_editor->ExecCommand(DECMD_UNDO));
         QVERIFY(m_editor->ExecCommand(DECMD_UNDO));
-        QCOMPARE(m_editor->outerText().trimmed(), QStringLiteral("Dear"));
+        QCOMPARE(m_editor->outerText().value().trimmed(), QStringLiteral("Dear"));
         QVERIFY2(!m_editor->bodyHtml().contains(inserted), qPrintable(m_editor->bodyHtml()));
         QVERIFY(m_editor->ExecCommand(DECMD_REDO));
         QVERIFY(m_editor->ExecCommand(DECMD_REDO));
@@ -202,7 +202,7 @@ private slots:
         QCOMPARE(m_editor->bodyHtml(), QString("<ul><li>item</li></ul>"));
         QVERIFY(m_editor->ExecCommand(DECMD_UNORDERLIST, OLECMDEXECOPT_PROMPTUSER));
         QVERIFY(!m_editor->bodyHtml().contains("<ul>"));
-        QCOMPARE(m_editor->outerText(), QString("item"));
+        QCOMPARE(m_editor->outerText().value(), QString("item"));
     }
 
     // A paragraph or character command leaves the caret, or the selection, where it
@@ -255,7 +255,7 @@ private slots:
         QVERIFY(m_editor->ExecCommand(command));
         // Typed as the engine types a key: in place of the selection, at the caret.
         QVERIFY(m_editor->evaluate("document.execCommand('insertText', false, 'X')").toBool());
-        QTEST(m_editor->outerText().simplified(), "typed");
+        QTEST(m_editor->outerText().value().simplified(), "typed");
     }
 
     void cutCopyAndPaste()
@@ -264,15 +264,15 @@ private slots:
         QVERIFY(m_editor->ExecCommand(DECMD_COPY));
         QVERIFY(m_editor->caretAfter("gamma"));
         QVERIFY(m_editor->ExecCommand(DECMD_PASTE));
-        QCOMPARE(m_editor->outerText(), QString("alpha beta gammabeta"));
+        QCOMPARE(m_editor->outerText().value(), QString("alpha beta gammabeta"));
 
         QVERIFY(m_editor->select("alpha "));
         QVERIFY(m_editor->ExecCommand(DECMD_CUT));
-        QCOMPARE(m_editor->outerText(), QString("beta gammabeta"));
+        QCOMPARE(m_editor->outerText().value(), QString("beta gammabeta"));
         QVERIFY(m_editor->caretAfter("gamma"));
         QVERIFY(m_editor->ExecCommand(DECMD_PASTE));
         // The engine keeps a space at the end of a pasted run as a non-breaking one.
-        QCOMPARE(m_editor->outerText().replace(QChar(0xa0), ' '),
+        QCOMPARE(m_editor->outerText().value().replace(QChar(0xa0), ' '),
                  QString("beta gammaalpha beta"));
     }
 
@@ -339,7 +339,7 @@ private slots:
         QCOMPARE(m_editor->bodyHtml().replace("&nbsp;", " "),
                  QString("<p>logo <img src=\"http://example.com/logo.png\" "
                          "alt=\"Our &quot;logo&quot;\"></p>"));
-        QCOMPARE(m_editor->outerText().replace(QChar(0xa0), u' '), QString("logo "));
+        QCOMPARE(m_editor->outerText().value().replace(QChar(0xa0), u' '), QString("logo "));
 
         start("<p>logo here</p>", "here");
         QVERIFY(!m_editor->ExecCommand(DECMD_IMAGE, OLECMDEXECOPT_PROMPTUSER));
@@ -359,7 +359,7 @@ private slots:
         QVERIFY(m_editor->ExecCommand(DECMD_FINDTEXT));
         QCOMPARE(m_prompts->findResults(), (QList<bool>{true, false}));
         m_editor->pasteHTML("PEAR");
-        QCOMPARE(m_editor->outerText(), QString("Apple apple PEAR"));
+        QCOMPARE(m_editor->outerText().value(), QString("Apple apple PEAR"));
     }
 
     void contextMenuHooks()
@@ -397,7 +397,7 @@ private slots:
         const QString count = "document.adoptedStyleSheets.length";
         start("<table><tbody><tr><td>cell</td></tr></tbody></table>", "cell");
         QCOMPARE(m_editor->evaluate(count).toInt(), 1);
-        QVERIFY(!m_editor->DocumentHTML().contains("outline"));
+        QVERIFY(!m_editor->DocumentHTML().value().contains("outline"));
         m_editor->setShowBorders(false);
         QCOMPARE(m_editor->evaluate(count).toInt(), 1);
         m_editor->setShowDetails(false);

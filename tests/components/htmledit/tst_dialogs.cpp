@@ -115,7 +115,7 @@ private slots:
         QVERIFY2(status.contains("The text was not found."), qPrintable(status));
         // The first search left "two" selected.
         m_editor->pasteHTML("2");
-        QCOMPARE(m_editor->outerText(), QString("one 2 one"));
+        QCOMPARE(m_editor->outerText().value(), QString("one 2 one"));
     }
 
     void helpKeyInEveryDialog_data()

@@ -88,9 +88,9 @@ private slots:
         m_editor->NewDocument();
         QCOMPARE(m_editor->CurrentDocumentPath(), QString());
         QVERIFY(!m_editor->IsDirty());
-        QCOMPARE(m_editor->outerText(), QString());
+        QCOMPARE(m_editor->outerText().value(), QString());
         QCOMPARE(m_editor->title(), QString());
-        QVERIFY(m_editor->DocumentHTML().contains("<body>", Qt::CaseInsensitive));
+        QVERIFY(m_editor->DocumentHTML().value().contains("<body>", Qt::CaseInsensitive));
     }
 
     void loadEditSave()
@@ -101,7 +101,7 @@ private slots:
         QVERIFY(m_editor->LoadDocument(path));
         QCOMPARE(m_editor->CurrentDocumentPath(), path);
         QCOMPARE(m_editor->title(), QString("Spring news"));
-        QCOMPARE(m_editor->outerText(), QString("Hello"));
+        QCOMPARE(m_editor->outerText().value(), QString("Hello"));
         QVERIFY(!m_editor->IsDirty());
 
         QVERIFY(m_editor->select("Hello"));
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(m_editor->IsDirty());
         QVERIFY(m_editor->LoadDocument(saved));
         QVERIFY(!m_editor->IsDirty());
-        QCOMPARE(m_editor->outerText(), QString("Bye"));
+        QCOMPARE(m_editor->outerText().value(), QString("Bye"));
     }
 
     void failedLoadAndSaveChangeNothing()
@@ -133,7 +133,7 @@ private slots:
         QVERIFY(!m_editor->LoadDocument(m_dir.filePath("missing.htm")));
         QVERIFY(!m_editor->LoadDocument(m_dir.path()));
         QCOMPARE(m_editor->CurrentDocumentPath(), path);
-        QCOMPARE(m_editor->outerText(), QString("Kept"));
+        QCOMPARE(m_editor->outerText().value(), QString("Kept"));
 
         m_editor->pasteHTML("x");
         QVERIFY(!m_editor->SaveDocument(m_dir.filePath("no/such/folder/a.htm")));
@@ -178,7 +178,7 @@ private slots:
         m_editor->NewDocument();
         QVERIFY(m_editor->LoadDocument(path));
 
-        const QString html = m_editor->DocumentHTML();
+        const QString html = m_editor->DocumentHTML().value();
         QVERIFY2(html.contains(markup), qPrintable(html));
         QVERIFY2(html.contains("<style>a:hover { color: red }</style>"), qPrintable(html));
         QCOMPARE(m_editor->pageColor("bgColor"), QString("#ffffcc"));
@@ -197,12 +197,12 @@ private slots:
         QVERIFY(m_editor->IsDirty());
         QCOMPARE(m_editor->pageColor("bgColor"), QString("#ffcc00"));
         QCOMPARE(m_editor->pageColor("linkColor"), QString("#ff0000"));
-        QVERIFY(m_editor->DocumentHTML().contains("bgcolor=\"#FFCC00\""));
+        QVERIFY(m_editor->DocumentHTML().value().contains("bgcolor=\"#FFCC00\""));
 
         // An empty colour takes the colour away rather than leaving an empty attribute.
         m_editor->setPageColor("bgColor", "");
         QCOMPARE(m_editor->pageColor("bgColor"), QString());
-        QVERIFY(!m_editor->DocumentHTML().contains("bgcolor", Qt::CaseInsensitive));
+        QVERIFY(!m_editor->DocumentHTML().value().contains("bgcolor", Qt::CaseInsensitive));
         // The Body dialog cancelled puts back the colours the page has: no change.
         m_editor->setDocumentHTML("<html><body text=\"#000080\"><p>x</p></body></html>");
         m_editor->setPageColor("bgColor", "");
@@ -217,7 +217,7 @@ private slots:
         m_editor->setDocumentHTML("<html><body><p>Dear NAME, welcome</p></body></html>");
         QVERIFY(m_editor->select("NAME"));
         m_editor->pasteHTML("$*MergeFirstName*$");
-        QCOMPARE(m_editor->outerText(), QString("Dear $*MergeFirstName*$, welcome"));
+        QCOMPARE(m_editor->outerText().value(), QString("Dear $*MergeFirstName*$, welcome"));
         // The caret stays after the inserted text.
         m_editor->pasteHTML("<i>!</i>");
         QCOMPARE(m_editor->bodyHtml(), QString("<p>Dear $*MergeFirstName*$<i>!</i>, welcome</p>"));
@@ -245,7 +245,7 @@ private slots:
         // The main window inserts merge tokens without the user clicking first.
         m_editor->NewDocument();
         m_editor->pasteHTML("$*MergeEmail*$");
-        QCOMPARE(m_editor->outerText(), QString("$*MergeEmail*$"));
+        QCOMPARE(m_editor->outerText().value(), QString("$*MergeEmail*$"));
     }
 
     void outerText_data()
@@ -266,7 +266,7 @@ private slots:
         QFETCH(QString, body);
         QFETCH(QString, text);
         m_editor->setDocumentHTML("<html><body>" + body + "</body></html>");
-        QCOMPARE(m_editor->outerText(), text);
+        QCOMPARE(m_editor->outerText().value(), text);
     }
 
     void pageScriptsDoNotRun_data()
@@ -299,7 +299,7 @@ private slots:
         if (refresh)
             QTest::qWait(500);
         QCOMPARE(m_editor->title(), QString("T"));
-        QCOMPARE(m_editor->outerText(), QString("x"));
+        QCOMPARE(m_editor->outerText().value(), QString("x"));
         QCOMPARE(m_editor->CurrentDocumentPath(), path);
 
         m_editor->setDocumentHTML(html);
@@ -370,14 +370,14 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, savedPart);
         QVERIFY(m_editor->LoadDocument(write("encoded.htm", file)));
-        const QString text = m_editor->outerText();
+        const QString text = m_editor->outerText().value();
         QVERIFY2(text.startsWith(QString::fromUtf8("caf\xc3\xa9 ")), qPrintable(text));
         const QString saved = m_dir.filePath("encoded-saved.htm");
         QVERIFY(m_editor->SaveDocument(saved));
         QVERIFY2(read(saved).contains(savedPart), read(saved).constData());
         m_editor->NewDocument();
         QVERIFY(m_editor->LoadDocument(saved));
-        QCOMPARE(m_editor->outerText(), text);
+        QCOMPARE(m_editor->outerText().value(), text);
     }
 
     void largeDocumentPutAsText()
@@ -386,7 +386,7 @@ private slots:
         m_editor->setDocumentHTML("<html><head><title>Big</title></head><body><p>start</p><p>"
                                   + filler + "</p><script>document.title='ran'</script></body></html>");
         QCOMPARE(m_editor->title(), QString("Big"));
-        QVERIFY(m_editor->outerText().startsWith("start\r\n\r\nwww"));
+        QVERIFY(m_editor->outerText().value().startsWith("start\r\n\r\nwww"));
         QVERIFY(!m_editor->IsDirty());
         m_editor->pasteHTML("typed ");
         QVERIFY(m_editor->IsDirty());
@@ -425,7 +425,7 @@ private slots:
         QCOMPARE(m_editor->loadError(), reason);
         QCOMPARE(m_editor->CurrentDocumentPath(), kept);
         QVERIFY(m_editor->IsDirty());
-        QCOMPARE(m_editor->outerText(), QString("typed Before"));
+        QCOMPARE(m_editor->outerText().value(), QString("typed Before"));
     }
 
     // A picture naming a pipe or a device kept an engine thread in open() for
@@ -454,7 +454,7 @@ private slots:
         // The editor goes on answering, and a new document loads.
         m_editor->NewDocument();
         m_editor->pasteHTML("after");
-        QCOMPARE(m_editor->outerText(), QString("after"));
+        QCOMPARE(m_editor->outerText().value(), QString("after"));
     }
 
     // A document that does not load in time is never half shown: the editor keeps
@@ -477,7 +477,7 @@ private slots:
         QVERIFY(!loaded);
         QCOMPARE(m_editor->loadError(), QString("It did not load within a second."));
         QCOMPARE(m_editor->CurrentDocumentPath(), kept);
-        QCOMPARE(m_editor->outerText(), QString("typed Before"));
+        QCOMPARE(m_editor->outerText().value(), QString("typed Before"));
         QVERIFY(m_editor->IsDirty());
 
         // Saving now writes the document it had to its own file; the large file
@@ -489,7 +489,7 @@ private slots:
         // With the usual wait it loads.
         QVERIFY(m_editor->LoadDocument(large));
         QCOMPARE(m_editor->CurrentDocumentPath(), large);
-        QVERIFY(m_editor->outerText().endsWith("end"));
+        QVERIFY(m_editor->outerText().value().endsWith("end"));
     }
 
     void lostPageProcessDoesNotHangTheCaller()
@@ -501,14 +501,18 @@ private slots:
         QSignalSpy lost(editor.view()->page(), &QWebEnginePage::renderProcessTerminated);
         QVERIFY(::kill(pid_t(pid), SIGKILL) == 0);
         QVERIFY(lost.wait(30000) || lost.count() == 1);
-        // Calls return at once with nothing, and nothing is inserted anywhere.
-        QVERIFY(!editor.IsDirty());
-        QCOMPARE(editor.outerText(), QString());
+        // Calls return at once with nothing, and nothing is inserted anywhere. What
+        // the document held cannot be read: it is no empty text, and it counts as
+        // changed, so that closing does not pass over it in silence.
+        QVERIFY(editor.IsDirty());
+        QVERIFY(!editor.outerText());
+        QVERIFY(!editor.DocumentHTML());
+        QCOMPARE(editor.readError(), QString("The editor's page process has ended."));
         editor.pasteHTML("x");
         // A new document brings the engine back.
         editor.NewDocument();
         editor.pasteHTML("back");
-        QCOMPARE(editor.outerText(), QString("back"));
+        QCOMPARE(editor.outerText().value(), QString("back"));
         QVERIFY(editor.IsDirty());
     }
 
@@ -531,7 +535,7 @@ private slots:
         QVERIFY(!watch.viewVisibleAtFirstPaint);
         editor->setDocumentHTML("<p>shown</p>");
         QVERIFY(editor->view()->isVisible());
-        QCOMPARE(editor->outerText(), QString("shown"));
+        QCOMPARE(editor->outerText().value(), QString("shown"));
 
         window.hide();
         window.show();
@@ -581,8 +585,8 @@ private slots:
         QVERIFY(second.IsDirty());
         QVERIFY(!m_editor->IsDirty());
         QCOMPARE(second.title(), QString("Signature"));
-        QCOMPARE(second.outerText(), QString("new sig"));
-        QCOMPARE(m_editor->outerText(), QString("msg"));
+        QCOMPARE(second.outerText().value(), QString("new sig"));
+        QCOMPARE(m_editor->outerText().value(), QString("msg"));
     }
 };
 
