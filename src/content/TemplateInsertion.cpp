@@ -50,5 +50,8 @@ TemplateInsertion::Result TemplateInsertion::run(int index, const TemplatePages:
 
     m_document.NewDocument();
     m_document.setDocumentHTML(TemplatePages::fill(index, inputs, Folders::programFolder()));
+    // The filled page is the user's work, not a file's content: closing the window
+    // now must offer to save it.
+    m_document.setDirty();
     return {Outcome::Inserted, QString()};
 }

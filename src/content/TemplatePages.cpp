@@ -1,6 +1,7 @@
 #include "content/TemplatePages.h"
 
 #include <QFile>
+#include <QUrl>
 
 // Outside any namespace, as the resource system requires.
 static void initTemplateResources()
@@ -35,14 +36,51 @@ QString TemplatePages::pictureName(int index)
     return QStringLiteral("Template%1.jpg").arg(index + 1);
 }
 
+namespace {
+
+// What a mail link may carry unencoded (RFC 6068): the merge tokens' "$" and "*"
+// among it, so that a token typed into the subject is still resolved per
+// recipient. In the address a "," would start a second address.
+const QByteArray LinkSubjectKeeps = "!$'()*+,;:@";
+const QByteArray LinkAddressKeeps = "!$'()*+;:@";
+
+// Puts `typed` for every `placeholder` as it stands there: percent-encoded inside
+// a link's address, as text everywhere else, escaped for HTML in both. The typed
+// texts put in before are escaped too, so every link still ends at its own quote.
+void fillIn(QString &html, QLatin1String placeholder, const QString &typed,
+            const QByteArray &linkKeeps)
+{
+    const QString asText = typed.toHtmlEscaped();
+    const QString inLink =
+        QString::fromLatin1(QUrl::toPercentEncoding(typed, linkKeeps)).toHtmlEscaped();
+    static const QLatin1String linkStart("href=\"");
+    QString filled;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype start = html.indexOf(linkStart, from);
+        const qsizetype end =
+            start < 0 ? -1 : html.indexOf(u'"', start + linkStart.size());
+        if (end < 0)
+            break;
+        const qsizetype address = start + linkStart.size();
+        filled += html.mid(from, address - from).replace(placeholder, asText);
+        filled += html.mid(address, end - address).replace(placeholder, inLink);
+        from = end;
+    }
+    filled += html.mid(from).replace(placeholder, asText);
+    html = filled;
+}
+
+} // namespace
+
 QString TemplatePages::fill(int index, const Inputs &inputs, const QString &programFolder)
 {
     QString html = page(index);
     const QString picture = pictureName(index);
-    html.replace(picture, programFolder + picture);
-    html.replace(QLatin1String(CompanyPlaceholder), inputs.company);
-    html.replace(QLatin1String(WebSitePlaceholder), inputs.webSite);
-    html.replace(QLatin1String(AddressPlaceholder), inputs.email);
-    html.replace(QLatin1String(SubjectPlaceholder), inputs.subject);
+    html.replace(picture, (programFolder + picture).toHtmlEscaped());
+    fillIn(html, QLatin1String(CompanyPlaceholder), inputs.company, LinkSubjectKeeps);
+    fillIn(html, QLatin1String(WebSitePlaceholder), inputs.webSite, LinkSubjectKeeps);
+    fillIn(html, QLatin1String(AddressPlaceholder), inputs.email, LinkAddressKeeps);
+    fillIn(html, QLatin1String(SubjectPlaceholder), inputs.subject, LinkSubjectKeeps);
     return html;
 }

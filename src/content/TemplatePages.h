@@ -25,8 +25,9 @@ public:
     static QString pictureName(int index);
 
     // The page with its picture pointed at `programFolder` (ending in "/") and the
-    // four typed texts put in as typed, each replacement on the result of the one
-    // before.
+    // four typed texts put in, each replacement on the result of the one before.
+    // Each text reads as typed where it stands: as the page's text, and in the
+    // "Click Here" mail link as its address or subject.
     static QString fill(int index, const Inputs &inputs, const QString &programFolder);
 
     static constexpr char CompanyPlaceholder[] = "BrisvaneCo";

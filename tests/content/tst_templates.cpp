@@ -35,6 +35,9 @@ private slots:
     void pagesFilled_data();
     void pagesFilled();
     void replacementsRunOnEachOthersResult();
+    void typedTextsReadAsTyped_data();
+    void typedTextsReadAsTyped();
+    void insertedPageCountsAsChanged();
     void saveFirst_data();
     void saveFirst();
     void failedSaveKeepsTheDocument();
@@ -161,12 +164,12 @@ void TestTemplates::pagesFilled()
          {TemplatePages::CompanyPlaceholder, TemplatePages::WebSitePlaceholder,
           TemplatePages::AddressPlaceholder, TemplatePages::SubjectPlaceholder})
         QVERIFY2(!html.contains(QLatin1String(placeholder)), placeholder);
-    QCOMPARE(html.count(QLatin1String("Acme & <Sons>")), 1);
+    QCOMPARE(html.count(QLatin1String("Acme &amp; &lt;Sons&gt;")), 1);
     QCOMPARE(html.count(QLatin1String("www.acme-shop.test")), 1);
     QCOMPARE(html.count(QLatin1String("leave@acme-shop.test")), 2);
     QVERIFY(html.contains(QLatin1String("\"Stop the mail\"")));
     QVERIFY(html.contains(
-        QLatin1String("href=\"mailto:leave@acme-shop.test?subject=Stop the mail\"")));
+        QLatin1String("href=\"mailto:leave@acme-shop.test?subject=Stop%20the%20mail\"")));
     for (const QString &token : tokens)
         QVERIFY2(html.contains(token), qPrintable(token));
 
@@ -190,6 +193,69 @@ void TestTemplates::replacementsRunOnEachOthersResult()
          QStringLiteral("www.acme.test"), QStringLiteral("a@acme.test"), QStringLiteral("Off")},
         m_programFolder);
     QVERIFY(html.contains(QLatin1String("BrisvaneCo at www.acme.test, Off")));
+}
+
+void TestTemplates::typedTextsReadAsTyped_data()
+{
+    QTest::addColumn<QStringList>("texts");   // company, web site, address, subject
+    QTest::newRow("markup and quotes")
+        << QStringList{"Smith & Sons <UK> \"Ltd\"", "www.smith.test/?a=1&b=<2>",
+                       "off+news@smith.test", "Remove \"me\" now"};
+    QTest::newRow("what ends a link's subject")
+        << QStringList{"A&amp;B", "x.test", "o'hara@smith.test",
+                       "a&b=c?d#e%20f+g, <h> 'i' \u00e9\u65e5"};
+    QTest::newRow("a merge token in the subject")
+        << QStringList{"Smith", "x.test", "off@smith.test", "$*MergeEmail*$ off"};
+}
+
+void TestTemplates::typedTextsReadAsTyped()
+{
+    QFETCH(QStringList, texts);
+    const TemplatePages::Inputs typed{texts[0], texts[1], texts[2], texts[3]};
+    QVERIFY(IsValidEmailQuiet(typed.email));
+    // The engine that shows and saves the page reads each text back as typed: in
+    // the page's text, and as the address and subject of the "Click Here" link.
+    InspectableEditor editor;
+    editor.setDocumentHTML(TemplatePages::fill(0, typed, m_programFolder));
+    const QString text = editor.evaluate(QStringLiteral("document.body.textContent")).toString();
+    QVERIFY2(text.contains(QStringLiteral("subscribe you to %1.").arg(typed.company)),
+             qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("entered at %1 by you").arg(typed.webSite)));
+    QVERIFY(text.contains(
+        QStringLiteral("e-mail to %1 with \"%2\" in").arg(typed.email, typed.subject)));
+    const QVariantMap link =
+        editor
+            .evaluate(QStringLiteral(
+                "(function () {"
+                "  const links = Array.from(document.links).filter("
+                "      function (a) { return a.protocol === 'mailto:'; });"
+                "  const url = new URL(links[0].href);"
+                "  return { count: links.length, text: links[0].textContent,"
+                "           address: decodeURIComponent(url.pathname),"
+                "           query: url.search.slice(0, 9),"
+                "           subject: decodeURIComponent(url.search.slice(9)) };"
+                "})()"))
+            .toMap();
+    QCOMPARE(link.value("count").toInt(), 1);
+    QCOMPARE(link.value("text").toString(), QStringLiteral("Click Here"));
+    QCOMPARE(link.value("address").toString(), typed.email);
+    QCOMPARE(link.value("query").toString(), QStringLiteral("?subject="));
+    QCOMPARE(link.value("subject").toString(), typed.subject);
+    // A token stays whole in the link, so that the run resolves it there too.
+    if (typed.subject.contains(QLatin1String("$*MergeEmail*$")))
+        QVERIFY(editor.DocumentHTML()->contains(QLatin1String("subject=$*MergeEmail*$")));
+}
+
+void TestTemplates::insertedPageCountsAsChanged()
+{
+    // Closing right after the insertion must offer to save the page, as after typing.
+    InspectableEditor editor;
+    QVERIFY(!editor.IsDirty());
+    QCOMPARE(TemplateInsertion(editor).run(2, inputs()).outcome,
+             TemplateInsertion::Outcome::Inserted);
+    QCOMPARE(editor.title(), QStringLiteral("Legal Template"));
+    QVERIFY(editor.IsDirty());
+    QVERIFY(m_prompts.asked().isEmpty());
 }
 
 void TestTemplates::saveFirst_data()
