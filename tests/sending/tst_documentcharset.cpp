@@ -1,3 +1,4 @@
+#include "EditorComposer.h"
 #include "RunFixture.h"
 #include "components/smtp/MessageReader.h"
 
@@ -12,17 +13,6 @@
 namespace {
 
 const QString Text = QStringLiteral("Café Résumé – €5");
-
-// The main window's controls with the real editor in them.
-class EditorComposer : public FixtureComposer
-{
-public:
-    explicit EditorComposer(HtmlEditor &editor) : m_editor(editor) {}
-    EditorDocument &editor() override { return m_editor; }
-
-private:
-    HtmlEditor &m_editor;
-};
 
 // A shipped template as the template window puts it into the editor, with the
 // user's text at the top of its body.

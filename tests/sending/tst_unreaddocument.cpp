@@ -1,4 +1,5 @@
 #include "../components/htmledit/InspectableEditor.h"
+#include "EditorComposer.h"
 #include "RunFixture.h"
 
 #include "sending/MessageAssembly.h"
@@ -7,17 +8,6 @@
 #include <QtTest>
 
 namespace {
-
-// The main window's controls with the real editor in them.
-class EditorComposer : public FixtureComposer
-{
-public:
-    explicit EditorComposer(HtmlEditor &editor) : m_editor(editor) {}
-    EditorDocument &editor() override { return m_editor; }
-
-private:
-    HtmlEditor &m_editor;
-};
 
 const QString Unread = QStringLiteral("The message could not be built.\r\n"
                                       "The editor did not hand over the document.");
